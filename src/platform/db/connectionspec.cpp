@@ -1,0 +1,185 @@
+#include "connectionspec.h"
+
+#include "databaseerror.h"
+
+#include <kavlo_suite_sqlite.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+namespace kavlo::db {
+
+const QStringList &suiteSchemas()
+{
+    static const QStringList schemas = {
+        QStringLiteral("kavlo"),     QStringLiteral("kavlo_fin"), QStringLiteral("kavlo_fis"),
+        QStringLiteral("kavlo_mat"), QStringLiteral("kavlo_ven"), QStringLiteral("kavlo_ger"),
+    };
+    return schemas;
+}
+
+ConnectionSpec ConnectionSpec::parse(const QString &location)
+{
+    const QString text = location.trimmed();
+    ConnectionSpec spec;
+    if (text.startsWith(u"sqlite:")) {
+        spec.driver = QStringLiteral("QSQLITE");
+        spec.database = text.mid(7);
+        if (spec.database.startsWith(u"//"))
+            spec.database = spec.database.mid(2);
+        if (spec.database.isEmpty())
+            throw DatabaseError(QStringLiteral("Endereço SQLite sem pasta: %1").arg(text));
+        return spec;
+    }
+    if (text.startsWith(u"odbc:")) {
+        spec.driver = QStringLiteral("QODBC");
+        spec.database = text.mid(5);
+        if (spec.database.isEmpty())
+            throw DatabaseError(QStringLiteral("Endereço ODBC sem fonte de dados: %1").arg(text));
+        return spec;
+    }
+    if (text.startsWith(u"postgresql:") || text.startsWith(u"postgres:")) {
+        spec.driver = QStringLiteral("QPSQL");
+        const qsizetype colon = text.indexOf(QLatin1Char(':'));
+        if (text.mid(colon + 1).isEmpty())
+            return spec; // everything from libpq's environment
+        const QUrl url(text, QUrl::StrictMode);
+        if (!url.isValid() || !text.mid(colon + 1).startsWith(u"//"))
+            throw DatabaseError(
+                QStringLiteral("Endereço PostgreSQL inválido: %1").arg(url.toDisplayString(
+                    QUrl::RemovePassword)));
+        if (!url.password().isEmpty())
+            throw DatabaseError(QStringLiteral(
+                "O endereço PostgreSQL não pode conter senha; use as configurações da instalação "
+                "ou o arquivo de senhas do PostgreSQL"));
+        spec.host = url.host();
+        spec.port = url.port(-1);
+        spec.user = url.userName();
+        spec.database = url.path().mid(1);
+        spec.options = url.query().replace(QLatin1Char('&'), QLatin1Char(';'));
+        return spec;
+    }
+    throw DatabaseError(
+        QStringLiteral("Endereço de banco de dados não reconhecido: %1 (use sqlite:PASTA, "
+                       "postgresql://servidor/banco ou odbc:FONTE)")
+            .arg(text));
+}
+
+QString ConnectionSpec::displayName() const
+{
+    if (driver == u"QSQLITE")
+        return QStringLiteral("sqlite:") + database;
+    if (driver == u"QODBC")
+        return QStringLiteral("odbc:") + database;
+    QString out = QStringLiteral("postgresql://");
+    if (!user.isEmpty())
+        out += user + QLatin1Char('@');
+    out += host;
+    if (port > 0)
+        out += QLatin1Char(':') + QString::number(port);
+    return out + QLatin1Char('/') + database;
+}
+
+namespace {
+
+QString scrub(QString message, const QString &secret)
+{
+    if (!secret.isEmpty())
+        message.replace(secret, QStringLiteral("***"));
+    return message.trimmed();
+}
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+} // namespace
+
+void prepareSqliteConnection(QSqlDatabase &db, const QString &directory, OpenMode mode)
+{
+    sqlite3 *handle = sqliteHandle(db);
+    if (!handle)
+        throw DatabaseError(QStringLiteral("Conexão SQLite sem acesso ao banco"));
+    char *error = nullptr;
+    if (kavlo_suite_sqlite_register(handle, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error ? error : "erro desconhecido");
+        sqlite3_free(error);
+        throw DatabaseError(QStringLiteral("Rotinas do suite indisponíveis: %1").arg(message));
+    }
+    QSqlQuery query(db);
+    for (const QString &schema : suiteSchemas()) {
+        const QString file = QDir(directory).filePath(schema + QStringLiteral(".db"));
+        if (mode == OpenMode::ExistingOnly && !QFileInfo::exists(file))
+            throw DatabaseError(
+                QStringLiteral("Banco de dados do suite incompleto: falta %1").arg(file));
+        query.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + schema);
+        query.addBindValue(file);
+        if (!query.exec())
+            throw DatabaseError(query.lastError().databaseText());
+    }
+}
+
+QSqlDatabase openConnection(const ConnectionSpec &spec, const QString &connectionName,
+                            OpenMode mode)
+{
+    if (!QSqlDatabase::isDriverAvailable(spec.driver))
+        throw DatabaseError(
+            QStringLiteral("Driver %1 do Qt não está instalado").arg(spec.driver));
+    if (spec.driver == u"QSQLITE") {
+        const QDir dir(spec.database);
+        const QString main = dir.filePath(QStringLiteral("main.db"));
+        if (mode == OpenMode::ExistingOnly && !QFileInfo::exists(main))
+            throw DatabaseError(
+                QStringLiteral("Banco de dados do suite não encontrado em %1").arg(spec.database));
+        if (mode == OpenMode::CreateIfMissing && !QDir().mkpath(spec.database))
+            throw DatabaseError(QStringLiteral("Não foi possível criar a pasta %1").arg(spec.database));
+    }
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(spec.driver, connectionName);
+    if (spec.driver == u"QSQLITE") {
+        db.setDatabaseName(QDir(spec.database).filePath(QStringLiteral("main.db")));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    } else {
+        db.setDatabaseName(spec.database);
+        if (!spec.host.isEmpty())
+            db.setHostName(spec.host);
+        if (spec.port > 0)
+            db.setPort(spec.port);
+        if (!spec.user.isEmpty())
+            db.setUserName(spec.user);
+        if (!spec.password.isEmpty())
+            db.setPassword(spec.password);
+        if (!spec.options.isEmpty())
+            db.setConnectOptions(spec.options);
+    }
+    auto fail = [&](const QString &message) -> DatabaseError {
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        return DatabaseError(QStringLiteral("Falha ao conectar em %1: %2")
+                                 .arg(spec.displayName(), scrub(message, spec.password)));
+    };
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        throw fail(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+    }
+    if (spec.driver == u"QSQLITE") {
+        try {
+            prepareSqliteConnection(db, spec.database, mode);
+        } catch (const DatabaseError &e) {
+            throw fail(e.message());
+        }
+    }
+    return db;
+}
+
+} // namespace kavlo::db

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace kavlo::db {
+
+// Where a suite database lives, as the host and the tools name it:
+//   sqlite:DIR                       the embedded database, one file per schema in DIR
+//   postgresql://[user@]host[:port]/database   (user, host, port and database may be left
+//                                    to libpq's environment: "postgresql:" alone works)
+//   odbc:DATA_SOURCE
+// A password never appears here: it comes separately, from the settings or libpq's own files.
+struct ConnectionSpec
+{
+    QString driver; // QSQLITE, QPSQL or QODBC
+    QString database;
+    QString host;
+    int port = -1;
+    QString user;
+    QString password;
+    QString options;
+
+    // Throws DatabaseError naming the location when it cannot be understood.
+    static ConnectionSpec parse(const QString &location);
+    // The location without any secret, for messages.
+    QString displayName() const;
+};
+
+enum class OpenMode { ExistingOnly, CreateIfMissing };
+
+// Opens a connection registered under `connectionName` and prepares it for the suite:
+// SQLite gets its schema files attached and the suite's routines registered.
+// Throws DatabaseError with the driver's message (never the password) on failure.
+QSqlDatabase openConnection(const ConnectionSpec &spec, const QString &connectionName,
+                            OpenMode mode = OpenMode::ExistingOnly);
+
+// The schemas of the suite, attached as files "<schema>.db" beside "main.db" in SQLite.
+const QStringList &suiteSchemas();
+
+// Makes an already open SQLite connection a suite connection (routines, attached schemas).
+void prepareSqliteConnection(QSqlDatabase &db, const QString &directory, OpenMode mode);
+
+} // namespace kavlo::db

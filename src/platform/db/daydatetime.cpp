@@ -1,0 +1,138 @@
+#include "daydatetime.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace kavlo::db {
+
+namespace {
+
+constexpr qint64 MsecsPerDay = 86'400'000;
+
+QDate epoch()
+{
+    return QDate(1899, 12, 30);
+}
+
+QTime parseTime(const QString &hours, const QString &minutes, const QString &seconds,
+                const QString &msecs)
+{
+    const int ms = msecs.isEmpty() ? 0 : msecs.left(3).leftJustified(3, QLatin1Char('0')).toInt();
+    return QTime(hours.toInt(), minutes.toInt(), seconds.isEmpty() ? 0 : seconds.toInt(), ms);
+}
+
+} // namespace
+
+DayDateTime DayDateTime::fromDateTime(const QDateTime &dateTime)
+{
+    if (!dateTime.isValid())
+        return {};
+    const qint64 days = epoch().daysTo(dateTime.date());
+    const qint64 ms = dateTime.time().msecsSinceStartOfDay();
+    return DayDateTime(double(days) + double(ms) / double(MsecsPerDay));
+}
+
+DayDateTime DayDateTime::fromDate(QDate date)
+{
+    if (!date.isValid())
+        return {};
+    return DayDateTime(double(epoch().daysTo(date)));
+}
+
+std::optional<DayDateTime> DayDateTime::fromText(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^\s*(\d{1,2})/(\d{1,2})/(\d{4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
+    const auto m = pattern.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate date(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    if (!date.isValid())
+        return std::nullopt;
+    QTime time(0, 0);
+    if (m.hasCaptured(4)) {
+        time = parseTime(m.captured(4), m.captured(5), m.captured(6), {});
+        if (!time.isValid())
+            return std::nullopt;
+    }
+    return fromDateTime(QDateTime(date, time));
+}
+
+std::optional<DayDateTime> DayDateTime::fromIsoText(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^\s*(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d+))?)?)?\s*$)"));
+    const auto m = pattern.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!date.isValid())
+        return std::nullopt;
+    QTime time(0, 0);
+    if (m.hasCaptured(4)) {
+        time = parseTime(m.captured(4), m.captured(5), m.captured(6), m.captured(7));
+        if (!time.isValid())
+            return std::nullopt;
+    }
+    return fromDateTime(QDateTime(date, time));
+}
+
+qint64 DayDateTime::wholeDays() const
+{
+    return qint64(std::floor(m_days));
+}
+
+qint64 DayDateTime::msecsOfDay() const
+{
+    // Rounded to the millisecond: a double holds far more precision than any source of these values.
+    return std::llround((m_days - std::floor(m_days)) * double(MsecsPerDay));
+}
+
+bool DayDateTime::hasTime() const
+{
+    const qint64 ms = msecsOfDay();
+    return ms != 0 && ms != MsecsPerDay;
+}
+
+QDateTime DayDateTime::toDateTime() const
+{
+    if (isNull())
+        return {};
+    qint64 days = wholeDays();
+    qint64 ms = msecsOfDay();
+    if (ms >= MsecsPerDay) {
+        ++days;
+        ms -= MsecsPerDay;
+    }
+    return QDateTime(epoch().addDays(days), QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+QDate DayDateTime::date() const
+{
+    return toDateTime().date();
+}
+
+QString DayDateTime::toText() const
+{
+    if (isNull())
+        return {};
+    const QDateTime dt = toDateTime();
+    QString text = dt.date().toString(QStringLiteral("dd/MM/yyyy"));
+    if (dt.time() != QTime(0, 0))
+        text += dt.time().toString(QStringLiteral(" HH:mm:ss"));
+    return text;
+}
+
+QString DayDateTime::toIsoText() const
+{
+    if (isNull())
+        return {};
+    const QDateTime dt = toDateTime();
+    QString text = dt.date().toString(Qt::ISODate);
+    if (dt.time() != QTime(0, 0))
+        text += dt.time().toString(QStringLiteral(" HH:mm:ss"));
+    return text;
+}
+
+} // namespace kavlo::db

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace kavlo::db {
+
+// A point in time as days since 1899-12-30, the fraction being the time of day.
+// Values of 0 or less mean "no date", which is how date boxes report an empty entry.
+class DayDateTime
+{
+public:
+    constexpr DayDateTime() = default;
+    constexpr explicit DayDateTime(double days) : m_days(days) {}
+
+    static DayDateTime fromDateTime(const QDateTime &dateTime);
+    static DayDateTime fromDate(QDate date);
+    // Accepts "dd/mm/yyyy", optionally followed by " hh:mm" or " hh:mm:ss".
+    static std::optional<DayDateTime> fromText(const QString &text);
+    // Accepts "yyyy-mm-dd" and "yyyy-mm-dd hh:mm:ss[.zzz]" (also with a 'T').
+    static std::optional<DayDateTime> fromIsoText(const QString &text);
+
+    constexpr double days() const { return m_days; }
+    constexpr bool isNull() const { return m_days <= 0; }
+    bool hasTime() const;
+
+    QDateTime toDateTime() const; // invalid when null
+    QDate date() const;           // invalid when null
+
+    // "dd/mm/yyyy", with " hh:mm:ss" after it when the time is not midnight; empty when null.
+    QString toText() const;
+    // "yyyy-mm-dd" at midnight, "yyyy-mm-dd hh:mm:ss" otherwise; empty when null.
+    QString toIsoText() const;
+
+    friend constexpr bool operator==(DayDateTime a, DayDateTime b) { return a.m_days == b.m_days; }
+    friend constexpr auto operator<=>(DayDateTime a, DayDateTime b) { return a.m_days <=> b.m_days; }
+
+private:
+    qint64 wholeDays() const;
+    qint64 msecsOfDay() const;
+
+    double m_days = 0;
+};
+
+} // namespace kavlo::db

@@ -1,0 +1,420 @@
+#include "query.h"
+
+#include "database.h"
+#include "databaseerror.h"
+#include "sqlscanner.h"
+#include "statementcatalogue.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <charconv>
+#include <cmath>
+
+namespace kavlo::db {
+
+namespace {
+
+QString databaseMessage(const QSqlError &error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.text().trimmed() : text;
+}
+
+QString shortestText(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+QString postgresType(ParamType type)
+{
+    switch (type) {
+    case ParamType::Float:
+        return QStringLiteral("numeric");
+    case ParamType::Integer:
+        return QStringLiteral("integer");
+    case ParamType::DateTime:
+        return QStringLiteral("timestamp");
+    case ParamType::String:
+        return QStringLiteral("text");
+    }
+    return {};
+}
+
+QVariant nullOf(ParamType type)
+{
+    switch (type) {
+    case ParamType::Float:
+        return QVariant(QMetaType::fromType<double>());
+    case ParamType::Integer:
+        return QVariant(QMetaType::fromType<qlonglong>());
+    case ParamType::DateTime:
+    case ParamType::String:
+        return QVariant(QMetaType::fromType<QString>());
+    }
+    return {};
+}
+
+} // namespace
+
+// ---- Field -------------------------------------------------------------------------------
+
+bool Field::isNull() const
+{
+    return !m_value.isValid() || m_value.isNull();
+}
+
+QString Field::asString() const
+{
+    if (isNull())
+        return {};
+    if (m_value.typeId() == QMetaType::Double)
+        return shortestText(m_value.toDouble());
+    if (m_value.typeId() == QMetaType::QDate || m_value.typeId() == QMetaType::QDateTime)
+        return asDateTime().toText();
+    return m_value.toString();
+}
+
+double Field::asFloat() const
+{
+    if (isNull())
+        return 0;
+    bool ok = false;
+    const double value = m_value.typeId() == QMetaType::QString
+                             ? m_value.toString().trimmed().toDouble(&ok)
+                             : m_value.toDouble(&ok);
+    if (!ok)
+        throw DatabaseError(QStringLiteral("O valor \"%1\" do campo %2 não é um número")
+                                .arg(m_value.toString(), m_name));
+    return value;
+}
+
+qint64 Field::asInteger() const
+{
+    if (isNull())
+        return 0;
+    const double value = asFloat();
+    if (value != std::trunc(value) || std::abs(value) > 9.0e15)
+        throw DatabaseError(QStringLiteral("O valor \"%1\" do campo %2 não é um número inteiro")
+                                .arg(m_value.toString(), m_name));
+    return qint64(value);
+}
+
+DayDateTime Field::asDateTime() const
+{
+    if (isNull())
+        return {};
+    switch (m_value.typeId()) {
+    case QMetaType::QDateTime:
+        return DayDateTime::fromDateTime(m_value.toDateTime());
+    case QMetaType::QDate:
+        return DayDateTime::fromDate(m_value.toDate());
+    case QMetaType::QString:
+        if (const auto parsed = DayDateTime::fromIsoText(m_value.toString()))
+            return *parsed;
+        break;
+    default:
+        break;
+    }
+    throw DatabaseError(
+        QStringLiteral("O valor \"%1\" do campo %2 não é uma data").arg(m_value.toString(), m_name));
+}
+
+QByteArray Field::asBytes() const
+{
+    if (isNull())
+        return {};
+    return m_value.toByteArray();
+}
+
+// ---- Query -------------------------------------------------------------------------------
+
+Query::Query(QObject *parent) : Query(Database::find(QStringLiteral("Data_Base")), parent) {}
+
+Query::Query(Database *database, QObject *parent) : QObject(parent), m_database(database)
+{
+    if (!database)
+        throw DatabaseError(QStringLiteral("Conexão \"Data_Base\" inexistente"));
+    database->attach(this);
+}
+
+Query::~Query()
+{
+    if (m_database)
+        m_database->detach(this);
+}
+
+void Query::setSql(const QStringList &lines)
+{
+    setSource(lines, nullptr);
+}
+
+void Query::addSql(const QString &line)
+{
+    QStringList lines = m_catalogueName.isEmpty() ? m_lines : QStringList();
+    lines << line;
+    setSource(lines, nullptr);
+}
+
+void Query::setStatement(const QString &catalogueName)
+{
+    const CatalogueStatement &statement = catalogueStatement(catalogueName);
+    setSource(statement.oracleLines, &statement);
+}
+
+QString Query::sourceText() const
+{
+    return m_lines.join(QLatin1Char('\n'));
+}
+
+void Query::setSource(const QStringList &lines, const CatalogueStatement *statement)
+{
+    close();
+    m_lines = lines;
+    m_catalogueName = statement ? statement->name : QString();
+
+    QHash<QString, Param> params;
+    QStringList order;
+    for (const SqlParameter &p : findParameters(sourceText())) {
+        const QString key = p.name.toLower();
+        if (params.contains(key))
+            continue;
+        params.insert(key, m_params.value(key));
+        order << p.name;
+    }
+    m_params = params;
+    m_paramOrder = order;
+}
+
+QStringList Query::paramNames() const
+{
+    return m_paramOrder;
+}
+
+void Query::bind(const QString &name, ParamType type, const QVariant &value)
+{
+    QString key = name.toLower();
+    if (key.startsWith(QLatin1Char(':')))
+        key.remove(0, 1);
+    auto it = m_params.find(key);
+    if (it == m_params.end())
+        throw DatabaseError(QStringLiteral("Parâmetro \"%1\" não existe na instrução").arg(name));
+    it->type = type;
+    it->value = value;
+    it->bound = true;
+}
+
+void Query::setFloat(const QString &name, double value)
+{
+    if (!std::isfinite(value))
+        throw DatabaseError(QStringLiteral("Valor inválido para o parâmetro \"%1\"").arg(name));
+    bind(name, ParamType::Float, value);
+}
+
+void Query::setInteger(const QString &name, qint64 value)
+{
+    bind(name, ParamType::Integer, qlonglong(value));
+}
+
+void Query::setDateTime(const QString &name, DayDateTime value)
+{
+    bind(name, ParamType::DateTime,
+         value.isNull() ? QVariant() : QVariant::fromValue(value.toDateTime()));
+}
+
+void Query::setString(const QString &name, const QString &value)
+{
+    bind(name, ParamType::String, value);
+}
+
+void Query::setNull(const QString &name, ParamType type)
+{
+    bind(name, type, QVariant());
+}
+
+QVariant Query::boundValue(const Param &param, Dialect dialect) const
+{
+    const QVariant &v = param.value;
+    if (!v.isValid() || v.isNull())
+        return nullOf(param.type);
+    switch (param.type) {
+    case ParamType::Float:
+        // PostgreSQL reads the text as an exact numeric; a double literal could lose digits.
+        if (dialect == Dialect::PostgreSql)
+            return shortestText(v.toDouble());
+        return v.toDouble();
+    case ParamType::Integer:
+        return v.toLongLong();
+    case ParamType::DateTime: {
+        const DayDateTime dt = DayDateTime::fromDateTime(v.toDateTime());
+        if (dialect == Dialect::Oracle)
+            return dt.toDateTime();
+        // ISO text compares as dates in SQLite and casts exactly in PostgreSQL.
+        return dt.toIsoText();
+    }
+    case ParamType::String: {
+        // Oracle makes no difference between an empty text and NULL.
+        const QString text = v.toString();
+        return text.isEmpty() ? nullOf(ParamType::String) : QVariant(text);
+    }
+    }
+    return {};
+}
+
+QStringList Query::renderedStatements(Dialect dialect) const
+{
+    if (!m_catalogueName.isEmpty())
+        return catalogueStatement(m_catalogueName).statements(dialect);
+    return {renderSql(sourceText(), dialect)};
+}
+
+void Query::open()
+{
+    run(true);
+}
+
+void Query::execSql()
+{
+    run(false);
+}
+
+void Query::close()
+{
+    m_active = false;
+    m_rows.clear();
+    m_fieldNames.clear();
+    m_fieldIndex.clear();
+    m_current = 0;
+}
+
+void Query::run(bool wantRows)
+{
+    close();
+    if (!m_database)
+        throw DatabaseError(QStringLiteral("A conexão da consulta não existe mais"));
+    if (m_lines.join(QString()).trimmed().isEmpty())
+        throw DatabaseError(QStringLiteral("Consulta sem instrução SQL"));
+    for (const QString &name : m_paramOrder) {
+        if (!m_params.value(name.toLower()).bound)
+            throw DatabaseError(QStringLiteral("Parâmetro \"%1\" sem valor").arg(name));
+    }
+
+    QSqlDatabase db = m_database->connection();
+    const Dialect dialect = m_database->dialect();
+    const QStringList statements = renderedStatements(dialect);
+    if (wantRows && statements.size() != 1)
+        throw DatabaseError(QStringLiteral("A instrução não devolve linhas"));
+
+    const bool unit = dialect == Dialect::Sqlite && statements.size() > 1;
+    QSqlQuery control(db);
+    if (unit && !control.exec(QStringLiteral("SAVEPOINT kavlo_unit")))
+        throw DatabaseError(databaseMessage(control.lastError()));
+
+    try {
+        for (const QString &statement : statements) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+            const QList<SqlParameter> occurrences = findParameters(statement);
+            bool ok = false;
+            if (occurrences.isEmpty()) {
+                // Unprepared, so PostgreSQL may take several statements as one unit.
+                ok = q.exec(statement);
+            } else {
+                QString text;
+                qsizetype copied = 0;
+                QVariantList values;
+                for (const SqlParameter &p : occurrences) {
+                    const Param &param = m_params.value(p.name.toLower());
+                    text += QStringView(statement).mid(copied, p.position - copied);
+                    if (dialect == Dialect::PostgreSql)
+                        text += QStringLiteral("CAST(? AS %1)").arg(postgresType(param.type));
+                    else
+                        text += QLatin1Char('?');
+                    copied = p.position + p.length;
+                    values << boundValue(param, dialect);
+                }
+                text += QStringView(statement).mid(copied);
+                if (!q.prepare(text))
+                    throw DatabaseError(databaseMessage(q.lastError()));
+                for (const QVariant &value : values)
+                    q.addBindValue(value);
+                ok = q.exec();
+            }
+            if (!ok)
+                throw DatabaseError(databaseMessage(q.lastError()));
+            if (wantRows) {
+                if (!q.isSelect())
+                    throw DatabaseError(QStringLiteral("A instrução não devolve linhas"));
+                const QSqlRecord record = q.record();
+                for (int i = 0; i < record.count(); ++i) {
+                    m_fieldNames << record.fieldName(i);
+                    m_fieldIndex.insert(record.fieldName(i).toLower(), i);
+                }
+                while (q.next()) {
+                    QVariantList row;
+                    row.reserve(record.count());
+                    for (int i = 0; i < record.count(); ++i)
+                        row << q.value(i);
+                    m_rows.push_back(std::move(row));
+                }
+                // SQLite evaluates as it steps: an error may come with any row.
+                if (q.lastError().isValid())
+                    throw DatabaseError(databaseMessage(q.lastError()));
+            }
+        }
+    } catch (...) {
+        close();
+        if (unit) {
+            control.exec(QStringLiteral("ROLLBACK TO kavlo_unit"));
+            control.exec(QStringLiteral("RELEASE kavlo_unit"));
+        }
+        throw;
+    }
+    if (unit && !control.exec(QStringLiteral("RELEASE kavlo_unit")))
+        throw DatabaseError(databaseMessage(control.lastError()));
+    m_active = wantRows;
+}
+
+void Query::first()
+{
+    m_current = 0;
+}
+
+void Query::next()
+{
+    if (m_current < qsizetype(m_rows.size()))
+        ++m_current;
+}
+
+void Query::moveTo(int row)
+{
+    m_current = std::clamp<qsizetype>(row, 0, qsizetype(m_rows.size()));
+}
+
+bool Query::hasField(const QString &name) const
+{
+    return m_fieldIndex.contains(name.toLower());
+}
+
+Field Query::field(const QString &name) const
+{
+    const auto it = m_fieldIndex.constFind(name.toLower());
+    if (it == m_fieldIndex.cend())
+        throw DatabaseError(QStringLiteral("Campo \"%1\" não encontrado").arg(name));
+    if (eof())
+        throw DatabaseError(QStringLiteral("Não há registro corrente para ler o campo \"%1\"").arg(name));
+    return Field(m_fieldNames.at(*it), m_rows[m_current].at(*it));
+}
+
+QVariant Query::value(int column) const
+{
+    if (eof() || column < 0 || column >= m_fieldNames.size())
+        return {};
+    return m_rows[m_current].at(column);
+}
+
+} // namespace kavlo::db

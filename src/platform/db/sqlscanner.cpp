@@ -1,0 +1,111 @@
+#include "sqlscanner.h"
+
+namespace kavlo::db {
+
+namespace {
+
+bool isIdentifierChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// Index one past the closing quote of a literal or identifier opened at `start`.
+qsizetype skipQuoted(const QString &sql, qsizetype start, QChar quote)
+{
+    qsizetype i = start + 1;
+    while (i < sql.size()) {
+        if (sql[i] == quote) {
+            if (i + 1 < sql.size() && sql[i + 1] == quote) {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return sql.size();
+}
+
+// A dollar quote "$tag$" starting at `start`, or an empty tag when there is none.
+QString dollarTag(const QString &sql, qsizetype start)
+{
+    qsizetype i = start + 1;
+    while (i < sql.size() && isIdentifierChar(sql[i]) && !sql[i].isDigit())
+        ++i;
+    if (i < sql.size() && sql[i] == QLatin1Char('$'))
+        return sql.mid(start, i - start + 1);
+    return {};
+}
+
+} // namespace
+
+QList<SqlSegment> scanSql(const QString &sql)
+{
+    QList<SqlSegment> segments;
+    qsizetype codeStart = 0;
+    qsizetype i = 0;
+    auto closeCode = [&](qsizetype at) {
+        if (at > codeStart)
+            segments.append({codeStart, at, true});
+    };
+    while (i < sql.size()) {
+        const QChar c = sql[i];
+        qsizetype end = -1;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            end = skipQuoted(sql, i, c);
+        } else if (c == QLatin1Char('-') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('-')) {
+            end = sql.indexOf(QLatin1Char('\n'), i);
+            end = end < 0 ? sql.size() : end;
+        } else if (c == QLatin1Char('/') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('*')) {
+            end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            end = end < 0 ? sql.size() : end + 2;
+        } else if (c == QLatin1Char('$') && (i == 0 || !isIdentifierChar(sql[i - 1]))) {
+            const QString tag = dollarTag(sql, i);
+            if (!tag.isEmpty()) {
+                end = sql.indexOf(tag, i + tag.size());
+                end = end < 0 ? sql.size() : end + tag.size();
+            }
+        }
+        if (end < 0) {
+            ++i;
+            continue;
+        }
+        closeCode(i);
+        segments.append({i, end, false});
+        i = end;
+        codeStart = end;
+    }
+    closeCode(sql.size());
+    return segments;
+}
+
+QList<SqlParameter> findParameters(const QString &sql)
+{
+    QList<SqlParameter> parameters;
+    for (const SqlSegment &segment : scanSql(sql)) {
+        if (!segment.code)
+            continue;
+        for (qsizetype i = segment.begin; i < segment.end; ++i) {
+            if (sql[i] != QLatin1Char(':'))
+                continue;
+            const bool afterColon = i > segment.begin && sql[i - 1] == QLatin1Char(':');
+            const qsizetype next = i + 1;
+            if (afterColon || next >= segment.end || sql[next] == QLatin1Char(':')
+                || sql[next] == QLatin1Char('=')) {
+                if (next < segment.end && sql[next] == QLatin1Char(':'))
+                    ++i; // skip the second colon of a "::" cast
+                continue;
+            }
+            qsizetype end = next;
+            while (end < segment.end && isIdentifierChar(sql[end]))
+                ++end;
+            if (end == next)
+                continue;
+            parameters.append({i, end - i, sql.mid(next, end - next)});
+            i = end - 1;
+        }
+    }
+    return parameters;
+}
+
+} // namespace kavlo::db

@@ -1,0 +1,516 @@
+#include "kavlo_suite_sqlite.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+// Per-connection state: what Oracle keeps in package variables and session-private tables.
+struct Session
+{
+    sqlite3 *db = nullptr;
+    sqlite3_int64 id = 0;
+    std::optional<double> empresa;
+    std::string user = "KAVLO";
+    std::map<std::string, sqlite3_stmt *> statements;
+
+    ~Session()
+    {
+        for (auto &[name, stmt] : statements)
+            sqlite3_finalize(stmt);
+    }
+};
+
+std::mutex sessionsMutex;
+std::map<sqlite3 *, std::unique_ptr<Session>> &sessions()
+{
+    static std::map<sqlite3 *, std::unique_ptr<Session>> map;
+    return map;
+}
+
+Session *sessionOf(sqlite3 *db)
+{
+    std::lock_guard lock(sessionsMutex);
+    auto it = sessions().find(db);
+    return it == sessions().end() ? nullptr : it->second.get();
+}
+
+// Cached statements must be finalized before the connection can close; the close trace
+// event comes before that check.
+int onTrace(unsigned type, void *, void *p, void *)
+{
+    if (type == SQLITE_TRACE_CLOSE) {
+        std::lock_guard lock(sessionsMutex);
+        sessions().erase(static_cast<sqlite3 *>(p));
+    }
+    return 0;
+}
+
+Session *session(sqlite3_context *ctx)
+{
+    return static_cast<Session *>(sqlite3_user_data(ctx));
+}
+
+bool anyNull(int argc, sqlite3_value **argv)
+{
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
+            return true;
+    }
+    return false;
+}
+
+std::string text(sqlite3_value *value)
+{
+    const unsigned char *t = sqlite3_value_text(value);
+    return t ? std::string(reinterpret_cast<const char *>(t)) : std::string();
+}
+
+std::string trim(std::string_view s)
+{
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string_view::npos)
+        return {};
+    const auto e = s.find_last_not_of(" \t\r\n");
+    return std::string(s.substr(b, e - b + 1));
+}
+
+// ---- Routines written as one SQL query over the suite's tables ------------------------
+
+struct QueryRoutine
+{
+    const char *name;
+    int argc;
+    const char *sql;
+};
+
+const QueryRoutine queryRoutines[] = {
+    {"kavlo_fin__saldo_anterior", 2,
+     "SELECT c.saldo_inicial + COALESCE((SELECT SUM(COALESCE(s.valor_credito, 0) - "
+     "COALESCE(s.valor_debito, 0)) FROM kavlo_fin.saldo_conta s "
+     "WHERE s.sequencial_conta_corrente = c.sequencial_conta_corrente AND s.data < date(?2)), 0) "
+     "FROM kavlo_fin.conta_corrente c WHERE c.sequencial_conta_corrente = ?1"},
+    {"kavlo_fin__pkg_titulo_receber__valor_aberto", 2,
+     "SELECT CASE WHEN t.data_baixa IS NOT NULL AND t.data_baixa <= date(?2) THEN 0 "
+     "ELSE t.valor - COALESCE((SELECT SUM(r.valor) FROM kavlo_fin.recebimento_titulo r "
+     "WHERE r.sequencial_titulo_receber = t.sequencial_titulo_receber AND r.data <= date(?2)), 0) "
+     "END FROM kavlo_fin.titulo_receber t WHERE t.sequencial_titulo_receber = ?1"},
+    {"kavlo_fin__pkg_titulo_pagar__valor_aberto", 2,
+     "SELECT CASE WHEN t.data_baixa IS NOT NULL AND t.data_baixa <= date(?2) THEN 0 "
+     "ELSE t.valor - COALESCE((SELECT SUM(p.valor) FROM kavlo_fin.pagamento_titulo p "
+     "WHERE p.sequencial_titulo_pagar = t.sequencial_titulo_pagar AND p.data <= date(?2)), 0) "
+     "END FROM kavlo_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = ?1"},
+    {"kavlo_fin__pkg_titulo_pagar__valorcompensacaoadiantamento", 2,
+     "SELECT SUM(c.valor) FROM kavlo_fin.compensacao_adiantamento c "
+     "WHERE c.sequencial_titulo_pagar = ?1 AND c.data <= date(?2)"},
+    {"kavlo_fin__pkg_adiantamento_fornecedor__valor_ressarcimento", 2,
+     "SELECT SUM(r.valor) FROM kavlo_fin.adiantamento_resarcimento a "
+     "JOIN kavlo_fin.recebimento_titulo r ON r.sequencial_titulo_receber = a.sequencial_titulo_receber "
+     "WHERE a.id_adiantamento_fornecedor = ?1 AND r.data <= date(?2)"},
+    {"kavlo_fin__valor_indice", 2,
+     "SELECT i.valor FROM kavlo_fin.cotacao_indice i WHERE i.codigo_indice = ?1 "
+     "AND i.data <= date(?2) ORDER BY i.data DESC LIMIT 1"},
+    {"kavlo_mat__estoque_atual_almoxarifado", 3,
+     "SELECT SUM(m.quantidade) FROM kavlo_mat.movimento_estoque m WHERE m.codigo_material = ?1 "
+     "AND m.codigo_almoxarifado = ?2 AND m.data <= date(?3)"},
+    {"kavlo_mat__custo_medio", 3,
+     "SELECT c.custo FROM kavlo_mat.custo_medio_material c WHERE c.codigo_material = ?1 "
+     "AND c.codigo_empresa = ?3 AND c.data <= date(?2) ORDER BY c.data DESC LIMIT 1"},
+};
+
+sqlite3_stmt *cachedStatement(Session *s, const char *name, const char *sql, std::string &error)
+{
+    auto it = s->statements.find(name);
+    if (it != s->statements.end())
+        return it->second;
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v3(s->db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+        error = std::string(name) + ": " + sqlite3_errmsg(s->db);
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    s->statements.emplace(name, stmt);
+    return stmt;
+}
+
+// Runs `sql` with the arguments bound as ?1..?n; the result is the first column of the
+// first row, or NULL without rows.
+void runQuery(sqlite3_context *ctx, const char *name, const char *sql, int argc,
+              sqlite3_value **argv)
+{
+    Session *s = session(ctx);
+    std::string error;
+    sqlite3_stmt *stmt = cachedStatement(s, name, sql, error);
+    if (!stmt) {
+        sqlite3_result_error(ctx, error.c_str(), -1);
+        return;
+    }
+    for (int i = 0; i < argc; ++i)
+        sqlite3_bind_value(stmt, i + 1, argv[i]);
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW)
+        sqlite3_result_value(ctx, sqlite3_column_value(stmt, 0));
+    else if (rc == SQLITE_DONE)
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_error(ctx, sqlite3_errmsg(s->db), -1);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+}
+
+template <std::size_t I>
+void queryRoutineAt(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    const QueryRoutine &r = queryRoutines[I];
+    runQuery(ctx, r.name, r.sql, argc, argv);
+}
+
+template <std::size_t... I>
+constexpr auto makeQueryHandlers(std::index_sequence<I...>)
+{
+    using Handler = void (*)(sqlite3_context *, int, sqlite3_value **);
+    return std::array<Handler, sizeof...(I)>{&queryRoutineAt<I>...};
+}
+
+// ---- Session routines --------------------------------------------------------------------
+
+void setEmpresa(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    Session *s = session(ctx);
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        s->empresa.reset();
+    else
+        s->empresa = sqlite3_value_double(argv[0]);
+    sqlite3_result_null(ctx);
+}
+
+void getEmpresa(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    const Session *s = session(ctx);
+    if (!s->empresa)
+        sqlite3_result_null(ctx);
+    else if (*s->empresa == std::trunc(*s->empresa))
+        sqlite3_result_int64(ctx, sqlite3_int64(*s->empresa));
+    else
+        sqlite3_result_double(ctx, *s->empresa);
+}
+
+void setNlsParameters(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    sqlite3_result_null(ctx);
+}
+
+void sessionId(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    sqlite3_result_int64(ctx, session(ctx)->id);
+}
+
+void user(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    sqlite3_result_text(ctx, session(ctx)->user.c_str(), -1, SQLITE_TRANSIENT);
+}
+
+void permissaoEmpresa(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    Session *s = session(ctx);
+    std::string error;
+    sqlite3_stmt *stmt = cachedStatement(
+        s, "kavlo__permissao_empresa",
+        "SELECT 1 FROM kavlo.usuario_empresa WHERE upper(usuario) = upper(?1) "
+        "AND codigo_empresa = ?2",
+        error);
+    if (!stmt) {
+        sqlite3_result_error(ctx, error.c_str(), -1);
+        return;
+    }
+    sqlite3_bind_text(stmt, 1, s->user.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_value(stmt, 2, argv[0]);
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE)
+        sqlite3_result_int(ctx, rc == SQLITE_ROW ? 1 : 0);
+    else
+        sqlite3_result_error(ctx, sqlite3_errmsg(s->db), -1);
+    sqlite3_reset(stmt);
+}
+
+void mensagemErro(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    Session *s = session(ctx);
+    const std::string raw = text(argv[0]);
+    std::string error;
+    sqlite3_stmt *stmt = cachedStatement(
+        s, "kavlo__pkg_erro__mensagem_erro",
+        "SELECT mensagem FROM kavlo.mensagem_erro WHERE instr(lower(?1), lower(padrao)) > 0 "
+        "ORDER BY length(padrao) DESC, padrao LIMIT 1",
+        error);
+    if (!stmt) {
+        sqlite3_result_error(ctx, error.c_str(), -1);
+        return;
+    }
+    sqlite3_bind_text(stmt, 1, raw.c_str(), -1, SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        sqlite3_result_value(ctx, sqlite3_column_value(stmt, 0));
+    } else if (rc == SQLITE_DONE) {
+        // Unknown errors keep their own text, so support can still recognise them.
+        const std::string firstLine = trim(raw.substr(0, raw.find('\n')));
+        const std::string message = "Erro no banco de dados: " + firstLine;
+        sqlite3_result_text(ctx, message.c_str(), -1, SQLITE_TRANSIENT);
+    } else {
+        sqlite3_result_error(ctx, sqlite3_errmsg(s->db), -1);
+    }
+    sqlite3_reset(stmt);
+}
+
+void execInSession(sqlite3_context *ctx, const char *sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(session(ctx)->db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        sqlite3_result_error(ctx, error ? error : "erro", -1);
+        sqlite3_free(error);
+        return;
+    }
+    sqlite3_result_null(ctx);
+}
+
+void gravaInconsistencia(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    execInSession(ctx,
+                  "INSERT INTO kavlo_fis.inconsistencia_contabilizacao "
+                  "(codigo_empresa, data, chave, especie, documento, descricao_erro) "
+                  "SELECT codigo_empresa, data, chave, especie, documento, descricao_erro "
+                  "FROM kavlo_fis.inconsistencia_pendente WHERE session_id = kavlo__session_id();"
+                  "DELETE FROM kavlo_fis.inconsistencia_pendente WHERE session_id = kavlo__session_id();");
+}
+
+void zeraInconsistencia(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    execInSession(ctx, "DELETE FROM kavlo_fis.inconsistencia_pendente "
+                       "WHERE session_id = kavlo__session_id();");
+}
+
+// ---- Conversions that fail where Oracle fails -------------------------------------------
+
+void divide(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const double divisor = sqlite3_value_double(argv[1]);
+    if (divisor == 0) {
+        sqlite3_result_error(ctx, "division by zero", -1);
+        return;
+    }
+    sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) / divisor);
+}
+
+// A plain decimal number: optional sign, digits, one decimal separator, digits.
+std::optional<double> parseNumber(const std::string &raw, bool acceptComma)
+{
+    const std::string s = trim(raw);
+    if (s.empty())
+        return std::nullopt;
+    std::string normal;
+    bool digits = false;
+    bool separator = false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if ((c == '-' || c == '+') && i == 0) {
+            normal += c;
+        } else if (c >= '0' && c <= '9') {
+            digits = true;
+            normal += c;
+        } else if ((c == '.' || (acceptComma && c == ',')) && !separator) {
+            separator = true;
+            normal += '.';
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digits)
+        return std::nullopt;
+    return std::strtod(normal.c_str(), nullptr);
+}
+
+void resultNumber(sqlite3_context *ctx, double value)
+{
+    if (value == std::trunc(value) && std::abs(value) < 9.0e15)
+        sqlite3_result_int64(ctx, sqlite3_int64(value));
+    else
+        sqlite3_result_double(ctx, value);
+}
+
+void toNumberWith(sqlite3_context *ctx, sqlite3_value *value, bool acceptComma)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_NULL:
+        sqlite3_result_null(ctx);
+        return;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        sqlite3_result_value(ctx, value);
+        return;
+    default:
+        break;
+    }
+    const std::string s = text(value);
+    if (trim(s).empty()) { // Oracle's empty text is NULL
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto number = parseNumber(s, acceptComma);
+    if (!number) {
+        const std::string message = "invalid input syntax for type numeric: \"" + s + "\"";
+        sqlite3_result_error(ctx, message.c_str(), -1);
+        return;
+    }
+    resultNumber(ctx, *number);
+}
+
+void toNumber(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    toNumberWith(ctx, argv[0], false);
+}
+
+// Numbers as the module writes them for the session: either decimal separator.
+void toNumberNls(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    toNumberWith(ctx, argv[0], true);
+}
+
+bool validDate(int y, int m, int d)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1)
+        return false;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return d <= days[m - 1] + (m == 2 && leap ? 1 : 0);
+}
+
+// "DD/MM/YYYY", optionally followed by " HH:MI" or " HH:MI:SS"; gives ISO text.
+void toDate(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const std::string s = trim(text(argv[0]));
+    if (s.empty()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    int d = 0, m = 0, y = 0, hh = 0, mi = 0, ss = 0, used = 0;
+    bool ok = false;
+    if (std::sscanf(s.c_str(), "%2d/%2d/%4d%n", &d, &m, &y, &used) == 3
+        && used >= 8 && validDate(y, m, d)) {
+        const std::string rest = trim(s.substr(std::size_t(used)));
+        int usedTime = 0;
+        if (rest.empty()) {
+            ok = true;
+        } else if (std::sscanf(rest.c_str(), "%2d:%2d:%2d%n", &hh, &mi, &ss, &usedTime) == 3
+                   && std::size_t(usedTime) == rest.size()) {
+            ok = hh < 24 && mi < 60 && ss < 60;
+        } else if (std::sscanf(rest.c_str(), "%2d:%2d%n", &hh, &mi, &usedTime) == 2
+                   && std::size_t(usedTime) == rest.size()) {
+            ok = hh < 24 && mi < 60;
+        }
+        ok = ok && s[0] >= '0' && s[0] <= '9';
+    }
+    if (!ok) {
+        const std::string message = "invalid value for date (DD/MM/YYYY): \"" + s + "\"";
+        sqlite3_result_error(ctx, message.c_str(), -1);
+        return;
+    }
+    char out[32];
+    if (hh == 0 && mi == 0 && ss == 0)
+        std::snprintf(out, sizeof out, "%04d-%02d-%02d", y, m, d);
+    else
+        std::snprintf(out, sizeof out, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, hh, mi, ss);
+    sqlite3_result_text(ctx, out, -1, SQLITE_TRANSIENT);
+}
+
+struct Registration
+{
+    const char *name;
+    int argc;
+    void (*fn)(sqlite3_context *, int, sqlite3_value **);
+    bool pure; // may appear in views, triggers and indexes
+};
+
+} // namespace
+
+extern "C" int kavlo_suite_sqlite_register(sqlite3 *db, char **error)
+{
+    auto owned = std::make_unique<Session>();
+    Session *s = owned.get();
+    s->db = db;
+    sqlite3_randomness(sizeof s->id, &s->id);
+    if (s->id < 0)
+        s->id = -s->id;
+    {
+        std::lock_guard lock(sessionsMutex);
+        sessions()[db] = std::move(owned); // a second registration replaces the state
+    }
+    sqlite3_trace_v2(db, SQLITE_TRACE_CLOSE, onTrace, nullptr);
+
+    const Registration registrations[] = {
+        {"kavlo__session_id", 0, sessionId, true},
+        {"kavlo__user", 0, user, true},
+        {"kavlo__set_nls_parameters", 0, setNlsParameters, false},
+        {"kavlo__pkg_kavlo__set_empresa", 1, setEmpresa, false},
+        {"kavlo__pkg_kavlo__get_empresa", 0, getEmpresa, true},
+        {"kavlo__permissao_empresa", 1, permissaoEmpresa, true},
+        {"kavlo__pkg_erro__mensagem_erro", 1, mensagemErro, true},
+        {"kavlo_fis__pkg_inconsistencia_contabil__grava_inconsistencia", 0, gravaInconsistencia,
+         false},
+        {"kavlo_fis__pkg_inconsistencia_contabil__zera_inconsistencia", 0, zeraInconsistencia,
+         false},
+        {"kavlo__div", 2, divide, true},
+        {"kavlo__to_number", 1, toNumber, true},
+        {"kavlo__to_number_nls", 1, toNumberNls, true},
+        {"kavlo__to_date", 1, toDate, true},
+    };
+    auto registerOne = [&](const char *name, int argc,
+                           void (*fn)(sqlite3_context *, int, sqlite3_value **), bool pure) {
+        const int flags = SQLITE_UTF8 | (pure ? SQLITE_INNOCUOUS : SQLITE_DIRECTONLY);
+        const int rc = sqlite3_create_function_v2(db, name, argc, flags, s, fn, nullptr, nullptr,
+                                                  nullptr);
+        if (rc != SQLITE_OK && error)
+            *error = sqlite3_mprintf("%s: %s", name, sqlite3_errmsg(db));
+        return rc;
+    };
+    for (const Registration &r : registrations) {
+        if (const int rc = registerOne(r.name, r.argc, r.fn, r.pure); rc != SQLITE_OK)
+            return rc;
+    }
+    static constexpr auto handlers =
+        makeQueryHandlers(std::make_index_sequence<std::size(queryRoutines)>{});
+    for (std::size_t i = 0; i < handlers.size(); ++i) {
+        if (const int rc = registerOne(queryRoutines[i].name, queryRoutines[i].argc, handlers[i], true);
+            rc != SQLITE_OK)
+            return rc;
+    }
+    return SQLITE_OK;
+}
+
+extern "C" int kavlo_suite_sqlite_set_user(sqlite3 *db, const char *name)
+{
+    Session *s = sessionOf(db);
+    if (!s || !name || !*name)
+        return SQLITE_MISUSE;
+    s->user = name;
+    return SQLITE_OK;
+}
