@@ -291,14 +291,13 @@ void gravaInconsistencia(sqlite3_context *ctx, int, sqlite3_value **)
                   "INSERT INTO kavlo_fis.inconsistencia_contabilizacao "
                   "(codigo_empresa, data, chave, especie, documento, descricao_erro) "
                   "SELECT codigo_empresa, data, chave, especie, documento, descricao_erro "
-                  "FROM kavlo_fis.inconsistencia_pendente WHERE session_id = kavlo__session_id();"
-                  "DELETE FROM kavlo_fis.inconsistencia_pendente WHERE session_id = kavlo__session_id();");
+                  "FROM kavlo_fis.inconsistencia_pendente;"
+                  "DELETE FROM kavlo_fis.inconsistencia_pendente;");
 }
 
 void zeraInconsistencia(sqlite3_context *ctx, int, sqlite3_value **)
 {
-    execInSession(ctx, "DELETE FROM kavlo_fis.inconsistencia_pendente "
-                       "WHERE session_id = kavlo__session_id();");
+    execInSession(ctx, "DELETE FROM kavlo_fis.inconsistencia_pendente;");
 }
 
 // ---- Conversions that fail where Oracle fails -------------------------------------------

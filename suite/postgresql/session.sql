@@ -1,0 +1,48 @@
+-- Session-private data, as Oracle keeps it in global temporary tables and package state:
+-- rows carry the backend they were written by and row-level security shows each session
+-- only its own. The key includes the backend start so a reused process id never inherits rows.
+CREATE FUNCTION kavlo.session_key() RETURNS text
+LANGUAGE sql STABLE AS $$
+    SELECT pg_backend_pid()::text || '@' || extract(epoch FROM a.backend_start)::text
+    FROM pg_stat_activity a WHERE a.pid = pg_backend_pid()
+$$;
+
+CREATE TABLE kavlo.kavlo_session (
+    name VARCHAR(100),
+    c_value VARCHAR(4000),
+    n_value NUMERIC,
+    session_key TEXT NOT NULL DEFAULT kavlo.session_key()
+);
+CREATE INDEX kavlo_session_key ON kavlo.kavlo_session (session_key);
+
+CREATE TABLE kavlo.clausula_in (
+    chave INTEGER NOT NULL,
+    numero NUMERIC,
+    data TIMESTAMP(0),
+    caracter VARCHAR(4000),
+    session_key TEXT NOT NULL DEFAULT kavlo.session_key()
+);
+CREATE INDEX clausula_in_key ON kavlo.clausula_in (session_key, chave, numero);
+
+CREATE TABLE kavlo_fis.inconsistencia_pendente (
+    codigo_empresa INTEGER,
+    data DATE,
+    chave VARCHAR(60),
+    especie VARCHAR(60),
+    documento VARCHAR(60),
+    descricao_erro VARCHAR(4000),
+    session_key TEXT NOT NULL DEFAULT kavlo.session_key()
+);
+
+ALTER TABLE kavlo.kavlo_session ENABLE ROW LEVEL SECURITY;
+ALTER TABLE kavlo.kavlo_session FORCE ROW LEVEL SECURITY;
+CREATE POLICY own_session ON kavlo.kavlo_session
+    USING (session_key = kavlo.session_key()) WITH CHECK (session_key = kavlo.session_key());
+ALTER TABLE kavlo.clausula_in ENABLE ROW LEVEL SECURITY;
+ALTER TABLE kavlo.clausula_in FORCE ROW LEVEL SECURITY;
+CREATE POLICY own_session ON kavlo.clausula_in
+    USING (session_key = kavlo.session_key()) WITH CHECK (session_key = kavlo.session_key());
+ALTER TABLE kavlo_fis.inconsistencia_pendente ENABLE ROW LEVEL SECURITY;
+ALTER TABLE kavlo_fis.inconsistencia_pendente FORCE ROW LEVEL SECURITY;
+CREATE POLICY own_session ON kavlo_fis.inconsistencia_pendente
+    USING (session_key = kavlo.session_key()) WITH CHECK (session_key = kavlo.session_key());

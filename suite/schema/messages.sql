@@ -1,0 +1,20 @@
+-- How the suite words database errors for the user (kavlo.pkg_erro.mensagem_erro).
+INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('division by zero', 'Divisão por zero ao calcular o relatório: há título com valor zero rateado.');
+INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('ORA-01476', 'Divisão por zero ao calcular o relatório: há título com valor zero rateado.');
+INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('invalid input syntax for type numeric', 'Valor numérico inválido nos dados do relatório.');
+INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('ORA-01722', 'Valor numérico inválido nos dados do relatório.');
+INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('invalid value for date', 'Data inválida nos dados do relatório.');
+INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('date/time field value out of range', 'Data inválida nos dados do relatório.');
+INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('ORA-01858', 'Data inválida nos dados do relatório.');
+INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('permission denied', 'Usuário sem permissão para esta operação.');
+INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('ORA-01031', 'Usuário sem permissão para esta operação.');
+INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('unique constraint', 'Registro duplicado.');
+INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('duplicate key', 'Registro duplicado.');
+INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('ORA-00001', 'Registro duplicado.');
+INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('no such table', 'Objeto do banco de dados não encontrado.');
+INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('does not exist', 'Objeto do banco de dados não encontrado.');
+INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('ORA-00942', 'Objeto do banco de dados não encontrado.');
+INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('server closed the connection', 'A conexão com o banco de dados foi perdida.');
+INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('ORA-03113', 'A conexão com o banco de dados foi perdida.');
+INSERT INTO kavlo.config_kavlo (id, moeda_nacional) VALUES (1, 1);
+INSERT INTO kavlo.dual (dummy) VALUES ('X');
