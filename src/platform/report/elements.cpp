@@ -1,0 +1,15 @@
+#include "elements.h"
+
+namespace kavlo::report {
+
+QFont FontSpec::toFont() const
+{
+    QFont font(family);
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+} // namespace kavlo::report

@@ -1,0 +1,560 @@
+#include "layoutengine.h"
+
+#include "band.h"
+#include "elements.h"
+#include "report.h"
+#include "reporterror.h"
+
+#include <algorithm>
+
+namespace kavlo::report {
+
+namespace {
+
+// Text is measured at the PDF writer's resolution; it scales linearly to every other device.
+constexpr qreal MeasureDpi = 1200.0;
+constexpr qreal MmPerInch = 25.4;
+constexpr qreal PointsPerInch = 72.0;
+constexpr qreal Epsilon = 1e-6;
+
+qreal toMm(qreal pixels)
+{
+    return pixels * MmPerInch / MeasureDpi;
+}
+
+QString elementError(const Element *element, const QString &what)
+{
+    return QStringLiteral("Element \"%1\": %2").arg(element->objectName(), what);
+}
+
+} // namespace
+
+LayoutEngine::LayoutEngine(const Report &report)
+    : m_report(report), m_measureDevice(1, 1, QImage::Format_ARGB32_Premultiplied)
+{
+    const int dotsPerMeter = qRound(MeasureDpi / MmPerInch * 1000.0);
+    m_measureDevice.setDotsPerMeterX(dotsPerMeter);
+    m_measureDevice.setDotsPerMeterY(dotsPerMeter);
+}
+
+int LayoutEngine::fontIndex(const FontSpec &spec)
+{
+    const qsizetype known = m_fontSpecs.indexOf(spec);
+    if (known >= 0)
+        return int(known);
+    const QFont font = spec.toFont();
+    m_fontSpecs.append(spec);
+    m_document.m_fonts.append(font);
+    m_metrics.append(QFontMetricsF(font, &m_measureDevice));
+    return int(m_fontSpecs.size() - 1);
+}
+
+int LayoutEngine::columnOf(const Element *element, const QString &field) const
+{
+    const qsizetype column = m_columns.indexOf(field);
+    if (column < 0)
+        throw ReportError(
+            elementError(element, QStringLiteral("the data has no field \"%1\"").arg(field)));
+    return int(column);
+}
+
+LayoutEngine::BandPlan LayoutEngine::planBand(Band *band)
+{
+    BandPlan plan;
+    plan.band = band;
+    for (Element *element : band->elements()) {
+        ElementPlan item;
+        item.element = element;
+        if (auto *text = qobject_cast<TextElement *>(element))
+            item.font = fontIndex(text->font());
+        if (auto *formatted = qobject_cast<FormattedText *>(element)) {
+            QString why;
+            const auto format = DisplayFormat::parse(formatted->displayFormat(), &why);
+            if (!format)
+                throw ReportError(elementError(element, why));
+            item.format = *format;
+        }
+        switch (element->kind()) {
+        case Element::Kind::DataText:
+            item.column = columnOf(element, static_cast<DataText *>(element)->fieldName());
+            break;
+        case Element::Kind::Memo: {
+            const QString field = static_cast<Memo *>(element)->fieldName();
+            if (!field.isEmpty())
+                item.column = columnOf(element, field);
+            break;
+        }
+        case Element::Kind::SumVariable: {
+            auto *sum = static_cast<SumVariable *>(element);
+            item.sum = int(m_sums.size());
+            m_sums.push_back({sum->resetGroup(), columnOf(element, sum->fieldName()), 0.0});
+            break;
+        }
+        case Element::Kind::Image: {
+            auto *image = static_cast<Image *>(element);
+            QImage picture = image->image();
+            if (!image->fileName().isEmpty() && !picture.load(image->fileName())) {
+                throw ReportError(elementError(
+                    element,
+                    QStringLiteral("the image \"%1\" cannot be loaded").arg(image->fileName())));
+            }
+            if (!picture.isNull()) {
+                item.image = int(m_document.m_images.size());
+                m_document.m_images.append(picture);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        plan.elements.push_back(std::move(item));
+    }
+    return plan;
+}
+
+void LayoutEngine::prepare()
+{
+    m_document.m_setup = m_report.pageSetup();
+    if (RowSource *source = m_report.dataSource())
+        m_columns = source->columnNames();
+    m_header = planBand(m_report.pageHeader());
+    m_footer = planBand(m_report.pageFooter());
+    m_detail = planBand(m_report.detail());
+    m_summary = planBand(m_report.summary());
+    for (Group *group : m_report.groups()) {
+        m_groupHeaders.push_back(planBand(group->header()));
+        m_groupFooters.push_back(planBand(group->footer()));
+    }
+    for (qsizetype i = 0; i < m_report.groups().size(); ++i) {
+        const Group *group = m_report.groups().at(i);
+        const qsizetype column = m_columns.indexOf(group->breakField());
+        if (column < 0) {
+            throw ReportError(QStringLiteral("Group \"%1\": the data has no field \"%2\"")
+                                  .arg(group->objectName(), group->breakField()));
+        }
+        m_open.push_back({group, int(column), &m_groupHeaders[i], &m_groupFooters[i]});
+    }
+    m_row = Row(m_columns);
+}
+
+Document LayoutEngine::run(const QDateTime &printDateTime)
+{
+    m_printDateTime = printDateTime;
+    prepare();
+    // Groups are all "open" from here on; their values are meaningful once a row was read.
+    RowSource *source = m_report.dataSource();
+    startPage();
+    bool firstRow = true;
+    if (source) {
+        for (source->first(); !source->eof(); source->next()) {
+            m_previousRow = m_row;
+            readRow();
+            if (firstRow) {
+                openGroups(0);
+                firstRow = false;
+            } else {
+                const auto changed =
+                    std::find_if(m_open.begin(), m_open.end(), [this](const OpenGroup &open) {
+                        return m_row.at(open.column) != open.value;
+                    });
+                if (changed != m_open.end()) {
+                    const qsizetype level = changed - m_open.begin();
+                    closeGroups(level, m_previousRow);
+                    openGroups(level);
+                }
+            }
+            for (Sum &sum : m_sums) {
+                const QVariant &value = m_row.at(sum.column);
+                if (!value.isNull())
+                    sum.value += value.toDouble();
+            }
+            placeBand(m_detail, m_row);
+        }
+    }
+    if (!firstRow)
+        closeGroups(0, m_row);
+    placeBand(m_summary, m_row);
+    finishPage();
+    return std::move(m_document);
+}
+
+void LayoutEngine::readRow()
+{
+    RowSource *source = m_report.dataSource();
+    for (qsizetype i = 0; i < m_columns.size(); ++i)
+        m_row.set(i, source->value(m_columns.at(i)));
+}
+
+void LayoutEngine::openGroups(qsizetype from)
+{
+    for (qsizetype level = from; level < qsizetype(m_open.size()); ++level) {
+        OpenGroup &open = m_open[level];
+        open.value = m_row.at(open.column);
+        for (Sum &sum : m_sums) {
+            if (sum.resetGroup == open.group)
+                sum.value = 0;
+        }
+        open.page = m_document.pageCount() - 1;
+        open.primitives = m_document.m_pages.last().size();
+        open.outlineNodes = m_document.m_outline.size();
+        open.y = m_y;
+        if (open.group->outline()) {
+            m_document.m_outline.append(
+                {int(level) + 1, DisplayFormat::plainText(open.value), open.page, m_y});
+        }
+        placeBand(*open.header, m_row);
+    }
+}
+
+void LayoutEngine::closeGroups(qsizetype from, const Row &lastRow)
+{
+    // Footers print with the group's last row, innermost first.
+    for (qsizetype level = qsizetype(m_open.size()) - 1; level >= from; --level)
+        placeBand(*m_open[level].footer, lastRow);
+}
+
+void LayoutEngine::placeBand(BandPlan &plan, const Row &row)
+{
+    if (plan.band->beforePrint())
+        plan.band->beforePrint()(row);
+    if (!plan.band->isVisible())
+        return;
+    m_scratch.clear();
+    const qreal height = buildBand(plan, row, m_scratch);
+    flow(m_scratch, height);
+}
+
+qreal LayoutEngine::buildBand(BandPlan &plan, const Row &row, std::vector<Primitive> &out)
+{
+    const qreal left = m_document.m_setup.margins.left();
+    const QString bandName = plan.band->objectName();
+    qreal height = plan.band->height();
+    for (ElementPlan &item : plan.elements) {
+        Element *element = item.element;
+        QString text;
+        if (item.column >= 0 && element->kind() == Element::Kind::DataText) {
+            const QVariant &value = row.at(item.column);
+            const bool repeated = item.hasLastValue && item.lastValue == value;
+            item.lastValue = value;
+            item.hasLastValue = true;
+            if (repeated && static_cast<DataText *>(element)->suppressRepeatedValues())
+                continue;
+            text = item.format.format(value);
+        }
+        if (!element->isVisible())
+            continue;
+
+        const qsizetype first = qsizetype(out.size());
+        const QRectF box = element->geometry().translated(left, 0);
+        switch (element->kind()) {
+        case Element::Kind::Label:
+            addText(item, static_cast<Label *>(element)->text(), box.top(), out);
+            break;
+        case Element::Kind::DataText:
+            addText(item, text, box.top(), out);
+            break;
+        case Element::Kind::Memo: {
+            auto *memo = static_cast<Memo *>(element);
+            const QString content =
+                item.column >= 0 ? DisplayFormat::plainText(row.at(item.column)) : memo->text();
+            const qreal bottom = addMemo(item, content, out);
+            if (memo->stretch())
+                height = std::max(height, bottom);
+            break;
+        }
+        case Element::Kind::SumVariable:
+            addText(item, item.format.formatNumber(m_sums[item.sum].value), box.top(), out);
+            break;
+        case Element::Kind::SystemVariable: {
+            const auto variable = static_cast<SystemVariable *>(element)->variable();
+            if (variable == SystemVariable::Variable::PageNumber) {
+                addText(item, item.format.format(m_document.pageCount()), box.top(), out);
+            } else {
+                addText(item,
+                        item.format.kind() == DisplayFormat::Kind::DateTime
+                            ? item.format.formatDateTime(m_printDateTime)
+                            : DisplayFormat::plainText(m_printDateTime),
+                        box.top(), out);
+            }
+            break;
+        }
+        case Element::Kind::Image:
+            if (item.image >= 0) {
+                Primitive p;
+                p.kind = Primitive::Kind::Image;
+                p.rect = box;
+                p.image = item.image;
+                out.push_back(std::move(p));
+            }
+            break;
+        case Element::Kind::Line: {
+            auto *line = static_cast<Line *>(element);
+            const qreal half = line->weight() / PointsPerInch * MmPerInch / 2;
+            Primitive p;
+            p.kind = Primitive::Kind::Line;
+            p.flag = line->style() == Line::Style::Dotted;
+            p.weight = line->weight();
+            switch (line->position()) {
+            case Line::Position::Top:
+                p.rect = QRectF(box.left(), box.top() + half, box.width(), 0);
+                break;
+            case Line::Position::Bottom:
+                p.rect = QRectF(box.left(), box.bottom() - half, box.width(), 0);
+                break;
+            case Line::Position::Left:
+                p.rect = QRectF(box.left() + half, box.top(), 0, box.height());
+                break;
+            case Line::Position::Right:
+                p.rect = QRectF(box.right() - half, box.top(), 0, box.height());
+                break;
+            }
+            out.push_back(std::move(p));
+            break;
+        }
+        case Element::Kind::Shape:
+        case Element::Kind::CheckBox: {
+            Primitive p;
+            p.kind = element->kind() == Element::Kind::Shape ? Primitive::Kind::Rect
+                                                             : Primitive::Kind::CheckBox;
+            p.rect = box;
+            p.flag = element->kind() == Element::Kind::CheckBox &&
+                     static_cast<CheckBox *>(element)->isChecked();
+            out.push_back(std::move(p));
+            break;
+        }
+        }
+        for (qsizetype i = first; i < qsizetype(out.size()); ++i) {
+            Primitive &p = out[i];
+            if (p.kind != Primitive::Kind::Text)
+                p.color = element->color().rgba();
+            p.element = element->objectName();
+            p.band = bandName;
+        }
+    }
+    return height;
+}
+
+qreal LayoutEngine::widthOf(int font, const QString &text) const
+{
+    return toMm(m_metrics.at(font).horizontalAdvance(text));
+}
+
+void LayoutEngine::addText(const ElementPlan &plan, const QString &text, qreal top,
+                           std::vector<Primitive> &out) const
+{
+    if (text.isEmpty())
+        return;
+    auto *element = static_cast<TextElement *>(plan.element);
+    const QRectF geometry = element->geometry();
+    const qreal left = geometry.left() + m_document.m_setup.margins.left();
+    const qreal boxWidth = geometry.width();
+    QString shown = text;
+    qreal width = widthOf(plan.font, shown);
+    const Qt::Alignment alignment = element->alignment();
+    if (!element->autoSize() && width > boxWidth + Epsilon) {
+        // What does not fit the box is cut off: the end of left-aligned text, the start of
+        // right-aligned text.
+        const bool keepEnd = alignment & Qt::AlignRight;
+        while (!shown.isEmpty() && width > boxWidth + Epsilon) {
+            shown = keepEnd ? shown.mid(1) : shown.chopped(1);
+            width = widthOf(plan.font, shown);
+        }
+        if (shown.isEmpty())
+            return;
+    }
+    qreal x = left;
+    if (alignment & Qt::AlignRight)
+        x = left + boxWidth - width;
+    else if (alignment & Qt::AlignHCenter)
+        x = left + (boxWidth - width) / 2;
+
+    const QFontMetricsF &metrics = m_metrics.at(plan.font);
+    Primitive p;
+    p.kind = Primitive::Kind::Text;
+    p.font = quint16(plan.font);
+    p.color = element->color().rgba();
+    p.rect = QRectF(left, top, boxWidth, std::max(geometry.height(), toMm(metrics.height())));
+    p.origin = QPointF(x, top + toMm(metrics.ascent()));
+    p.text = shown;
+    out.push_back(std::move(p));
+}
+
+qreal LayoutEngine::addMemo(const ElementPlan &plan, const QString &text,
+                            std::vector<Primitive> &out) const
+{
+    auto *memo = static_cast<Memo *>(plan.element);
+    const QRectF geometry = memo->geometry();
+    const qreal lineHeight = toMm(m_metrics.at(plan.font).lineSpacing());
+    const qreal width = geometry.width();
+    qreal top = geometry.top();
+
+    // Greedy word wrap; a word longer than the line is broken by characters.
+    auto pushLine = [&](const QString &line) {
+        const std::size_t before = out.size();
+        addText(plan, line, top, out);
+        if (out.size() > before)
+            out.back().rect.setHeight(lineHeight);
+        top += lineHeight;
+    };
+    const QStringList paragraphs = text.split(u'\n');
+    for (const QString &paragraph : paragraphs) {
+        QString line;
+        const QStringList words = paragraph.split(u' ');
+        for (const QString &word : words) {
+            const QString candidate = line.isEmpty() ? word : line + u' ' + word;
+            if (widthOf(plan.font, candidate) <= width + Epsilon) {
+                line = candidate;
+                continue;
+            }
+            if (!line.isEmpty())
+                pushLine(line);
+            line = word;
+            while (line.size() > 1 && widthOf(plan.font, line) > width + Epsilon) {
+                qsizetype fit = line.size() - 1;
+                while (fit > 1 && widthOf(plan.font, line.left(fit)) > width + Epsilon)
+                    --fit;
+                pushLine(line.left(fit));
+                line = line.mid(fit);
+            }
+        }
+        if (!line.isEmpty())
+            pushLine(line);
+        else
+            top += lineHeight;
+    }
+    return std::max(top, geometry.bottom());
+}
+
+void LayoutEngine::append(std::vector<Primitive> &primitives, qreal dy)
+{
+    QList<Primitive> &page = m_document.m_pages.last();
+    for (Primitive &p : primitives) {
+        p.rect.translate(0, dy);
+        p.origin.ry() += dy;
+        page.append(std::move(p));
+    }
+}
+
+void LayoutEngine::flow(std::vector<Primitive> &band, qreal height)
+{
+    for (;;) {
+        if (m_y + height <= m_bodyBottom + Epsilon) {
+            append(band, m_y);
+            m_y += height;
+            return;
+        }
+        if (moveOpenGroup())
+            continue;
+        if (m_y > m_bodyTop + Epsilon) {
+            newPage();
+            continue;
+        }
+        // Taller than a whole page: print what fits and carry the rest over, never cutting
+        // through a primitive.
+        qreal cut = m_bodyBottom - m_y;
+        for (const Primitive &p : band) {
+            const qreal top = std::min(p.rect.top(), p.rect.bottom());
+            const qreal bottom = std::max(p.rect.top(), p.rect.bottom());
+            if (top < cut - Epsilon && bottom > cut + Epsilon && top > Epsilon)
+                cut = top;
+        }
+        std::vector<Primitive> now;
+        std::vector<Primitive> later;
+        for (Primitive &p : band) {
+            if (std::min(p.rect.top(), p.rect.bottom()) < cut - Epsilon) {
+                now.push_back(std::move(p));
+            } else {
+                p.rect.translate(0, -cut);
+                p.origin.ry() -= cut;
+                later.push_back(std::move(p));
+            }
+        }
+        append(now, m_y);
+        newPage();
+        band = std::move(later);
+        height -= cut;
+    }
+}
+
+bool LayoutEngine::moveOpenGroup()
+{
+    const int page = m_document.pageCount() - 1;
+    const auto open = std::find_if(m_open.begin(), m_open.end(), [&](const OpenGroup &g) {
+        return g.group->keepTogether() && g.page == page && g.y > m_bodyTop + Epsilon;
+    });
+    if (open == m_open.end())
+        return false;
+
+    const OpenGroup from = *open;
+    QList<Primitive> &current = m_document.m_pages.last();
+    std::vector<Primitive> tail(std::make_move_iterator(current.begin() + from.primitives),
+                                std::make_move_iterator(current.end()));
+    current.resize(from.primitives);
+    QList<OutlineNode> nodes = m_document.m_outline.mid(from.outlineNodes);
+    m_document.m_outline.resize(from.outlineNodes);
+    const qreal oldY = m_y;
+
+    newPage();
+    const qreal dy = m_y - from.y;
+    const qsizetype headerPrimitives = m_document.m_pages.last().size();
+    const qsizetype outlineBase = m_document.m_outline.size();
+    append(tail, dy);
+    for (OutlineNode &node : nodes) {
+        node.page = page + 1;
+        node.y += dy;
+        m_document.m_outline.append(node);
+    }
+    for (OpenGroup &g : m_open) {
+        if (g.page == page && g.primitives >= from.primitives) {
+            g.page = page + 1;
+            g.primitives = g.primitives - from.primitives + headerPrimitives;
+            g.outlineNodes = g.outlineNodes - from.outlineNodes + outlineBase;
+            g.y += dy;
+        }
+    }
+    m_y = oldY + dy;
+    return true;
+}
+
+void LayoutEngine::startPage()
+{
+    const PageSetup &setup = m_document.m_setup;
+    m_document.m_pages.append(QList<Primitive>());
+    const int page = m_document.pageCount() - 1;
+    m_document.m_outline.append({0, QStringLiteral("Página %1").arg(page + 1), page, 0});
+    m_y = setup.margins.top();
+    m_bodyTop = m_y;
+    m_bodyBottom = setup.pageSize().height() - setup.margins.bottom();
+    if (m_report.pageFooter()->isVisible())
+        m_bodyBottom -= m_report.pageFooter()->height();
+    if (m_report.pageHeader()->isVisible()) {
+        if (m_header.band->beforePrint())
+            m_header.band->beforePrint()(m_row);
+        std::vector<Primitive> header;
+        const qreal height = buildBand(m_header, m_row, header);
+        append(header, m_y);
+        m_y += height;
+        m_bodyTop = m_y;
+    }
+}
+
+void LayoutEngine::finishPage()
+{
+    if (!m_report.pageFooter()->isVisible())
+        return;
+    if (m_footer.band->beforePrint())
+        m_footer.band->beforePrint()(m_row);
+    std::vector<Primitive> footer;
+    buildBand(m_footer, m_row, footer);
+    const PageSetup &setup = m_document.m_setup;
+    append(footer,
+           setup.pageSize().height() - setup.margins.bottom() - m_report.pageFooter()->height());
+}
+
+void LayoutEngine::newPage()
+{
+    finishPage();
+    startPage();
+}
+
+} // namespace kavlo::report

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "displayformat.h"
+#include "document.h"
+#include "elements.h"
+#include "rowsource.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+
+#include <vector>
+
+namespace kavlo::report {
+
+class Band;
+class Group;
+class Report;
+
+// Turns a report and its rows into pages, once. Text is measured at a fixed resolution with
+// unhinted fonts, so every device that paints the pages sees the same line breaks and widths.
+class LayoutEngine
+{
+public:
+    explicit LayoutEngine(const Report &report);
+
+    Document run(const QDateTime &printDateTime);
+
+private:
+    struct ElementPlan
+    {
+        Element *element = nullptr;
+        int column = -1;
+        int font = -1;
+        int sum = -1;
+        int image = -1;
+        DisplayFormat format;
+        QVariant lastValue;
+        bool hasLastValue = false;
+    };
+    struct BandPlan
+    {
+        Band *band = nullptr;
+        std::vector<ElementPlan> elements;
+    };
+    struct Sum
+    {
+        const Group *resetGroup = nullptr;
+        int column = -1;
+        double value = 0;
+    };
+    // Where a group began, so a group that does not fit can move to the next page whole.
+    struct OpenGroup
+    {
+        const Group *group = nullptr;
+        int column = -1;
+        BandPlan *header = nullptr;
+        BandPlan *footer = nullptr;
+        QVariant value;
+        int page = 0;
+        qsizetype primitives = 0;
+        qsizetype outlineNodes = 0;
+        qreal y = 0;
+    };
+
+    void prepare();
+    BandPlan planBand(Band *band);
+    int fontIndex(const FontSpec &spec);
+    int columnOf(const Element *element, const QString &field) const;
+
+    void readRow();
+    void openGroups(qsizetype from);
+    void closeGroups(qsizetype from, const Row &lastRow);
+
+    void placeBand(BandPlan &plan, const Row &row);
+    qreal buildBand(BandPlan &plan, const Row &row, std::vector<Primitive> &out);
+    void addText(const ElementPlan &plan, const QString &text, qreal top,
+                 std::vector<Primitive> &out) const;
+    qreal addMemo(const ElementPlan &plan, const QString &text, std::vector<Primitive> &out) const;
+    void flow(std::vector<Primitive> &band, qreal height);
+    bool moveOpenGroup();
+    void append(std::vector<Primitive> &primitives, qreal dy);
+
+    void startPage();
+    void finishPage();
+    void newPage();
+
+    qreal widthOf(int font, const QString &text) const;
+
+    const Report &m_report;
+    Document m_document;
+    QStringList m_columns;
+    QDateTime m_printDateTime;
+    QImage m_measureDevice;
+    QList<QFontMetricsF> m_metrics;
+    QList<FontSpec> m_fontSpecs;
+
+    BandPlan m_header;
+    BandPlan m_detail;
+    BandPlan m_summary;
+    BandPlan m_footer;
+    std::vector<BandPlan> m_groupHeaders;
+    std::vector<BandPlan> m_groupFooters;
+    std::vector<Sum> m_sums;
+    std::vector<OpenGroup> m_open;
+
+    Row m_row;
+    Row m_previousRow;
+    qreal m_y = 0;
+    qreal m_bodyTop = 0;
+    qreal m_bodyBottom = 0;
+    std::vector<Primitive> m_scratch;
+};
+
+} // namespace kavlo::report

@@ -1,0 +1,243 @@
+#include "pageviewer.h"
+
+#include "printerdevice.h"
+#include "report.h"
+
+#include <QPainter>
+#include <QScrollBar>
+
+namespace kavlo::report {
+
+namespace {
+constexpr qreal MmPerInch = 25.4;
+}
+
+// The current page, rendered once per page change or zoom, centred in the dead space.
+class PageCanvas : public QWidget
+{
+public:
+    explicit PageCanvas(QWidget *parent) : QWidget(parent) {}
+
+    void setImage(const QImage &image, int margin)
+    {
+        m_image = image;
+        m_margin = margin;
+        const QSize size = image.isNull() ? QSize(0, 0) : image.size();
+        resize(size + QSize(2 * margin, 2 * margin));
+        update();
+    }
+    QImage image() const { return m_image; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_image.isNull())
+            return;
+        QPainter painter(this);
+        painter.drawImage(QPoint(m_margin, m_margin), m_image);
+    }
+
+private:
+    QImage m_image;
+    int m_margin = 0;
+};
+
+PageViewer::PageViewer(QWidget *parent) : QScrollArea(parent), m_canvas(new PageCanvas(this))
+{
+    setBackgroundRole(QPalette::Dark);
+    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    setWidgetResizable(false);
+    setWidget(m_canvas);
+}
+
+void PageViewer::setReport(Report *report)
+{
+    m_report = report;
+}
+
+void PageViewer::generate()
+{
+    if (!m_report)
+        return;
+    setStatus(tr("Gerando páginas..."));
+    setDocument(m_report->generate());
+}
+
+void PageViewer::setDocument(const Document &document)
+{
+    m_document = document;
+    m_page = -1;
+    gotoPage(1);
+    if (m_document.pageCount() == 0)
+        updateStatus();
+}
+
+bool PageViewer::print()
+{
+    if (!m_report)
+        return false;
+    return PrinterDevice(*m_report).exec(this);
+}
+
+void PageViewer::gotoPage(int pageNo)
+{
+    if (m_document.pageCount() == 0)
+        return;
+    const int page = qBound(1, pageNo, m_document.pageCount()) - 1;
+    if (page == m_page)
+        return;
+    m_page = page;
+    render();
+    updateStatus();
+    Q_EMIT pageChanged(absolutePageNo());
+}
+
+void PageViewer::setZoomSetting(ZoomSetting setting)
+{
+    m_zoomSetting = setting;
+    render();
+}
+
+void PageViewer::setZoomPercentage(int percent)
+{
+    m_zoomPercentage = qMax(1, percent);
+    m_zoomSetting = ZoomSetting::Percentage;
+    render();
+}
+
+qreal PageViewer::zoomFactor() const
+{
+    const QSizeF page =
+        m_document.pageCount() > 0 ? m_document.pageSetup().pageSize() : QSizeF(215.9, 279.4);
+    const qreal pxPerMm = logicalDpiX() / MmPerInch;
+    const qreal frame = 2 * frameWidth();
+    switch (m_zoomSetting) {
+    case ZoomSetting::PageWidth: {
+        // Leaves room for the vertical scroll bar that a page at full width usually needs.
+        const qreal available =
+            width() - frame - verticalScrollBar()->sizeHint().width() - 2 * m_deadSpace;
+        return qMax(0.01, available / (page.width() * pxPerMm));
+    }
+    case ZoomSetting::WholePage: {
+        const qreal w = (width() - frame - 2 * m_deadSpace) / (page.width() * pxPerMm);
+        const qreal h = (height() - frame - 2 * m_deadSpace) / (page.height() * pxPerMm);
+        return qMax(0.01, qMin(w, h));
+    }
+    case ZoomSetting::Percentage:
+        break;
+    }
+    return m_zoomPercentage / 100.0;
+}
+
+void PageViewer::setDeadSpace(int pixels)
+{
+    m_deadSpace = qMax(0, pixels);
+    render();
+}
+
+void PageViewer::setPageColor(const QColor &color)
+{
+    m_pageColor = color;
+    render();
+}
+
+QImage PageViewer::pageImage() const
+{
+    return m_canvas->image();
+}
+
+void PageViewer::render()
+{
+    if (m_page < 0 || m_page >= m_document.pageCount()) {
+        m_canvas->setImage(QImage(), 0);
+        return;
+    }
+    // Fonts and positions both follow the image's resolution, so the page is drawn at the
+    // zoom without scaling the painter.
+    const int dpi = qMax(1, qRound(logicalDpiX() * zoomFactor()));
+    const QSizeF pageMm = m_document.pageSetup().pageSize();
+    QImage image(qRound(pageMm.width() / MmPerInch * dpi),
+                 qRound(pageMm.height() / MmPerInch * dpi), QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(qRound(dpi / MmPerInch * 1000));
+    image.setDotsPerMeterY(qRound(dpi / MmPerInch * 1000));
+    image.fill(m_pageColor);
+    QPainter painter(&image);
+    m_document.paintPage(m_page, painter);
+    painter.end();
+    m_canvas->setImage(image, m_deadSpace);
+}
+
+void PageViewer::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    if (m_zoomSetting != ZoomSetting::Percentage)
+        render();
+}
+
+void PageViewer::setStatus(const QString &status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    Q_EMIT statusChanged(m_status);
+}
+
+void PageViewer::updateStatus()
+{
+    if (m_document.pageCount() == 0)
+        setStatus(tr("Nenhuma página"));
+    else
+        setStatus(tr("Página %1 de %2").arg(absolutePageNo()).arg(pageCount()));
+}
+
+int PageViewer::verticalPosition() const
+{
+    return verticalScrollBar()->value();
+}
+
+void PageViewer::setVerticalPosition(int position)
+{
+    verticalScrollBar()->setValue(position);
+}
+
+int PageViewer::verticalRange() const
+{
+    return m_canvas->height();
+}
+
+int PageViewer::verticalIncrement() const
+{
+    return verticalScrollBar()->singleStep();
+}
+
+int PageViewer::horizontalPosition() const
+{
+    return horizontalScrollBar()->value();
+}
+
+void PageViewer::setHorizontalPosition(int position)
+{
+    horizontalScrollBar()->setValue(position);
+}
+
+int PageViewer::horizontalRange() const
+{
+    return m_canvas->width();
+}
+
+int PageViewer::horizontalIncrement() const
+{
+    return horizontalScrollBar()->singleStep();
+}
+
+int PageViewer::clientHeight() const
+{
+    return viewport()->height();
+}
+
+int PageViewer::clientWidth() const
+{
+    return viewport()->width();
+}
+
+} // namespace kavlo::report

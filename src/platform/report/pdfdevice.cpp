@@ -1,0 +1,51 @@
+#include "pdfdevice.h"
+
+#include "document.h"
+#include "report.h"
+#include "reporterror.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace kavlo::report {
+
+namespace {
+constexpr int PdfResolution = 1200;
+}
+
+void PdfDevice::write(const Document &document, const QString &fileName, const QString &title)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw ReportError(
+            QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(PdfResolution);
+        writer.setPageLayout(document.pageSetup().pageLayout());
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Kavlo"));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw ReportError(QStringLiteral("Cannot start a PDF in \"%1\"").arg(fileName));
+        for (int page = 0; page < document.pageCount(); ++page) {
+            if (page > 0)
+                writer.newPage();
+            document.paintPage(page, painter);
+        }
+        painter.end();
+    }
+    if (!file.commit()) {
+        throw ReportError(
+            QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+    }
+}
+
+void PdfDevice::write(Report &report, const QString &fileName)
+{
+    write(report.generate(), fileName, report.documentName());
+}
+
+} // namespace kavlo::report

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace kavlo::report {
+
+class Document;
+class Report;
+
+// Writes pages to a PDF file: zero device margins, fonts embedded as subsets. The file only
+// appears, or replaces an older one, once every page was written.
+class PdfDevice
+{
+public:
+    static void write(const Document &document, const QString &fileName,
+                      const QString &title = QString());
+    // Generates the report first; nothing is written when generation fails.
+    static void write(Report &report, const QString &fileName);
+};
+
+} // namespace kavlo::report

@@ -1,0 +1,39 @@
+#include "rowsource.h"
+
+#include "reporterror.h"
+
+namespace kavlo::report {
+
+MemoryRowSource::MemoryRowSource(const QStringList &columns) : m_columns(columns) {}
+
+void MemoryRowSource::appendRow(const QVariantList &values)
+{
+    if (values.size() != m_columns.size()) {
+        throw ReportError(QStringLiteral("A row has %1 values for %2 columns")
+                              .arg(values.size())
+                              .arg(m_columns.size()));
+    }
+    m_rows.append(values);
+}
+
+void MemoryRowSource::next()
+{
+    if (m_current < m_rows.size())
+        ++m_current;
+}
+
+QVariant MemoryRowSource::value(const QString &column) const
+{
+    const qsizetype index = m_columns.indexOf(column);
+    if (index < 0 || eof())
+        return {};
+    return m_rows.at(m_current).at(index);
+}
+
+QVariant Row::value(const QString &column) const
+{
+    const qsizetype index = m_columns.indexOf(column);
+    return index < 0 ? QVariant() : m_values.at(index);
+}
+
+} // namespace kavlo::report

@@ -1,0 +1,101 @@
+// Renders the balance sheet layout to PDF from rows in a CSV file.
+
+#include "BalanceSheetCsv.h"
+#include "BalanceSheetLayout.h"
+#include "pdfdevice.h"
+#include "report.h"
+#include "reporterror.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+using namespace kavlo;
+
+namespace {
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "kavlo-layout: %s\n", qPrintable(message));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Needs fonts but no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kavlo-layout"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Renders the balance sheet layout to PDF from a CSV file of rows."));
+    parser.addHelpOption();
+    const QCommandLineOption csv(QStringLiteral("csv"), QStringLiteral("Rows to print."),
+                                 QStringLiteral("ROWS.csv"));
+    const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("PDF file to write."),
+                                 QStringLiteral("OUT.pdf"));
+    struct Caption
+    {
+        QCommandLineOption option;
+        QString element;
+    };
+    const QList<Caption> captions{
+        {{QStringLiteral("empresa-local"), QStringLiteral("Local company caption."),
+          QStringLiteral("T")},
+         QStringLiteral("ppEmpresaLocal")},
+        {{QStringLiteral("empresa"), QStringLiteral("Company caption."), QStringLiteral("T")},
+         QStringLiteral("ppEmpresa")},
+        {{QStringLiteral("periodo"), QStringLiteral("Period caption."), QStringLiteral("T")},
+         QStringLiteral("ppPeriodo")},
+        {{QStringLiteral("data-base"), QStringLiteral("Base date caption."), QStringLiteral("T")},
+         QStringLiteral("ppDataBase")},
+        {{QStringLiteral("almoxarifado"), QStringLiteral("Warehouses caption."),
+          QStringLiteral("T")},
+         QStringLiteral("ppAlmoxarifado")},
+        {{QStringLiteral("usuario"), QStringLiteral("User name in the footer."),
+          QStringLiteral("T")},
+         QStringLiteral("ppNomeUsuario")},
+    };
+    const QCommandLineOption hideZero(QStringLiteral("ocultar-saldo-zero"),
+                                      QStringLiteral("Check box state in the header (0 or 1)."),
+                                      QStringLiteral("0|1"), QStringLiteral("0"));
+    parser.addOption(csv);
+    parser.addOption(pdf);
+    for (const Caption &caption : captions)
+        parser.addOption(caption.option);
+    parser.addOption(hideZero);
+    if (!parser.parse(QCoreApplication::arguments()))
+        return fail(parser.errorText());
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(0);
+    if (!parser.positionalArguments().isEmpty())
+        return fail(
+            QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
+    if (!parser.isSet(csv) || !parser.isSet(pdf))
+        return fail(QStringLiteral("both --csv and --pdf are required"));
+    const QString hide = parser.value(hideZero);
+    if (hide != QLatin1String("0") && hide != QLatin1String("1"))
+        return fail(QStringLiteral("--ocultar-saldo-zero takes 0 or 1, not \"%1\"").arg(hide));
+
+    try {
+        report::MemoryRowSource rows = balance_sheet::BalanceSheetCsv::readFile(parser.value(csv));
+        report::Report *layout = balance_sheet::BalanceSheetLayout::create(&app);
+        layout->setDataSource(&rows);
+        for (const Caption &caption : captions)
+            layout->element<report::Label>(caption.element)->setText(parser.value(caption.option));
+        layout->element<report::CheckBox>(QStringLiteral("myCheckBoxSaldoZero"))
+            ->setChecked(hide == QLatin1String("1"));
+        report::PdfDevice::write(*layout, parser.value(pdf));
+    } catch (const balance_sheet::CsvError &error) {
+        return fail(
+            QStringLiteral("%1: %2").arg(parser.value(csv), QString::fromStdString(error.what())));
+    } catch (const report::ReportError &error) {
+        return fail(error.message());
+    }
+    return 0;
+}
