@@ -175,6 +175,8 @@ QSqlDatabase openConnection(const ConnectionSpec &spec, const QString &connectio
     if (spec.driver == u"QSQLITE") {
         try {
             prepareSqliteConnection(db, spec.database, mode);
+            if (!spec.user.isEmpty())
+                kavlo_suite_sqlite_set_user(sqliteHandle(db), spec.user.toUtf8().constData());
         } catch (const DatabaseError &e) {
             throw fail(e.message());
         }

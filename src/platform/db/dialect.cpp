@@ -199,14 +199,11 @@ QString expandMacros(const QString &sql, Dialect dialect)
 {
     if (!sql.contains(QLatin1Char('@')))
         return sql;
-    QString out;
-    out.reserve(sql.size());
-    qsizetype copied = 0;
-    const QList<SqlSegment> segments = scanSql(sql);
-    for (const SqlSegment &segment : segments) {
-        if (!segment.code || segment.begin < copied)
+    // Expands the first macro found in code, then the rest of the text after it.
+    for (const SqlSegment &segment : scanSql(sql)) {
+        if (!segment.code)
             continue;
-        for (qsizetype i = std::max(segment.begin, copied); i < segment.end; ++i) {
+        for (qsizetype i = segment.begin; i < segment.end; ++i) {
             if (sql[i] != QLatin1Char('@'))
                 continue;
             qsizetype nameEnd = i + 1;
@@ -218,15 +215,10 @@ QString expandMacros(const QString &sql, Dialect dialect)
             qsizetype end = nameEnd;
             if (end < sql.size() && sql[end] == QLatin1Char('('))
                 end = parseArgs(sql, end, call.args, dialect);
-            out += QStringView(sql).mid(copied, i - copied);
-            out += macroText(call, dialect);
-            copied = end;
-            break; // the segments after `end` are rescanned below
+            return sql.left(i) + macroText(call, dialect) + expandMacros(sql.mid(end), dialect);
         }
     }
-    if (copied == 0)
-        return sql;
-    return out + expandMacros(sql.mid(copied), dialect);
+    return sql;
 }
 
 QString renameRoutines(const QString &sql, Dialect dialect)

@@ -1,0 +1,302 @@
+// Queries through the module's connection on real databases: typed parameters, names,
+// fields and the errors a user will eventually read.
+#include "suitefixture.h"
+
+#include <database.h>
+#include <databaseerror.h>
+#include <query.h>
+#include <statementcatalogue.h>
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <map>
+
+using namespace kavlo;
+using db::DayDateTime;
+using db::Query;
+
+class TestQuery : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase_data();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void typedValuesRoundTrip_data();
+    void typedValuesRoundTrip();
+    void namesIgnoreCaseAndRepeat();
+    void unknownParameterNamed();
+    void unboundParameterNamedAndNothingRuns();
+    void fieldsByName();
+    void emptyTextIsNull();
+    void driverMessageCarried();
+    void failuresRaiseLikeOracle_data();
+    void failuresRaiseLikeOracle();
+    void failureMidwayLeavesNoRows();
+    void closingDatabaseClosesQueries();
+    void catalogueSelectsRun();
+
+private:
+    test::SuiteFixture &fixture();
+    std::map<QString, std::unique_ptr<test::SuiteFixture>> m_fixtures;
+    db::Database *m_db = nullptr;
+};
+
+test::SuiteFixture &TestQuery::fixture()
+{
+    QFETCH_GLOBAL(QString, backend);
+    auto &slot = m_fixtures[backend];
+    if (!slot) {
+        slot = std::make_unique<test::SuiteFixture>(backend);
+        slot->openUserConnection(QStringLiteral("host-") + backend);
+    }
+    return *slot;
+}
+
+void TestQuery::initTestCase_data()
+{
+    QTest::addColumn<QString>("backend");
+    for (const QString &backend : test::backends())
+        QTest::newRow(qPrintable(backend)) << backend;
+}
+
+void TestQuery::init()
+{
+    QFETCH_GLOBAL(QString, backend);
+    fixture();
+    m_db = new db::Database(QStringLiteral("Data_Base"), this);
+    m_db->adoptHandle(QStringLiteral("host-") + backend);
+    Query clear(m_db);
+    clear.setSql(QStringLiteral("delete from kavlo.clausula_in"));
+    clear.execSql();
+}
+
+void TestQuery::cleanup()
+{
+    delete m_db;
+    m_db = nullptr;
+}
+
+void TestQuery::cleanupTestCase()
+{
+    m_fixtures.clear();
+}
+
+void TestQuery::typedValuesRoundTrip_data()
+{
+    QTest::addColumn<double>("numero");
+    QTest::addColumn<QDateTime>("data");
+    QTest::addColumn<QString>("caracter");
+    QTest::newRow("values") << 1234.56 << QDateTime(QDate(2026, 12, 31), QTime(0, 0)) << "Ação";
+    QTest::newRow("time of day") << -0.01 << QDateTime(QDate(2026, 2, 28), QTime(13, 45, 10)) << "x";
+    QTest::newRow("large") << 98765432109.99 << QDateTime(QDate(1900, 1, 1), QTime(0, 0)) << "'; drop table x; --";
+}
+
+void TestQuery::typedValuesRoundTrip()
+{
+    QFETCH(double, numero);
+    QFETCH(QDateTime, data);
+    QFETCH(QString, caracter);
+    Query insert(m_db);
+    insert.setSql({QStringLiteral("insert into kavlo.clausula_in (chave, numero, data, caracter)"),
+                   QStringLiteral("values (:chave, :numero, :data, :caracter)")});
+    insert.setInteger(QStringLiteral("chave"), 7);
+    insert.setFloat(QStringLiteral("numero"), numero);
+    insert.setDateTime(QStringLiteral("data"), DayDateTime::fromDateTime(data));
+    insert.setString(QStringLiteral("caracter"), caracter);
+    insert.execSql();
+
+    Query select(m_db);
+    select.setSql(QStringLiteral("select chave, numero, data, caracter from kavlo.clausula_in where chave = :CHAVE"));
+    select.setInteger(QStringLiteral("Chave"), 7);
+    select.open();
+    QCOMPARE(select.recordCount(), 1);
+    QCOMPARE(select.field(QStringLiteral("CHAVE")).asInteger(), 7);
+    QCOMPARE(select.field(QStringLiteral("NUMERO")).asFloat(), numero);
+    QCOMPARE(select.field(QStringLiteral("Data")).asDateTime().toDateTime(), data);
+    QCOMPARE(select.field(QStringLiteral("caracter")).asString(), caracter);
+}
+
+void TestQuery::namesIgnoreCaseAndRepeat()
+{
+    Query q(m_db);
+    q.setSql(QStringLiteral("select :Valor + :VALOR + :valor total, :d data from dual"));
+    QCOMPARE(q.paramNames(), (QStringList{QStringLiteral("Valor"), QStringLiteral("d")}));
+    // One value for every occurrence, whatever the case it was bound with.
+    q.setInteger(QStringLiteral("vAlOr"), 5);
+    QVERIFY_THROWS_EXCEPTION(db::DatabaseError, q.open()); // :d still unbound
+    q.setDateTime(QStringLiteral(":D"), DayDateTime::fromDate(QDate(2026, 1, 2)));
+    q.open();
+    QCOMPARE(q.field(QStringLiteral("TOTAL")).asInteger(), 15);
+    QCOMPARE(q.field(QStringLiteral("data")).asDateTime().date(), QDate(2026, 1, 2));
+}
+
+void TestQuery::unknownParameterNamed()
+{
+    Query q(m_db);
+    q.setSql(QStringLiteral("select :a x from dual"));
+    try {
+        q.setInteger(QStringLiteral("DATA_BASE"), 1);
+        QFAIL("binding a name the statement does not hold must fail");
+    } catch (const db::DatabaseError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("DATA_BASE")), qPrintable(e.message()));
+    }
+}
+
+void TestQuery::unboundParameterNamedAndNothingRuns()
+{
+    Query q(m_db);
+    q.setSql(QStringLiteral("insert into kavlo.clausula_in (chave, numero) values (:chave, :numero)"));
+    q.setInteger(QStringLiteral("chave"), 1);
+    try {
+        q.execSql();
+        QFAIL("running with a parameter left unbound must fail");
+    } catch (const db::DatabaseError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("numero")), qPrintable(e.message()));
+    }
+    Query count(m_db);
+    count.setSql(QStringLiteral("select count(*) n from kavlo.clausula_in"));
+    count.open();
+    QCOMPARE(count.field(QStringLiteral("n")).asInteger(), 0);
+
+    // Values bound before a new text stay bound for the names it still holds.
+    q.setSql(QStringLiteral("select :chave k from dual"));
+    q.open();
+    QCOMPARE(q.field(QStringLiteral("k")).asInteger(), 1);
+}
+
+void TestQuery::fieldsByName()
+{
+    Query q(m_db);
+    q.setSql(QStringLiteral("select 1 Um, 'dois' \"Dois\", NULL tres from dual"));
+    q.open();
+    QCOMPARE(q.fieldNames().size(), 3);
+    QCOMPARE(q.field(QStringLiteral("UM")).asInteger(), 1);
+    QCOMPARE(q.field(QStringLiteral("dois")).asString(), QStringLiteral("dois"));
+    QVERIFY(q.field(QStringLiteral("TRES")).isNull());
+    QCOMPARE(q.field(QStringLiteral("TRES")).asFloat(), 0.0);
+    QVERIFY(q.field(QStringLiteral("tres")).asDateTime().isNull());
+    QVERIFY_THROWS_EXCEPTION(db::DatabaseError, q.field(QStringLiteral("dois")).asFloat());
+    try {
+        q.field(QStringLiteral("quatro"));
+        QFAIL("an unknown field must fail");
+    } catch (const db::DatabaseError &e) {
+        QVERIFY(e.message().contains(QStringLiteral("quatro")));
+    }
+    q.next();
+    QVERIFY(q.eof());
+}
+
+void TestQuery::emptyTextIsNull()
+{
+    Query q(m_db);
+    q.setSql(QStringLiteral("select case when :s is null then 1 else 0 end n from dual"));
+    q.setString(QStringLiteral("s"), QString());
+    q.open();
+    QCOMPARE(q.field(QStringLiteral("n")).asInteger(), 1);
+    q.setString(QStringLiteral("s"), QStringLiteral(" "));
+    q.open();
+    QCOMPARE(q.field(QStringLiteral("n")).asInteger(), 0);
+}
+
+void TestQuery::driverMessageCarried()
+{
+    QFETCH_GLOBAL(QString, backend);
+    const QString sql = QStringLiteral("select * from kavlo.no_such_table");
+    QSqlQuery raw(QSqlDatabase::database(QStringLiteral("host-") + backend));
+    QVERIFY(!raw.exec(sql));
+    const QString driverText = raw.lastError().databaseText().trimmed();
+    QVERIFY(!driverText.isEmpty());
+
+    Query q(m_db);
+    q.setSql(sql);
+    try {
+        q.open();
+        QFAIL("a missing table must fail");
+    } catch (const db::DatabaseError &e) {
+        QCOMPARE(e.message(), driverText);
+        QCOMPARE(QString::fromStdString(e.what()), driverText);
+    }
+    QVERIFY(!q.isActive());
+}
+
+void TestQuery::failuresRaiseLikeOracle_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("fragment");
+    QTest::newRow("division by zero") << "select @DIV(10, 0) x from dual" << "division by zero";
+    QTest::newRow("text not a number") << "select @TO_NUMBER('12,5x') x from dual" << "numeric";
+    QTest::newRow("text not a date") << "select @TO_DATE('31/02/2026') x from dual" << "date";
+    QTest::newRow("letters for a date") << "select @TO_DATE('ontem') x from dual" << "date";
+}
+
+void TestQuery::failuresRaiseLikeOracle()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, fragment);
+    Query q(m_db);
+    q.setSql(sql);
+    try {
+        q.open();
+        QFAIL("the statement must fail");
+    } catch (const db::DatabaseError &e) {
+        QVERIFY2(e.message().contains(fragment, Qt::CaseInsensitive), qPrintable(e.message()));
+    }
+    // The sound cases still work.
+    q.setSql(QStringLiteral("select @DIV(10, 4) d, @TO_NUMBER(' -12.5 ') n, @TO_DATE('29/02/2024') t from dual"));
+    q.open();
+    QCOMPARE(q.field(QStringLiteral("d")).asFloat(), 2.5);
+    QCOMPARE(q.field(QStringLiteral("n")).asFloat(), -12.5);
+    QCOMPARE(q.field(QStringLiteral("t")).asDateTime().date(), QDate(2024, 2, 29));
+}
+
+void TestQuery::failureMidwayLeavesNoRows()
+{
+    Query q(m_db);
+    q.setSql({QStringLiteral("select @DIV(10, x) r from ("),
+              QStringLiteral("select 1 x from dual union all select 2 from dual union all select 0 from dual"),
+              QStringLiteral(") @ALIAS(t)")});
+    QVERIFY_THROWS_EXCEPTION(db::DatabaseError, q.open());
+    QVERIFY(!q.isActive());
+    QCOMPARE(q.recordCount(), 0);
+    QVERIFY(q.eof());
+}
+
+void TestQuery::closingDatabaseClosesQueries()
+{
+    Query q(m_db);
+    q.setSql(QStringLiteral("select 1 x from dual"));
+    q.open();
+    QVERIFY(q.isActive());
+    m_db->close();
+    QVERIFY(!q.isActive());
+    QCOMPARE(m_db->state(), db::Database::State::NoHandle);
+}
+
+void TestQuery::catalogueSelectsRun()
+{
+    Query q(m_db);
+    q.setStatement(QString::fromLatin1(db::statements::DataHoraServidor));
+    q.open();
+    const QDateTime server = q.field(QStringLiteral("Data")).asDateTime().toDateTime();
+    QVERIFY(qAbs(server.secsTo(QDateTime::currentDateTime())) < 120);
+
+    q.setStatement(QString::fromLatin1(db::statements::UsuarioBanco));
+    q.open();
+    QCOMPARE(q.field(QStringLiteral("USER")).asString().toLower(), QStringLiteral("kavlo_test"));
+
+    q.setStatement(QString::fromLatin1(db::statements::SetEmpresa));
+    q.setFloat(QStringLiteral("EMPRESA"), 2);
+    q.execSql();
+    q.setStatement(QString::fromLatin1(db::statements::EmpresaAtual));
+    q.open();
+    QCOMPARE(q.field(QStringLiteral("EMPRESA")).asInteger(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestQuery)
+#include "tst_query.moc"

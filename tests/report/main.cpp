@@ -1,0 +1,23 @@
+// Runs every test class of the report engine in one executable.
+
+#include <QApplication>
+#include <QTest>
+
+#include <memory>
+
+QObject *createTestDisplayFormat();
+QObject *createTestLayout();
+QObject *createTestBalanceSheetPdf();
+QObject *createTestPageViewer();
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    int failures = 0;
+    for (auto create : {createTestDisplayFormat, createTestLayout, createTestBalanceSheetPdf,
+                        createTestPageViewer}) {
+        const std::unique_ptr<QObject> test(create());
+        failures += QTest::qExec(test.get(), argc, argv);
+    }
+    return failures;
+}

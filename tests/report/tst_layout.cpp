@@ -1,0 +1,462 @@
+// Layout of pages, checked on the text dump of laid-out pages.
+
+#include "pdfdevice.h"
+#include "pdfwords.h"
+#include "printerdevice.h"
+#include "reporterror.h"
+#include "smallreport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kavlo::report;
+
+namespace {
+
+// One pseudo-random source for every run, so a failure can be replayed.
+quint32 nextRandom(quint32 &state)
+{
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+}
+
+QString words(int count, int seed)
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list.append(QStringLiteral("palavra%1").arg((seed * 31 + i) % 97));
+    return list.join(u' ');
+}
+
+} // namespace
+
+class TestLayout : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    void sums_data()
+    {
+        QTest::addColumn<QString>("band");
+        QTest::addColumn<QString>("reset");
+        QTest::addColumn<QStringList>("expected");
+        // Rows: G A A A B B, H 1 1 2 3 3, AMOUNT 1 2 null 4 8.
+        auto row = [](const char *name, const char *band, const char *reset,
+                      const QStringList &expected) {
+            QTest::newRow(name) << QString::fromLatin1(band) << QString::fromLatin1(reset)
+                                << expected;
+        };
+        row("detail, inner reset", "detail", "inner", {"1", "3", "0", "4", "12"});
+        row("detail, outer reset", "detail", "outer", {"1", "3", "3", "4", "12"});
+        row("detail, never reset", "detail", "never", {"1", "3", "3", "7", "15"});
+        row("inner footer, inner reset", "innerFooter", "inner", {"3", "0", "12"});
+        row("outer footer, outer reset", "outerFooter", "outer", {"3", "12"});
+        row("outer footer, inner reset", "outerFooter", "inner", {"0", "12"});
+        row("summary, never reset", "summary", "never", {"15"});
+        row("summary, outer reset", "summary", "outer", {"12"});
+    }
+    void sums()
+    {
+        QFETCH(QString, band);
+        QFETCH(QString, reset);
+        QFETCH(QStringList, expected);
+        SmallReport small;
+        Group *outer = small.addOuterGroup();
+        Group *inner = small.addInnerGroup();
+        small.addRow(QStringLiteral("A"), 1, QStringLiteral("a1"), 1.0);
+        small.addRow(QStringLiteral("A"), 1, QStringLiteral("a2"), 2.0);
+        small.addRow(QStringLiteral("A"), 2, QStringLiteral("a3"), QVariant());
+        small.addRow(QStringLiteral("B"), 3, QStringLiteral("b1"), 4.0);
+        small.addRow(QStringLiteral("B"), 3, QStringLiteral("b2"), 8.0);
+        Band *target = band == QLatin1String("detail")        ? small.report.detail()
+                       : band == QLatin1String("innerFooter") ? inner->footer()
+                       : band == QLatin1String("outerFooter") ? outer->footer()
+                                                              : small.report.summary();
+        if (target == small.report.summary())
+            target->setHeight(5);
+        auto *sum = target->add<SumVariable>(QStringLiteral("sum"), QRectF(70, 0, 20, 4));
+        sum->setFieldName(QStringLiteral("AMOUNT"));
+        sum->setDisplayFormat(QStringLiteral("0"));
+        sum->setResetGroup(reset == QLatin1String("inner")   ? inner
+                           : reset == QLatin1String("outer") ? outer
+                                                             : nullptr);
+        QCOMPARE(dumpTexts(small.report.generate(), QStringLiteral("sum")), expected);
+    }
+
+    void nullAmountPrintsNothing()
+    {
+        SmallReport small;
+        small.addRow(QStringLiteral("A"), 1, QStringLiteral("a1"), -1234.5);
+        small.addRow(QStringLiteral("A"), 1, QStringLiteral("a2"), QVariant());
+        small.addRow(QStringLiteral("A"), 1, QStringLiteral("a3"), 0.0);
+        const Document document = small.report.generate();
+        const QList<DumpLine> amounts = dumpLines(document, QStringLiteral("amount"));
+        QCOMPARE(dumpTexts(document, QStringLiteral("amount")),
+                 (QStringList{QStringLiteral("(1,234.50)"), QStringLiteral("0.00")}));
+        QCOMPARE(amounts.at(1).y - amounts.at(0).y, 10.0);
+    }
+
+    void suppressRepeatedValues()
+    {
+        SmallReport small;
+        small.report.element<DataText>(QStringLiteral("name"))->setSuppressRepeatedValues(true);
+        for (const char *name : {"X", "X", "Y", "X"})
+            small.addRow(QStringLiteral("A"), 1, QString::fromLatin1(name), 1.0);
+        const QList<DumpLine> names = dumpLines(small.report.generate(), QStringLiteral("name"));
+        QCOMPARE(names.size(), 3);
+        QCOMPARE(names.at(0).text, QStringLiteral("X"));
+        QCOMPARE(names.at(1).text, QStringLiteral("Y"));
+        QCOMPARE(names.at(1).y - names.at(0).y, 10.0);
+        QCOMPARE(names.at(2).text, QStringLiteral("X"));
+    }
+
+    void keepTogether_data()
+    {
+        QTest::addColumn<QList<int>>("sizes");
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<QList<int>>("pages"); // page of each row
+        auto repeat = [](std::initializer_list<std::pair<int, int>> runs) {
+            QList<int> pages;
+            for (auto [count, page] : runs)
+                pages += QList<int>(count, page);
+            return pages;
+        };
+        QTest::newRow("second group moves whole")
+            << QList<int>{8, 8} << true << repeat({{8, 1}, {8, 2}});
+        QTest::newRow("without keep-together it splits")
+            << QList<int>{8, 8} << false << repeat({{8, 1}, {4, 1}, {4, 2}});
+        QTest::newRow("longer than a page moves, then splits")
+            << QList<int>{8, 20} << true << repeat({{8, 1}, {14, 2}, {6, 3}});
+        QTest::newRow("longer than a page at the top splits")
+            << QList<int>{20} << true << repeat({{14, 1}, {6, 2}});
+        QTest::newRow("exact fit stays") << QList<int>{5, 6} << true << repeat({{11, 1}});
+    }
+    void keepTogether()
+    {
+        QFETCH(QList<int>, sizes);
+        QFETCH(bool, keep);
+        QFETCH(QList<int>, pages);
+        SmallReport small;
+        small.addInnerGroup()->setKeepTogether(keep);
+        for (qsizetype g = 0; g < sizes.size(); ++g) {
+            for (int n = 0; n < sizes.at(g); ++n)
+                small.addRow(QStringLiteral("A"), int(g), QStringLiteral("r%1").arg(n), 1.0);
+        }
+        const Document document = small.report.generate();
+        QList<int> actual;
+        for (const DumpLine &line : dumpLines(document, QStringLiteral("name")))
+            actual.append(line.page);
+        QCOMPARE(actual, pages);
+        // A group header never stands alone at the bottom of a page.
+        for (const DumpLine &header : dumpLines(document, QStringLiteral("innerValue")))
+            QVERIFY(header.y <= SmallReport::FooterTop - 10);
+    }
+
+    void outerGroupMovesWithInnerGroups()
+    {
+        SmallReport small;
+        small.addOuterGroup();
+        small.addInnerGroup();
+        for (int n = 0; n < 6; ++n)
+            small.addRow(QStringLiteral("A"), 1, QStringLiteral("a%1").arg(n), 1.0);
+        for (int h = 2; h <= 3; ++h) {
+            for (int n = 0; n < 6; ++n)
+                small.addRow(QStringLiteral("B"), h, QStringLiteral("b%1").arg(n), 1.0);
+        }
+        const Document document = small.report.generate();
+        const QList<DumpLine> outer = dumpLines(document, QStringLiteral("outerValue"));
+        QCOMPARE(outer.size(), 2);
+        QCOMPARE(outer.at(0).page, 1);
+        QCOMPARE(outer.at(1).page, 2);
+        QCOMPARE(outer.at(1).y, SmallReport::BodyTop);
+
+        QStringList groupNodes;
+        for (const OutlineNode &node : document.outline()) {
+            if (node.level > 0)
+                groupNodes.append(QStringLiteral("%1:%2@%3").arg(node.level).arg(node.title).arg(
+                    node.page + 1));
+        }
+        QCOMPARE(groupNodes, (QStringList{"1:A@1", "2:1@1", "1:B@2", "2:2@2", "2:3@3"}));
+    }
+
+    void pagesAndOutline()
+    {
+        SmallReport small;
+        small.addInnerGroup();
+        for (int n = 0; n < 40; ++n)
+            small.addRow(QStringLiteral("A"), n / 5, QStringLiteral("r%1").arg(n), 1.0);
+        const Document document = small.report.generate();
+        QVERIFY(document.pageCount() >= 3);
+        QStringList expected;
+        QStringList pageNodes;
+        for (int page = 1; page <= document.pageCount(); ++page) {
+            expected.append(QString::number(page));
+            pageNodes.append(QStringLiteral("Página %1").arg(page));
+        }
+        QCOMPARE(dumpTexts(document, QStringLiteral("page")), expected);
+        QCOMPARE(dumpTexts(document, QStringLiteral("title")).size(), document.pageCount());
+        QStringList titles;
+        int groupNodes = 0;
+        for (const OutlineNode &node : document.outline()) {
+            if (node.level == 0)
+                titles.append(node.title);
+            else
+                ++groupNodes;
+        }
+        QCOMPARE(titles, pageNodes);
+        QCOMPARE(groupNodes, 8);
+    }
+
+    void noBandOverlapsFooter()
+    {
+        SmallReport small;
+        small.addOuterGroup();
+        small.addInnerGroup();
+        auto *memo = small.report.detail()->add<Memo>(QStringLiteral("memo"), QRectF(70, 0, 20, 4));
+        memo->setFieldName(QStringLiteral("NAME"));
+        quint32 seed = 7;
+        int group = 0;
+        for (int n = 0; n < 300; ++n) {
+            if (nextRandom(seed) % 6 == 0)
+                ++group;
+            const int length = nextRandom(seed) % 4 == 0 ? int(nextRandom(seed) % 12) : 1;
+            small.addRow(QStringLiteral("G%1").arg(group / 4), group, words(length, n), n);
+        }
+        const Document document = small.report.generate();
+        QVERIFY(document.pageCount() > 10);
+        for (int page = 0; page < document.pageCount(); ++page) {
+            for (const Primitive &p : document.primitives(page)) {
+                if (p.band == QLatin1String("Footer") || p.band == QLatin1String("Header"))
+                    continue;
+                QVERIFY2(p.rect.bottom() <= SmallReport::FooterTop + 1e-6,
+                         qPrintable(QStringLiteral("%1 on page %2").arg(p.element).arg(page + 1)));
+                QVERIFY(p.rect.top() >= SmallReport::BodyTop - 1e-6);
+            }
+        }
+    }
+
+    void memoStretchesItsBand()
+    {
+        SmallReport small;
+        auto *memo = small.report.detail()->add<Memo>(QStringLiteral("memo"), QRectF(45, 0, 25, 4));
+        memo->setFieldName(QStringLiteral("NAME"));
+        small.report.element<DataText>(QStringLiteral("name"))->setVisible(false);
+        const QString text = words(12, 1);
+        small.addRow(QStringLiteral("A"), 1, text, 1.0);
+        small.addRow(QStringLiteral("A"), 1, QStringLiteral("short"), 2.0);
+        const Document document = small.report.generate();
+        const QList<DumpLine> lines = dumpLines(document, QStringLiteral("memo"));
+        QVERIFY(lines.size() > 3);
+        QStringList firstRow;
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+            firstRow.append(lines.at(i).text);
+        QCOMPARE(firstRow.join(u' '), text);
+        // The next row starts below the last line of the memo.
+        const QList<DumpLine> amounts = dumpLines(document, QStringLiteral("amount"));
+        QVERIFY(amounts.at(1).y > lines.at(lines.size() - 2).y);
+        QCOMPARE(lines.last().y, amounts.at(1).y);
+    }
+
+    void memoLongerThanAPageContinues()
+    {
+        SmallReport small;
+        auto *memo = small.report.detail()->add<Memo>(QStringLiteral("memo"), QRectF(45, 0, 25, 4));
+        memo->setFieldName(QStringLiteral("NAME"));
+        small.report.element<DataText>(QStringLiteral("name"))->setVisible(false);
+        const QString text = words(120, 3);
+        small.addRow(QStringLiteral("A"), 1, text, 1.0);
+        const Document document = small.report.generate();
+        QVERIFY(document.pageCount() >= 2);
+        QCOMPARE(dumpTexts(document, QStringLiteral("memo")).join(u' '), text);
+        for (const DumpLine &line : dumpLines(document, QStringLiteral("memo")))
+            QVERIFY(line.y < SmallReport::FooterTop && line.y >= SmallReport::BodyTop);
+    }
+
+    void textThatDoesNotFit_data()
+    {
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<bool>("autoSize");
+        QTest::addColumn<QString>("expected"); // "prefix", "suffix" or "whole"
+        QTest::newRow("left keeps the start") << int(Qt::AlignLeft) << false << "prefix";
+        QTest::newRow("right keeps the end") << int(Qt::AlignRight) << false << "suffix";
+        QTest::newRow("auto size keeps all") << int(Qt::AlignLeft) << true << "whole";
+    }
+    void textThatDoesNotFit()
+    {
+        QFETCH(int, alignment);
+        QFETCH(bool, autoSize);
+        QFETCH(QString, expected);
+        SmallReport small;
+        const QString text = QStringLiteral("a caption much wider than its box");
+        auto *label = small.report.summary()->add<Label>(QStringLiteral("label"), QRectF(10, 0, 15, 4));
+        small.report.summary()->setHeight(5);
+        label->setText(text);
+        label->setAlignment(Qt::Alignment(alignment));
+        label->setAutoSize(autoSize);
+        const QString shown = dumpTexts(small.report.generate(), QStringLiteral("label")).value(0);
+        QVERIFY(!shown.isEmpty());
+        if (expected == QLatin1String("whole"))
+            QCOMPARE(shown, text);
+        else
+            QVERIFY(shown.size() < text.size() &&
+                    (expected == QLatin1String("prefix") ? text.startsWith(shown)
+                                                         : text.endsWith(shown)));
+    }
+
+    void beforePrintCallbacks()
+    {
+        SmallReport small;
+        int generations = 0;
+        small.report.setBeforePrint([&generations] { ++generations; });
+        auto *amount = small.report.element(QStringLiteral("amount"));
+        QStringList seen;
+        small.report.detail()->setBeforePrint([amount, &seen](const Row &row) {
+            seen.append(row.value(QStringLiteral("NAME")).toString());
+            amount->setVisible(row.value(QStringLiteral("G")) == QStringLiteral("A"));
+        });
+        small.addRow(QStringLiteral("A"), 1, QStringLiteral("a1"), 1.0);
+        small.addRow(QStringLiteral("B"), 1, QStringLiteral("b1"), 2.0);
+        small.addRow(QStringLiteral("A"), 1, QStringLiteral("a2"), 3.0);
+        const Document document = small.report.generate();
+        QCOMPARE(generations, 1);
+        QCOMPARE(seen, (QStringList{"a1", "b1", "a2"}));
+        QCOMPARE(dumpTexts(document, QStringLiteral("amount")), (QStringList{"1.00", "3.00"}));
+        small.report.generate();
+        QCOMPARE(generations, 2);
+    }
+
+    void badLayoutNamesTheElement_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QStringList>("mentions");
+        QTest::newRow("data text field") << 0 << QStringList{"ppBad", "MISSING"};
+        QTest::newRow("sum field") << 1 << QStringList{"ppBadSum", "MISSING"};
+        QTest::newRow("group field") << 2 << QStringList{"ppBadGroup", "MISSING"};
+        QTest::newRow("format") << 3 << QStringList{"ppBadFormat", "0.00E+00"};
+        QTest::newRow("image") << 4 << QStringList{"ppImage1", "nowhere.png"};
+        QTest::newRow("memo field") << 5 << QStringList{"ppBadMemo", "MISSING"};
+    }
+    void badLayoutNamesTheElement()
+    {
+        QFETCH(int, fault);
+        QFETCH(QStringList, mentions);
+        SmallReport small;
+        small.addRow(QStringLiteral("A"), 1, QStringLiteral("a1"), 1.0);
+        Band *detail = small.report.detail();
+        switch (fault) {
+        case 0:
+            detail->add<DataText>(QStringLiteral("ppBad"), QRectF(0, 0, 5, 4))
+                ->setFieldName(QStringLiteral("MISSING"));
+            break;
+        case 1:
+            detail->add<SumVariable>(QStringLiteral("ppBadSum"), QRectF(0, 0, 5, 4))
+                ->setFieldName(QStringLiteral("MISSING"));
+            break;
+        case 2:
+            small.report.addGroup(QStringLiteral("ppBadGroup"), QStringLiteral("MISSING"));
+            break;
+        case 3:
+            small.report.element<DataText>(QStringLiteral("amount"))->setObjectName(
+                QStringLiteral("ppBadFormat"));
+            small.report.element<DataText>(QStringLiteral("ppBadFormat"))
+                ->setDisplayFormat(QStringLiteral("0.00E+00"));
+            break;
+        case 4:
+            small.report.pageHeader()
+                ->add<Image>(QStringLiteral("ppImage1"), QRectF(60, 0, 20, 10))
+                ->setFileName(QStringLiteral("/nonexistent/nowhere.png"));
+            break;
+        case 5:
+            detail->add<Memo>(QStringLiteral("ppBadMemo"), QRectF(0, 0, 5, 4))
+                ->setFieldName(QStringLiteral("MISSING"));
+            break;
+        }
+        QString message;
+        try {
+            small.report.generate();
+        } catch (const ReportError &error) {
+            message = error.message();
+        }
+        for (const QString &mention : mentions)
+            QVERIFY2(message.contains(mention), qPrintable(message));
+
+        // Nothing is written, and an older file stays as it was.
+        QTemporaryDir dir;
+        const QString fileName = dir.filePath(QStringLiteral("report.pdf"));
+        QVERIFY_THROWS_EXCEPTION(ReportError, PdfDevice::write(small.report, fileName));
+        QVERIFY(!QFile::exists(fileName));
+        QFile older(fileName);
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("older");
+        older.close();
+        QVERIFY_THROWS_EXCEPTION(ReportError, PdfDevice::write(small.report, fileName));
+        QVERIFY(older.open(QIODevice::ReadOnly));
+        QCOMPARE(older.readAll(), QByteArray("older"));
+        QCOMPARE(dir.path(), QFileInfo(fileName).absolutePath());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"report.pdf"});
+    }
+
+    void unwritablePdfIsAnError()
+    {
+        SmallReport small;
+        QVERIFY_THROWS_EXCEPTION(
+            ReportError, PdfDevice::write(small.report, QStringLiteral("/nonexistent/dir/r.pdf")));
+    }
+
+    void printerPrintsPageRange()
+    {
+        SmallReport small;
+        for (int n = 0; n < 40; ++n)
+            small.addRow(QStringLiteral("A"), 1, QStringLiteral("r%1").arg(n), 1.0);
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+        PrinterDevice(small.report).print(printer, 2, 3);
+        const PdfWords pdf = PdfWords::load(printer.outputFileName());
+        QCOMPARE(pdf.pageCount(), 2);
+        QCOMPARE(pdf.find(QStringLiteral("r15")).value(0).page, 0);
+        // The footer keeps the report's own page numbers.
+        QCOMPARE(pdf.inColumn(0, 85, 100).value(0).text, QStringLiteral("2"));
+    }
+
+    void documentWrittenAsPdf()
+    {
+        SmallReport small;
+        for (int n = 0; n < 40; ++n)
+            small.addRow(QStringLiteral("A"), 1, QStringLiteral("r%1").arg(n), 1000.0 * n);
+        QTemporaryDir dir;
+        const QString fileName = dir.filePath(QStringLiteral("small.pdf"));
+        const Document document = small.report.generate();
+        PdfDevice::write(document, fileName);
+        const PdfWords pdf = PdfWords::load(fileName);
+        QCOMPARE(pdf.pageCount(), document.pageCount());
+        // Every text of the dump is in the PDF where the dump put it.
+        const QList<DumpLine> lines = dumpLines(document);
+        int texts = 0;
+        for (const DumpLine &line : lines) {
+            if (line.text.isEmpty())
+                continue;
+            ++texts;
+            bool found = false;
+            for (const PdfWord &word : pdf.find(line.text)) {
+                found = found || (word.page == line.page - 1 && qAbs(word.box.left() - line.x) < 0.05);
+            }
+            QVERIFY2(found, qPrintable(line.text));
+        }
+        QVERIFY(texts > 80);
+    }
+};
+
+QObject *createTestLayout()
+{
+    return new TestLayout;
+}
+
+#include "tst_layout.moc"

@@ -1,0 +1,192 @@
+#include "suitefixture.h"
+
+#include <connectionspec.h>
+#include <databaseerror.h>
+#include <suitebuilder.h>
+
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <QUuid>
+
+namespace kavlo::test {
+
+namespace {
+
+db::ConnectionSpec postgresSpec()
+{
+    return db::ConnectionSpec::parse(qEnvironmentVariable("KAVLO_TEST_PG"));
+}
+
+QString randomSecret()
+{
+    return QUuid::createUuid().toString(QUuid::Id128);
+}
+
+int counter()
+{
+    static int n = 0;
+    return ++n;
+}
+
+} // namespace
+
+bool postgresAvailable()
+{
+    return !qEnvironmentVariableIsEmpty("KAVLO_TEST_PG");
+}
+
+QStringList backends()
+{
+    QStringList list{QStringLiteral("sqlite")};
+    if (postgresAvailable())
+        list << QStringLiteral("postgresql");
+    return list;
+}
+
+QVariant scalarOn(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw db::DatabaseError(q.lastError().databaseText() + QStringLiteral(" -- ") + sql);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+SuiteFixture::SuiteFixture(const QString &backend) : m_backend(backend)
+{
+    const QString suffix = QStringLiteral("%1_%2").arg(QCoreApplication::applicationPid()).arg(counter());
+    m_adminName = QStringLiteral("fixture-admin-") + suffix;
+    if (backend == u"sqlite") {
+        m_dialect = db::Dialect::Sqlite;
+        m_dir = std::make_unique<QTemporaryDir>();
+        db::ConnectionSpec spec = db::ConnectionSpec::parse(QStringLiteral("sqlite:") + m_dir->path());
+        QSqlDatabase db = db::openConnection(spec, m_adminName, db::OpenMode::CreateIfMissing);
+        suite::createSuite(db, m_dialect);
+        return;
+    }
+    m_dialect = db::Dialect::PostgreSql;
+    m_pgDatabase = QStringLiteral("kavlo_test_") + suffix;
+    const db::ConnectionSpec maintenance = postgresSpec();
+    {
+        QSqlDatabase db = db::openConnection(maintenance, m_adminName + QStringLiteral("-m"));
+        scalarOn(db, QStringLiteral("CREATE DATABASE ") + m_pgDatabase);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_adminName + QStringLiteral("-m"));
+    db::ConnectionSpec spec = maintenance;
+    spec.database = m_pgDatabase;
+    QSqlDatabase db = db::openConnection(spec, m_adminName);
+    suite::createSuite(db, m_dialect);
+}
+
+SuiteFixture::~SuiteFixture()
+{
+    for (const QString &name : std::as_const(m_connections)) {
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+    QSqlDatabase::database(m_adminName, false).close();
+    QSqlDatabase::removeDatabase(m_adminName);
+    if (!m_pgDatabase.isEmpty()) {
+        const QString name = m_adminName + QStringLiteral("-drop");
+        try {
+            QSqlDatabase db = db::openConnection(postgresSpec(), name);
+            scalarOn(db, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgDatabase));
+            db.close();
+        } catch (const db::DatabaseError &e) {
+            qWarning("Could not drop %s: %s", qPrintable(m_pgDatabase), qPrintable(e.message()));
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
+QSqlDatabase SuiteFixture::admin() const
+{
+    return QSqlDatabase::database(m_adminName, false);
+}
+
+QString SuiteFixture::location() const
+{
+    if (m_dialect == db::Dialect::Sqlite)
+        return QStringLiteral("sqlite:") + m_dir->path();
+    db::ConnectionSpec spec = postgresSpec();
+    QString host = spec.host.isEmpty() ? qEnvironmentVariable("PGHOST", QStringLiteral("localhost")) : spec.host;
+    const int port = spec.port > 0 ? spec.port : qEnvironmentVariable("PGPORT", QStringLiteral("5432")).toInt();
+    return QStringLiteral("postgresql://%1:%2/%3").arg(host).arg(port).arg(m_pgDatabase);
+}
+
+QString SuiteFixture::openUserConnection(const QString &connectionName, const QString &user,
+                                         const QList<int> &empresas)
+{
+    QString password;
+    if (m_dialect == db::Dialect::PostgreSql) {
+        password = m_passwords.value(user);
+        if (password.isEmpty()) {
+            password = randomSecret();
+            m_passwords.insert(user, password);
+        }
+    }
+    QSqlDatabase adminDb = admin();
+    suite::grantUser(adminDb, m_dialect, user, password, empresas);
+    db::ConnectionSpec spec = db::ConnectionSpec::parse(location());
+    spec.user = user;
+    spec.password = password;
+    db::openConnection(spec, connectionName);
+    m_connections << connectionName;
+    return connectionName;
+}
+
+QString SuiteFixture::passwordOf(const QString &user) const
+{
+    return m_passwords.value(user);
+}
+
+void SuiteFixture::closeConnection(const QString &connectionName)
+{
+    QSqlDatabase::database(connectionName, false).close();
+    QSqlDatabase::removeDatabase(connectionName);
+    m_connections.removeAll(connectionName);
+}
+
+void SuiteFixture::exec(const QString &sql) const
+{
+    QSqlQuery q(admin());
+    if (!q.exec(sql))
+        QTest::qFail(qPrintable(q.lastError().databaseText() + QStringLiteral(" -- ") + sql), __FILE__,
+                     __LINE__);
+}
+
+QVariant SuiteFixture::scalar(const QString &sql) const
+{
+    return scalarOn(admin(), sql);
+}
+
+void SuiteFixture::reset()
+{
+    QSqlQuery q(admin());
+    if (m_dialect == db::Dialect::PostgreSql) {
+        const QString list = scalarOn(admin(), QStringLiteral(
+            "SELECT string_agg(format('%I.%I', schemaname, tablename), ', ') FROM pg_tables "
+            "WHERE schemaname LIKE 'kavlo%' AND tablename <> 'mensagem_erro'")).toString();
+        q.exec(QStringLiteral("TRUNCATE ") + list + QStringLiteral(" CASCADE"));
+        q.exec(QStringLiteral("INSERT INTO kavlo.config_kavlo (id, moeda_nacional) VALUES (1, 1)"));
+        q.exec(QStringLiteral("INSERT INTO kavlo.dual (dummy) VALUES ('X')"));
+        return;
+    }
+    for (const QString &schema : db::suiteSchemas()) {
+        QSqlQuery tables(admin());
+        tables.exec(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table'").arg(schema));
+        QStringList names;
+        while (tables.next())
+            names << tables.value(0).toString();
+        for (const QString &name : names) {
+            if (name != u"mensagem_erro")
+                q.exec(QStringLiteral("DELETE FROM %1.%2").arg(schema, name));
+        }
+    }
+    q.exec(QStringLiteral("INSERT INTO kavlo.config_kavlo (id, moeda_nacional) VALUES (1, 1)"));
+    q.exec(QStringLiteral("INSERT INTO kavlo.dual (dummy) VALUES ('X')"));
+}
+
+} // namespace kavlo::test

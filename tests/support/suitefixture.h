@@ -1,0 +1,60 @@
+#pragma once
+
+#include <dialect.h>
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace kavlo::test {
+
+// The backends tests run on: SQLite always, PostgreSQL when KAVLO_TEST_PG names a server
+// (a URL such as "postgresql:" to take libpq's environment) where we may create databases.
+QStringList backends();
+bool postgresAvailable();
+
+// A fresh, empty reference suite database on one backend, dropped afterwards.
+// Fixture rows go in through admin(), the owner's connection; the code under test connects
+// as an ordinary login user, as a real installation would.
+class SuiteFixture
+{
+public:
+    explicit SuiteFixture(const QString &backend);
+    ~SuiteFixture();
+    SuiteFixture(const SuiteFixture &) = delete;
+    SuiteFixture &operator=(const SuiteFixture &) = delete;
+
+    db::Dialect dialect() const { return m_dialect; }
+    QString backend() const { return m_backend; }
+    QSqlDatabase admin() const;
+    // Where the suite is, in the form the host and the module's own login take.
+    QString location() const;
+
+    // Opens a connection as an ordinary user allowed to see `empresas`; returns its name.
+    QString openUserConnection(const QString &connectionName, const QString &user = QStringLiteral("kavlo_test"),
+                               const QList<int> &empresas = {1, 2, 3});
+    // The password of a user made by openUserConnection (PostgreSQL; empty for SQLite).
+    QString passwordOf(const QString &user) const;
+    void closeConnection(const QString &connectionName);
+
+    void exec(const QString &sql) const;        // on the admin connection; fails the test on error
+    QVariant scalar(const QString &sql) const;  // first column of the first row
+    void reset();                               // empties every table of the suite
+
+private:
+    QString m_backend;
+    db::Dialect m_dialect = db::Dialect::Sqlite;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_adminName;
+    QString m_pgDatabase;
+    QStringList m_connections;
+    QHash<QString, QString> m_passwords;
+};
+
+// Runs a statement and returns the first column of the first row, or throws DatabaseError.
+QVariant scalarOn(const QSqlDatabase &db, const QString &sql);
+
+} // namespace kavlo::test

@@ -1,0 +1,55 @@
+// kavlo-sql: prints a statement of the module as one database runs it.
+//
+//   kavlo-sql --dialect oracle|postgresql|sqlite NAME
+//   kavlo-sql --list
+#include <databaseerror.h>
+#include <dialect.h>
+#include <statementcatalogue.h>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+using namespace kavlo;
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kavlo-sql"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Prints a fixed statement of the module rendered for one database."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("name"), QStringLiteral("Statement name (see --list)."));
+    const QCommandLineOption dialectOption(QStringLiteral("dialect"),
+                                           QStringLiteral("oracle, postgresql or sqlite."),
+                                           QStringLiteral("DIALECT"), QStringLiteral("oracle"));
+    const QCommandLineOption listOption(QStringLiteral("list"), QStringLiteral("Names every statement."));
+    parser.addOptions({dialectOption, listOption});
+    parser.process(app);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    try {
+        if (parser.isSet(listOption)) {
+            for (const db::CatalogueStatement &statement : db::statementCatalogue())
+                out << statement.name << '\n';
+            return 0;
+        }
+        if (parser.positionalArguments().size() != 1)
+            throw db::DatabaseError(QStringLiteral("Informe o nome de uma instrução (veja --list)"));
+        const db::Dialect dialect = db::dialectFromName(parser.value(dialectOption));
+        const db::CatalogueStatement &statement =
+            db::catalogueStatement(parser.positionalArguments().constFirst());
+        if (dialect == db::Dialect::Oracle) {
+            out << statement.oracleText() << '\n';
+        } else {
+            for (const QString &text : statement.statements(dialect))
+                out << text << ";\n";
+        }
+    } catch (const db::DatabaseError &e) {
+        err << "kavlo-sql: " << e.message() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
