@@ -32,21 +32,22 @@ QString toCsv(const QList<BalanceRow> &rows)
         return value.isNull() ? QString() : QString::number(value.toDouble(), 'f', 2);
     };
     for (const BalanceRow &row : rows) {
-        csv += QStringList{QString::number(row.grandGroup),
-                           row.grandGroup == 1 ? QStringLiteral("ATIVO") : QStringLiteral("PASSIVO"),
-                           QString::number(row.group),
-                           row.groupCaption,
-                           QStringLiteral("X"),
-                           QString::number(row.subgroup),
-                           row.subgroupCaption,
-                           row.account,
-                           QString(),
-                           number(row.saldo),
-                           number(row.saldoComputado),
-                           QString::number(row.count),
-                           QString::number(row.number)}
-                   .join(u',') +
-               u'\n';
+        csv +=
+            QStringList{QString::number(row.grandGroup),
+                        row.grandGroup == 1 ? QStringLiteral("ATIVO") : QStringLiteral("PASSIVO"),
+                        QString::number(row.group),
+                        row.groupCaption,
+                        QStringLiteral("X"),
+                        QString::number(row.subgroup),
+                        row.subgroupCaption,
+                        row.account,
+                        QString(),
+                        number(row.saldo),
+                        number(row.saldoComputado),
+                        QString::number(row.count),
+                        QString::number(row.number)}
+                .join(u',') +
+            u'\n';
     }
     return csv;
 }

@@ -15,11 +15,12 @@ SmallReport::SmallReport()
     report.setPrintDateTime(QDateTime(QDate(2026, 1, 5), QTime(14, 7)));
 
     report.pageHeader()->setHeight(10);
-    report.pageHeader()->add<Label>(QStringLiteral("title"), QRectF(0, 0, 50, 5))
+    report.pageHeader()
+        ->add<Label>(QStringLiteral("title"), QRectF(0, 0, 50, 5))
         ->setText(QStringLiteral("Small report"));
     report.pageFooter()->setHeight(5);
-    auto *page = report.pageFooter()->add<SystemVariable>(QStringLiteral("page"),
-                                                          QRectF(80, 0, 10, 4));
+    auto *page =
+        report.pageFooter()->add<SystemVariable>(QStringLiteral("page"), QRectF(80, 0, 10, 4));
     page->setVariable(SystemVariable::Variable::PageNumber);
     page->setFont(FontSpec{QStringLiteral("Arial"), 8, false, false});
 
@@ -45,7 +46,8 @@ Group *SmallReport::addOuterGroup()
 {
     Group *group = report.addGroup(QStringLiteral("outer"), QStringLiteral("G"));
     group->header()->setHeight(5);
-    group->header()->add<DataText>(QStringLiteral("outerValue"), QRectF(0, 0, 40, 4))
+    group->header()
+        ->add<DataText>(QStringLiteral("outerValue"), QRectF(0, 0, 40, 4))
         ->setFieldName(QStringLiteral("G"));
     group->footer()->setHeight(5);
     return group;
@@ -55,7 +57,8 @@ Group *SmallReport::addInnerGroup()
 {
     Group *group = report.addGroup(QStringLiteral("inner"), QStringLiteral("H"));
     group->header()->setHeight(5);
-    group->header()->add<DataText>(QStringLiteral("innerValue"), QRectF(0, 0, 40, 4))
+    group->header()
+        ->add<DataText>(QStringLiteral("innerValue"), QRectF(0, 0, 40, 4))
         ->setFieldName(QStringLiteral("H"));
     group->footer()->setHeight(5);
     return group;
@@ -67,7 +70,7 @@ QList<DumpLine> dumpLines(const Document &document, const QString &element)
     const QStringList rows = document.dump().split(u'\n', Qt::SkipEmptyParts);
     for (const QString &row : rows) {
         const QStringList f = row.split(u'\t');
-        DumpLine line{f.value(0).toInt(), f.value(1), f.value(2), f.value(3).toDouble(),
+        DumpLine line{f.value(0).toInt(),    f.value(1),          f.value(2), f.value(3).toDouble(),
                       f.value(4).toDouble(), f.mid(5).join(u'\t')};
         if (element.isEmpty() || line.element == element)
             lines.append(line);

@@ -68,8 +68,8 @@ private Q_SLOTS:
              QStringLiteral("LOJA CENTRO"), QStringLiteral("--empresa"),
              QStringLiteral("QUENVARA COMERCIO LTDA"), QStringLiteral("--periodo"),
              QStringLiteral("01/01/2026 a 31/01/2026"), QStringLiteral("--data-base"),
-             QStringLiteral("15/01/2026"), QStringLiteral("--almoxarifado"),
-             QStringLiteral("4,8"), QStringLiteral("--usuario"), QStringLiteral("KAVLO_TESTE"),
+             QStringLiteral("15/01/2026"), QStringLiteral("--almoxarifado"), QStringLiteral("4,8"),
+             QStringLiteral("--usuario"), QStringLiteral("KAVLO_TESTE"),
              QStringLiteral("--ocultar-saldo-zero"), QStringLiteral("1")});
         QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
         QString error;
@@ -140,9 +140,10 @@ private Q_SLOTS:
         const PdfWord word = single(m_small, phrase);
         QVERIFY2(!word.text.isEmpty(), qPrintable(phrase));
         const qreal edge = rightAligned ? word.box.right() : word.box.left();
-        QVERIFY2(qAbs(edge - (Margin + x)) <= Tolerance,
-                 qPrintable(QStringLiteral("%1 at %2, expected %3").arg(phrase).arg(edge).arg(
-                     Margin + x)));
+        QVERIFY2(
+            qAbs(edge - (Margin + x)) <= Tolerance,
+            qPrintable(
+                QStringLiteral("%1 at %2, expected %3").arg(phrase).arg(edge).arg(Margin + x)));
         if (!std::isnan(top)) {
             QVERIFY2(qAbs(word.box.top() - (Margin + top)) <= Tolerance,
                      qPrintable(QStringLiteral("%1 top at %2, expected %3")
@@ -164,7 +165,8 @@ private Q_SLOTS:
         QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}$"))
                     .match(footer.at(0))
                     .hasMatch());
-        QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(footer.at(1)).hasMatch());
+        QVERIFY(
+            QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(footer.at(1)).hasMatch());
         const PdfWord first = single(m_small, footer.at(0));
         QVERIFY(qAbs(first.box.left() - (Margin + 141.745)) <= Tolerance);
     }
@@ -185,10 +187,13 @@ private Q_SLOTS:
         };
         // Detail lines are those with a sub-group caption; totals have none.
         QList<qreal> detailLines;
-        for (const PdfWord &word : m_small.inColumn(0, Margin + 46.302, Margin + 112.183))
-            detailLines.append(word.box.top());
+        for (const PdfWord &word : m_small.inColumn(0, Margin + 46.302, Margin + 112.183)) {
+            if (word.box.top() > HeaderBottom && word.box.bottom() < FooterTop)
+                detailLines.append(word.box.top());
+        }
         QList<PdfWord> column;
-        for (const PdfWord &word : m_small.inColumn(0, Margin + SubtotalLeft, Margin + SubtotalRight)) {
+        for (const PdfWord &word :
+             m_small.inColumn(0, Margin + SubtotalLeft, Margin + SubtotalRight)) {
             if (std::any_of(detailLines.cbegin(), detailLines.cend(),
                             [&word](qreal top) { return qAbs(top - word.box.top()) < 0.1; }))
                 column.append(word);
@@ -213,8 +218,8 @@ private Q_SLOTS:
             << QStringLiteral("CONTA GARANTIDA") << QStringList{QStringLiteral("(200,50)")};
         QTest::newRow("zero") << QStringLiteral("ANDIANTAMENTO FORNECEDORES")
                               << QStringList{QStringLiteral("0,00")};
-        QTest::newRow("thousands") << QStringLiteral("DUPLICATAS A RECEBER")
-                                   << QStringList{QStringLiteral("150.000,00")};
+        QTest::newRow("thousands")
+            << QStringLiteral("DUPLICATAS A RECEBER") << QStringList{QStringLiteral("150.000,00")};
     }
     void amountColumn()
     {
@@ -238,10 +243,14 @@ private Q_SLOTS:
 
     void readingOrder()
     {
-        const QStringList order{QStringLiteral("Balanço Patrimonial"), QStringLiteral("ATIVO"),
-                                QStringLiteral("BANCOS"), QStringLiteral("251.365,68"),
-                                QStringLiteral("PASSIVO"), QStringLiteral("FORNECEDORES NACIONAIS"),
-                                QStringLiteral("66.330,25"), QStringLiteral("RESULTADO DO BALANÇO"),
+        const QStringList order{QStringLiteral("Balanço Patrimonial"),
+                                QStringLiteral("ATIVO"),
+                                QStringLiteral("BANCOS"),
+                                QStringLiteral("251.365,68"),
+                                QStringLiteral("PASSIVO"),
+                                QStringLiteral("FORNECEDORES NACIONAIS"),
+                                QStringLiteral("66.330,25"),
+                                QStringLiteral("RESULTADO DO BALANÇO"),
                                 QStringLiteral("QUENVARA Software")};
         qreal previous = 0;
         for (const QString &phrase : order) {
@@ -315,8 +324,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("message");
         const QString header = BalanceFixture::toCsv({}).trimmed();
-        const QString goodRow =
-            QStringLiteral("1,ATIVO,101,BANCOS,B,1,CONTA,,,10.5,10.5,1,1");
+        const QString goodRow = QStringLiteral("1,ATIVO,101,BANCOS,B,1,CONTA,,,10.5,10.5,1,1");
         QTest::newRow("missing column")
             << QString(header).replace(QLatin1String(",SALDO,"), QLatin1String(",")) + u'\n'
             << QStringList{} << QStringLiteral("SALDO");
@@ -324,12 +332,14 @@ private Q_SLOTS:
             << header + QStringLiteral(",EXTRA\n") + goodRow + QStringLiteral(",x\n")
             << QStringList{} << QStringLiteral("EXTRA");
         QTest::newRow("amount not a number")
-            << header + u'\n' + QString(goodRow).replace(QLatin1String("10.5,10.5"), QLatin1String("1O,10")) + u'\n'
+            << header + u'\n' +
+                   QString(goodRow).replace(QLatin1String("10.5,10.5"), QLatin1String("1O,10")) +
+                   u'\n'
             << QStringList{} << QStringLiteral("1O");
         QTest::newRow("short row") << header + QStringLiteral("\n1,ATIVO,101\n") << QStringList{}
                                    << QStringLiteral("line 2");
-        QTest::newRow("open quote") << header + QStringLiteral("\n1,\"ATIVO,101\n")
-                                    << QStringList{} << QStringLiteral("quote");
+        QTest::newRow("open quote") << header + QStringLiteral("\n1,\"ATIVO,101\n") << QStringList{}
+                                    << QStringLiteral("quote");
         QTest::newRow("check box value")
             << header + u'\n' + goodRow + u'\n'
             << QStringList{QStringLiteral("--ocultar-saldo-zero"), QStringLiteral("2")}
@@ -363,9 +373,9 @@ private Q_SLOTS:
     void toolNeedsItsFiles()
     {
         const QString pdfFile = m_dir.filePath(QStringLiteral("never.pdf"));
-        auto run = BalanceFixture::runLayoutTool(
-            {QStringLiteral("--csv"), m_dir.filePath(QStringLiteral("absent.csv")),
-             QStringLiteral("--pdf"), pdfFile});
+        auto run = BalanceFixture::runLayoutTool({QStringLiteral("--csv"),
+                                                  m_dir.filePath(QStringLiteral("absent.csv")),
+                                                  QStringLiteral("--pdf"), pdfFile});
         QVERIFY(run.exitCode != 0);
         QVERIFY2(run.errors.contains(QLatin1String("absent.csv")), qPrintable(run.errors));
         run = BalanceFixture::runLayoutTool({QStringLiteral("--pdf"), pdfFile});

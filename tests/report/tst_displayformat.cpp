@@ -74,13 +74,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("print date") << QStringLiteral("dd/mm/yyyy hh:nn") << QStringLiteral("pt_BR")
                                     << QStringLiteral("05/01/2026 14:07");
-        QTest::newRow("locale date separator") << QStringLiteral("dd/mm/yyyy hh:nn")
-                                               << QStringLiteral("de_DE")
-                                               << QStringLiteral("05.01.2026 14:07");
-        QTest::newRow("short forms") << QStringLiteral("d/m/yy h:n") << QStringLiteral("C")
-                                     << QStringLiteral("5/1/26 14:7");
-        QTest::newRow("m after hour is minutes") << QStringLiteral("hh:mm:ss") << QStringLiteral("C")
-                                                 << QStringLiteral("14:07:09");
+        QTest::newRow("locale date separator")
+            << QStringLiteral("dd/mm/yyyy hh:nn") << QStringLiteral("de_DE")
+            << QStringLiteral("05.01.2026 14:07");
+        QTest::newRow("short forms")
+            << QStringLiteral("d/m/yy h:n") << QStringLiteral("C") << QStringLiteral("5/1/26 14:7");
+        QTest::newRow("m after hour is minutes")
+            << QStringLiteral("hh:mm:ss") << QStringLiteral("C") << QStringLiteral("14:07:09");
         QTest::newRow("quoted text") << QStringLiteral("yyyy 'às' hh") << QStringLiteral("C")
                                      << QStringLiteral("2026 às 14");
     }
@@ -100,7 +100,8 @@ private Q_SLOTS:
     void dateValuePrintsAtMidnight()
     {
         const auto format = DisplayFormat::parse(QStringLiteral("dd/mm/yyyy hh:nn"));
-        QCOMPARE(format->format(QDate(2026, 1, 5), QLocale::c()), QStringLiteral("05/01/2026 00:00"));
+        QCOMPARE(format->format(QDate(2026, 1, 5), QLocale::c()),
+                 QStringLiteral("05/01/2026 00:00"));
     }
 
     void rejectsUnknownPatterns_data()

@@ -179,8 +179,8 @@ private Q_SLOTS:
         QStringList groupNodes;
         for (const OutlineNode &node : document.outline()) {
             if (node.level > 0)
-                groupNodes.append(QStringLiteral("%1:%2@%3").arg(node.level).arg(node.title).arg(
-                    node.page + 1));
+                groupNodes.append(
+                    QStringLiteral("%1:%2@%3").arg(node.level).arg(node.title).arg(node.page + 1));
         }
         QCOMPARE(groupNodes, (QStringList{"1:A@1", "2:1@1", "1:B@2", "2:2@2", "2:3@3"}));
     }
@@ -294,7 +294,8 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         SmallReport small;
         const QString text = QStringLiteral("a caption much wider than its box");
-        auto *label = small.report.summary()->add<Label>(QStringLiteral("label"), QRectF(10, 0, 15, 4));
+        auto *label =
+            small.report.summary()->add<Label>(QStringLiteral("label"), QRectF(10, 0, 15, 4));
         small.report.summary()->setHeight(5);
         label->setText(text);
         label->setAlignment(Qt::Alignment(alignment));
@@ -362,8 +363,8 @@ private Q_SLOTS:
             small.report.addGroup(QStringLiteral("ppBadGroup"), QStringLiteral("MISSING"));
             break;
         case 3:
-            small.report.element<DataText>(QStringLiteral("amount"))->setObjectName(
-                QStringLiteral("ppBadFormat"));
+            small.report.element<DataText>(QStringLiteral("amount"))
+                ->setObjectName(QStringLiteral("ppBadFormat"));
             small.report.element<DataText>(QStringLiteral("ppBadFormat"))
                 ->setDisplayFormat(QStringLiteral("0.00E+00"));
             break;
@@ -446,7 +447,8 @@ private Q_SLOTS:
             ++texts;
             bool found = false;
             for (const PdfWord &word : pdf.find(line.text)) {
-                found = found || (word.page == line.page - 1 && qAbs(word.box.left() - line.x) < 0.05);
+                found =
+                    found || (word.page == line.page - 1 && qAbs(word.box.left() - line.x) < 0.05);
             }
             QVERIFY2(found, qPrintable(line.text));
         }

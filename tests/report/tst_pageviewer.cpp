@@ -55,8 +55,8 @@ private Q_SLOTS:
         QTest::newRow("next, next, prior") << QStringLiteral("nnP") << QList<int>{2, 3, 2} << 3;
         QTest::newRow("last, first") << QStringLiteral("lf") << QList<int>{3, 1} << 2;
         QTest::newRow("prior on the first page stays") << QStringLiteral("P") << QList<int>{1} << 0;
-        QTest::newRow("next on the last page stays") << QStringLiteral("lnn") << QList<int>{3, 3, 3}
-                                                     << 1;
+        QTest::newRow("next on the last page stays")
+            << QStringLiteral("lnn") << QList<int>{3, 3, 3} << 1;
         QTest::newRow("absolute") << QStringLiteral("2") << QList<int>{2} << 1;
         QTest::newRow("beyond the end shows the last") << QStringLiteral("9") << QList<int>{3} << 1;
         QTest::newRow("zero shows the first") << QStringLiteral("n0") << QList<int>{2, 1} << 2;
@@ -122,7 +122,10 @@ private Q_SLOTS:
         const qreal realWidth = 100 / 25.4 * f.viewer.logicalDpiX(); // the page is 100 mm wide
         switch (zoom) {
         case PageViewer::ZoomSetting::PageWidth:
-            QVERIFY2(qAbs(page.width() + 2 * dead - f.viewer.viewport()->width()) <= 3,
+            // Within one dot per inch of the view's width.
+            QVERIFY2(page.width() + 2 * dead <= f.viewer.viewport()->width() &&
+                         page.width() + 2 * dead >=
+                             f.viewer.viewport()->width() - realWidth / 96 - 1,
                      qPrintable(QStringLiteral("page %1, viewport %2")
                                     .arg(page.width())
                                     .arg(f.viewer.viewport()->width())));

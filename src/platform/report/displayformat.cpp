@@ -106,6 +106,12 @@ std::optional<DisplayFormat> DisplayFormat::parse(const QString &pattern, QStrin
             const auto section = parseNumberSection(text, &why);
             if (!section)
                 return fail(QStringLiteral("%1 in format \"%2\"").arg(why, pattern));
+            // Only the negative and zero sections may be plain text.
+            if (i == 0 && !section->digits) {
+                return fail(QStringLiteral("the first section has no digit placeholders in "
+                                           "format \"%1\"")
+                                .arg(pattern));
+            }
             result.m_sections.append(*section);
             result.m_sectionGiven.append(true);
         }
@@ -186,10 +192,7 @@ DisplayFormat::parseNumberSection(const QString &section, QString *error)
             state = Suffix;
         (state == Prefix ? result.prefix : result.suffix) += c;
     }
-    if (!sawDigit) {
-        *error = QStringLiteral("a section without digit placeholders");
-        return std::nullopt;
-    }
+    result.digits = sawDigit;
     return result;
 }
 
@@ -306,7 +309,7 @@ QString DisplayFormat::formatNumber(double value, const QLocale &locale) const
         return plainText(value, locale);
     const NumberSection &positive = m_sections.first();
     const double absValue = std::fabs(value);
-    const QString rounded = QString::number(absValue, 'f', positive.maxDecimals);
+    const QString rounded = roundedDigits(absValue, positive.maxDecimals);
     const bool zero = std::all_of(rounded.cbegin(), rounded.cend(),
                                   [](QChar c) { return c == u'0' || c == u'.'; });
     if (zero) {
@@ -321,10 +324,44 @@ QString DisplayFormat::formatNumber(double value, const QLocale &locale) const
     return renderNumber(positive, absValue, locale);
 }
 
+// Rounds half away from zero on the value's shortest decimal form (15 significant digits),
+// as a user reads it: 0.125 gives 0.13 although the binary value lies a little below.
+QString DisplayFormat::roundedDigits(double absValue, int decimals)
+{
+    if (absValue >= 1e15)
+        return QString::number(absValue, 'f', decimals);
+    const int integerDigits = absValue < 1 ? 1 : int(std::floor(std::log10(absValue))) + 1;
+    const int exact = std::max(decimals, 15 - integerDigits);
+    QString text = QString::number(absValue, 'f', exact);
+    const qsizetype point = text.indexOf(u'.');
+    if (point < 0 || exact == decimals)
+        return text;
+    const bool up = text.at(point + decimals + 1) >= u'5';
+    text.truncate(decimals == 0 ? point : point + decimals + 1);
+    if (up) {
+        qsizetype i = text.size() - 1;
+        for (; i >= 0; --i) {
+            if (text.at(i) == u'.')
+                continue;
+            if (text.at(i) == u'9') {
+                text[i] = u'0';
+            } else {
+                text[i] = QChar(text.at(i).unicode() + 1);
+                break;
+            }
+        }
+        if (i < 0)
+            text.prepend(u'1');
+    }
+    return text;
+}
+
 QString DisplayFormat::renderNumber(const NumberSection &section, double absValue,
                                     const QLocale &locale)
 {
-    const QString digits = QString::number(absValue, 'f', section.maxDecimals);
+    if (!section.digits)
+        return section.prefix + section.suffix;
+    const QString digits = roundedDigits(absValue, section.maxDecimals);
     const qsizetype point = digits.indexOf(u'.');
     QString integer = point < 0 ? digits : digits.left(point);
     QString fraction = point < 0 ? QString() : digits.mid(point + 1);

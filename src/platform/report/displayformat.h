@@ -53,6 +53,7 @@ private:
         int minDecimals = 0;
         int maxDecimals = 0;
         bool grouping = false;
+        bool digits = true;
     };
     struct DateToken
     {
@@ -63,6 +64,7 @@ private:
 
     static std::optional<NumberSection> parseNumberSection(const QString &section, QString *error);
     static std::optional<QList<DateToken>> parseDateTime(const QString &pattern, QString *error);
+    static QString roundedDigits(double absValue, int decimals);
     static QString renderNumber(const NumberSection &section, double absValue,
                                 const QLocale &locale);
 

@@ -5,6 +5,9 @@
 
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+
+#include <cmath>
 
 namespace kavlo::report {
 
@@ -113,9 +116,14 @@ qreal PageViewer::zoomFactor() const
     const qreal frame = 2 * frameWidth();
     switch (m_zoomSetting) {
     case ZoomSetting::PageWidth: {
-        // Leaves room for the vertical scroll bar that a page at full width usually needs.
-        const qreal available =
-            width() - frame - verticalScrollBar()->sizeHint().width() - 2 * m_deadSpace;
+        // A page at full width is usually taller than the view: leave room for the vertical
+        // scroll bar when it will show and takes space.
+        qreal available = width() - frame - 2 * m_deadSpace;
+        const qreal zoom = available / (page.width() * pxPerMm);
+        const bool barTakesSpace =
+            !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this);
+        if (barTakesSpace && page.height() * pxPerMm * zoom + 2 * m_deadSpace > height() - frame)
+            available -= verticalScrollBar()->sizeHint().width();
         return qMax(0.01, available / (page.width() * pxPerMm));
     }
     case ZoomSetting::WholePage: {
@@ -154,7 +162,12 @@ void PageViewer::render()
     }
     // Fonts and positions both follow the image's resolution, so the page is drawn at the
     // zoom without scaling the painter.
-    const int dpi = qMax(1, qRound(logicalDpiX() * zoomFactor()));
+    // Fonts follow the device's whole-number resolution; a fitted page rounds down so it
+    // never overflows the view.
+    const qreal exactDpi = logicalDpiX() * zoomFactor();
+    const int dpi =
+        qMax(1, m_zoomSetting == ZoomSetting::Percentage ? qRound(exactDpi)
+                                                         : int(std::floor(exactDpi + 1e-9)));
     const QSizeF pageMm = m_document.pageSetup().pageSize();
     QImage image(qRound(pageMm.width() / MmPerInch * dpi),
                  qRound(pageMm.height() / MmPerInch * dpi), QImage::Format_ARGB32_Premultiplied);
