@@ -184,7 +184,8 @@ void grantUser(QSqlDatabase &db, Dialect dialect, const QString &user, const QSt
         if (!alterQuery.exec(alter))
             throw DatabaseError(QStringLiteral("Não foi possível definir a senha do usuário %1: %2")
                                     .arg(user, errorText(alterQuery.lastError()).remove(password)));
-        if (!query.exec(QStringLiteral("GRANT kavlo_user TO %1").arg(user)))
+        if (!query.exec(QStringLiteral("DO $kavlo$ BEGIN IF NOT pg_has_role('%1', 'kavlo_user', 'MEMBER') "
+                                       "THEN GRANT kavlo_user TO %1; END IF; END $kavlo$").arg(user)))
             throw DatabaseError(errorText(query.lastError()));
     }
     query.prepare(QStringLiteral("DELETE FROM kavlo.usuario_empresa WHERE upper(usuario) = upper(?)"));

@@ -120,14 +120,16 @@ void Database::open()
         spec.user = param(QStringLiteral("USER NAME"));
     spec.password = param(QStringLiteral("PASSWORD"));
     const QString name = QStringLiteral("kavlo-own-login-") + QUuid::createUuid().toString(QUuid::Id128);
-    QSqlDatabase db = openConnection(spec, name);
-    try {
-        m_dialect = detectDialect(db);
-    } catch (...) {
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
-        throw;
+    {
+        QSqlDatabase db = openConnection(spec, name);
+        try {
+            m_dialect = detectDialect(db);
+        } catch (...) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw;
+        }
     }
     m_connectionName = name;
     m_state = State::OwnLogin;
