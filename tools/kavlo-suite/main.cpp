@@ -76,6 +76,22 @@ int main(int argc, char *argv[])
         if (parser.isSet(demo) && parser.isSet(scale))
             throw db::DatabaseError(QStringLiteral("Use --demo ou --scale, não os dois"));
 
+        const bool generate = parser.isSet(demo) || parser.isSet(scale);
+        if (command == u"fill" && !generate)
+            throw db::DatabaseError(QStringLiteral("Informe --demo ou --scale N"));
+        suite::GeneratorOptions options = suite::demoOptions();
+        if (parser.isSet(scale)) {
+            bool ok = false;
+            const int n = parser.value(scale).toInt(&ok);
+            if (!ok || n < 1 || n > 1000)
+                throw db::DatabaseError(QStringLiteral("Escala inválida: %1").arg(parser.value(scale)));
+            options = suite::scaleOptions(n);
+        }
+        bool seedOk = false;
+        options.seed = parser.value(seed).toULongLong(&seedOk);
+        if (!seedOk)
+            throw db::DatabaseError(QStringLiteral("Semente inválida: %1").arg(parser.value(seed)));
+
         db::ConnectionSpec spec = parser.isSet(sqlite)
                                       ? db::ConnectionSpec::parse(QStringLiteral("sqlite:") + parser.value(sqlite))
                                       : db::ConnectionSpec::parse(parser.value(postgres));
@@ -106,24 +122,10 @@ int main(int argc, char *argv[])
                 out() << "User " << parser.value(user) << " may see companies " << parser.value(empresas)
                       << Qt::endl;
             }
-            if (parser.isSet(demo) || parser.isSet(scale)) {
-                suite::GeneratorOptions options = suite::demoOptions();
-                if (parser.isSet(scale)) {
-                    bool ok = false;
-                    const int n = parser.value(scale).toInt(&ok);
-                    if (!ok || n < 1 || n > 1000)
-                        throw db::DatabaseError(QStringLiteral("Escala inválida: %1").arg(parser.value(scale)));
-                    options = suite::scaleOptions(n);
-                }
-                bool ok = false;
-                options.seed = parser.value(seed).toULongLong(&ok);
-                if (!ok)
-                    throw db::DatabaseError(QStringLiteral("Semente inválida: %1").arg(parser.value(seed)));
+            if (generate) {
                 const suite::GeneratorStats stats = suite::generateSuiteData(db, dialect, options);
                 out() << "Generated " << stats.receivables << " receivables, " << stats.payables
                       << " payables, " << stats.rows << " rows in " << timer.elapsed() << " ms" << Qt::endl;
-            } else if (command == u"fill") {
-                throw db::DatabaseError(QStringLiteral("Informe --demo ou --scale N"));
             }
             db.close();
         }
