@@ -200,7 +200,7 @@ void LayoutEngine::openGroups(qsizetype from)
         open.y = m_y;
         if (open.group->outline()) {
             m_document.m_outline.append(
-                {int(level) + 1, DisplayFormat::plainText(open.value), open.page, m_y});
+                {int(level) + 1, DisplayFormat::plainText(open.value, m_locale), open.page, m_y});
         }
         placeBand(*open.header, m_row);
     }
@@ -239,7 +239,7 @@ qreal LayoutEngine::buildBand(BandPlan &plan, const Row &row, std::vector<Primit
             item.hasLastValue = true;
             if (repeated && static_cast<DataText *>(element)->suppressRepeatedValues())
                 continue;
-            text = item.format.format(value);
+            text = item.format.format(value, m_locale);
         }
         if (!element->isVisible())
             continue;
@@ -255,25 +255,27 @@ qreal LayoutEngine::buildBand(BandPlan &plan, const Row &row, std::vector<Primit
             break;
         case Element::Kind::Memo: {
             auto *memo = static_cast<Memo *>(element);
-            const QString content =
-                item.column >= 0 ? DisplayFormat::plainText(row.at(item.column)) : memo->text();
+            const QString content = item.column >= 0
+                                        ? DisplayFormat::plainText(row.at(item.column), m_locale)
+                                        : memo->text();
             const qreal bottom = addMemo(item, content, out);
             if (memo->stretch())
                 height = std::max(height, bottom);
             break;
         }
         case Element::Kind::SumVariable:
-            addText(item, item.format.formatNumber(m_sums[item.sum].value), box.top(), out);
+            addText(item, item.format.formatNumber(m_sums[item.sum].value, m_locale), box.top(),
+                    out);
             break;
         case Element::Kind::SystemVariable: {
             const auto variable = static_cast<SystemVariable *>(element)->variable();
             if (variable == SystemVariable::Variable::PageNumber) {
-                addText(item, item.format.format(m_document.pageCount()), box.top(), out);
+                addText(item, item.format.format(m_document.pageCount(), m_locale), box.top(), out);
             } else {
                 addText(item,
                         item.format.kind() == DisplayFormat::Kind::DateTime
-                            ? item.format.formatDateTime(m_printDateTime)
-                            : DisplayFormat::plainText(m_printDateTime),
+                            ? item.format.formatDateTime(m_printDateTime, m_locale)
+                            : DisplayFormat::plainText(m_printDateTime, m_locale),
                         box.top(), out);
             }
             break;
@@ -519,7 +521,10 @@ bool LayoutEngine::moveOpenGroup()
 void LayoutEngine::startPage()
 {
     const PageSetup &setup = m_document.m_setup;
-    m_document.m_pages.append(QList<Primitive>());
+    QList<Primitive> primitives;
+    if (!m_document.m_pages.isEmpty())
+        primitives.reserve(m_document.m_pages.last().size());
+    m_document.m_pages.append(std::move(primitives));
     const int page = m_document.pageCount() - 1;
     m_document.m_outline.append({0, QStringLiteral("Página %1").arg(page + 1), page, 0});
     m_y = setup.margins.top();

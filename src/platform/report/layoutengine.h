@@ -90,6 +90,8 @@ private:
     Document m_document;
     QStringList m_columns;
     QDateTime m_printDateTime;
+    // The process locale, read once per generation.
+    QLocale m_locale;
     QImage m_measureDevice;
     QList<QFontMetricsF> m_metrics;
     QList<FontSpec> m_fontSpecs;

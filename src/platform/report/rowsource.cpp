@@ -4,7 +4,11 @@
 
 namespace kavlo::report {
 
-MemoryRowSource::MemoryRowSource(const QStringList &columns) : m_columns(columns) {}
+MemoryRowSource::MemoryRowSource(const QStringList &columns) : m_columns(columns)
+{
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        m_index.insert(columns.at(i), i);
+}
 
 void MemoryRowSource::appendRow(const QVariantList &values)
 {
@@ -24,10 +28,10 @@ void MemoryRowSource::next()
 
 QVariant MemoryRowSource::value(const QString &column) const
 {
-    const qsizetype index = m_columns.indexOf(column);
-    if (index < 0 || eof())
+    const auto index = m_index.constFind(column);
+    if (index == m_index.cend() || eof())
         return {};
-    return m_rows.at(m_current).at(index);
+    return m_rows.at(m_current).at(*index);
 }
 
 QVariant Row::value(const QString &column) const

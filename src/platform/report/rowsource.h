@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QVariant>
@@ -38,6 +39,7 @@ public:
 
 private:
     QStringList m_columns;
+    QHash<QString, qsizetype> m_index;
     QList<QVariantList> m_rows;
     qsizetype m_current = 0;
 };

@@ -1,0 +1,232 @@
+// Balance sheet over 20,000 rows: the engine (layout + PDF) against a plain QPainter loop that
+// draws the same strings at the same positions into a QPdfWriter, in one run. Then the cost
+// of a page change in the viewer against one page paint.
+//
+//   bench_report [rows] [repeats]
+
+#include "BalanceSheetLayout.h"
+#include "document.h"
+#include "pageviewer.h"
+#include "pdfdevice.h"
+#include "report.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace kavlo;
+
+namespace {
+
+constexpr qreal MmPerInch = 25.4;
+
+// Grand groups of groups of varied size, numbered like the dataset numbers them.
+report::MemoryRowSource makeRows(int count)
+{
+    report::MemoryRowSource rows(balance_sheet::balanceSheetColumns());
+    quint32 seed = 12345;
+    auto random = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    int made = 0;
+    int group = 100;
+    while (made < count) {
+        const int grandGroup = made < count / 2 ? 1 : 2;
+        const int size = std::min(count - made, int(1 + random() % 60));
+        ++group;
+        for (int n = 1; n <= size; ++n) {
+            const double amount = (int(random() % 20000000) - 2000000) / 100.0;
+            rows.appendRow({double(grandGroup),
+                            grandGroup == 1 ? QStringLiteral("ATIVO") : QStringLiteral("PASSIVO"),
+                            double(group), QStringLiteral("GRUPO %1").arg(group),
+                            QStringLiteral("B"), double(n),
+                            QStringLiteral("CONTA %1 DO GRUPO %2").arg(n).arg(group),
+                            n % 3 == 0 ? QVariant(QStringLiteral("%1-%2").arg(n * 7919).arg(n % 10))
+                                       : QVariant(),
+                            QVariant(), n % 17 == 0 ? QVariant() : QVariant(amount),
+                            grandGroup == 1 ? amount : -amount, double(size), double(n)});
+        }
+        made += size;
+    }
+    return rows;
+}
+
+struct PlainText
+{
+    int page;
+    int font;
+    QPointF origin; // mm
+    QString text;
+};
+
+// The floor: every string drawn where the engine put it, with nothing else to do.
+void plainLoop(const std::vector<PlainText> &texts, const QList<QFont> &fonts, int pages,
+               const QPageLayout &layout, const QString &fileName)
+{
+    QPdfWriter writer(fileName);
+    writer.setResolution(1200);
+    writer.setPageLayout(layout);
+    QPainter painter(&writer);
+    const qreal scale = 1200 / MmPerInch;
+    int page = 0;
+    int font = -1;
+    for (const PlainText &t : texts) {
+        while (page < t.page) {
+            writer.newPage();
+            ++page;
+        }
+        if (t.font != font) {
+            painter.setFont(fonts.at(t.font));
+            font = t.font;
+        }
+        painter.drawText(t.origin * scale, t.text);
+    }
+    while (++page < pages)
+        writer.newPage();
+}
+
+// CPU time of this process: the machine is shared, and wall time would measure the neighbours.
+class CpuTimer
+{
+public:
+    CpuTimer() { restart(); }
+    void restart() { m_start = now(); }
+    qint64 elapsed() const { return (now() - m_start) / 1000000; }
+
+private:
+    static qint64 now()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    }
+    qint64 m_start = 0;
+};
+
+long peakMemoryMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rowCount = argc > 1 ? std::max(1, atoi(argv[1])) : 20000;
+    const int repeats = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+    QTemporaryDir dir;
+
+    report::MemoryRowSource rows = makeRows(rowCount);
+    report::Report *layout = balance_sheet::BalanceSheetLayout::create(&app);
+    layout->setDataSource(&rows);
+    layout->element<report::Label>(QStringLiteral("ppEmpresa"))->setText(QStringLiteral("EMPRESA"));
+
+    // The two sides run back to back, in alternating order, so both see the same machine load.
+    report::Document document = layout->generate();
+    std::vector<PlainText> texts;
+    QList<QFont> fonts;
+    for (int page = 0; page < document.pageCount(); ++page) {
+        for (const report::Primitive &p : document.primitives(page)) {
+            if (p.kind == report::Primitive::Kind::Text) {
+                texts.push_back({page, p.font, p.origin, p.text});
+                while (fonts.size() <= p.font)
+                    fonts.append(document.font(int(fonts.size())));
+            }
+        }
+    }
+    auto runEngine = [&](qint64 &laidOut) {
+        CpuTimer timer;
+        const report::Document fresh = layout->generate();
+        laidOut = timer.elapsed();
+        report::PdfDevice::write(fresh, dir.filePath(QStringLiteral("engine.pdf")));
+        return timer.elapsed();
+    };
+    auto runPlain = [&] {
+        CpuTimer timer;
+        plainLoop(texts, fonts, document.pageCount(), document.pageSetup().pageLayout(),
+                  dir.filePath(QStringLiteral("plain.pdf")));
+        return timer.elapsed();
+    };
+    auto runPaintOnly = [&] {
+        CpuTimer timer;
+        report::PdfDevice::write(document, dir.filePath(QStringLiteral("paint.pdf")));
+        return timer.elapsed();
+    };
+    runPlain(); // warms font and glyph caches for both sides
+    std::vector<double> ratios;
+    qint64 bestLayout = -1, bestEngine = -1, bestPlain = -1;
+    long enginePeak = 0;
+    for (int run = 0; run < repeats; ++run) {
+        qint64 laidOut = 0, engine = 0, plain = 0;
+        if (run % 2 == 0) {
+            engine = runEngine(laidOut);
+            enginePeak = std::max(enginePeak, peakMemoryMb());
+            plain = runPlain();
+        } else {
+            plain = runPlain();
+            engine = runEngine(laidOut);
+        }
+        auto best = [](qint64 &slot, qint64 value) {
+            slot = slot < 0 ? value : std::min(slot, value);
+        };
+        best(bestLayout, laidOut);
+        best(bestEngine, engine);
+        best(bestPlain, plain);
+        ratios.push_back(double(engine) / double(plain));
+        const qint64 paintOnly = runPaintOnly();
+        std::printf("run %d: layout %lld ms, layout+PDF %lld ms, plain loop %lld ms, ratio %.2f; "
+                    "PDF of the laid-out pages %lld ms\n",
+                    run + 1, laidOut, engine, plain, ratios.back(), paintOnly);
+    }
+    std::sort(ratios.begin(), ratios.end());
+
+    std::printf("\n%d rows, %d pages, %d runs, CPU time\n", rowCount, document.pageCount(),
+                repeats);
+    std::printf("  engine (layout + PDF): best %lld ms (layout %lld ms)\n", bestEngine, bestLayout);
+    std::printf("  plain QPainter loop:   best %lld ms\n", bestPlain);
+    std::printf("  ratio, median of runs: %.2f (goal <= 1.5)\n", ratios.at(ratios.size() / 2));
+    std::printf("  peak memory after the engine: %ld MB (goal < 150)\n", enginePeak);
+
+    // Viewer: a page change repaints one page and lays nothing out again.
+    report::PageViewer viewer;
+    viewer.resize(1000, 700);
+    viewer.show();
+    viewer.setDocument(document);
+    viewer.setZoomPercentage(100);
+    const int pages = std::min(document.pageCount(), 200);
+    QElapsedTimer timer;
+    timer.start();
+    for (int page = 2; page <= pages; ++page)
+        viewer.gotoPage(page);
+    const double perChange = double(timer.nsecsElapsed()) / 1e6 / (pages - 1);
+
+    QImage image(viewer.pageImage().size(), QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(viewer.pageImage().dotsPerMeterX());
+    image.setDotsPerMeterY(viewer.pageImage().dotsPerMeterY());
+    timer.restart();
+    for (int page = 1; page < pages; ++page) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        document.paintPage(page, painter);
+    }
+    const double perPaint = double(timer.nsecsElapsed()) / 1e6 / (pages - 1);
+    std::printf("\nviewer at 100%% over %d pages:\n", pages);
+    std::printf("  page change: %.2f ms; one page paint: %.2f ms; a new layout: %lld ms\n",
+                perChange, perPaint, bestLayout);
+    return 0;
+}
