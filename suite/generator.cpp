@@ -334,7 +334,7 @@ GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect, const Ge
             {5, 1992, "DEPOSITOS JUDICIAIS", 2},        {6, 2801, "FINANCIAMENTOS BANCARIOS", 1},
             {7, 2802, "CAPITAL DE GIRO", 1},            {8, 2991, "IMPOSTOS A RECOLHER", 1},
             {9, 2992, "SALARIOS A PAGAR", 1},           {10, 3101, "DESPESAS ADMINISTRATIVAS", 2},
-            {11, 3102, "DESPESAS SEM GRUPO", 3},
+            {11, 3102, "DESPESAS SEM GRUPO", 3},        {12, 1101, "CLIENTES NACIONAIS", 2},
         };
         for (const Conta &c : contasContabeis) {
             w.insert(QStringLiteral("kavlo_fis.conta_contabil"),
@@ -387,6 +387,8 @@ GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect, const Ge
                 contrato = num(r.chance(85) ? r.pick(contratosCL) : r.pick(contratosFO));
             } else if (origem == u"D") {
                 empenho = num(r.chance(97) ? (r.chance(60) ? 1991 : 1992) : 9999);
+            } else if (origem == u"F" || origem == u"O") {
+                empenho = num(r.chance(97) ? 1101 : 1102);
             }
             // Receipts: none, partial or full.
             qint64 recebido = 0;

@@ -96,9 +96,12 @@ $$;
 
 CREATE FUNCTION kavlo_fin.pkg_adiantamento_fornecedor__valor_ressarcimento(p_adiantamento numeric, p_data timestamp) RETURNS numeric
 LANGUAGE sql STABLE AS $$
-    SELECT SUM(r.valor) FROM kavlo_fin.adiantamento_resarcimento a
-    JOIN kavlo_fin.recebimento_titulo r ON r.sequencial_titulo_receber = a.sequencial_titulo_receber
-    WHERE a.id_adiantamento_fornecedor = p_adiantamento AND r.data <= CAST(p_data AS date)
+    -- 0 for a record never reimbursed; NULL only when there is no such record.
+    SELECT COALESCE((SELECT SUM(r.valor) FROM kavlo_fin.adiantamento_resarcimento a
+                     JOIN kavlo_fin.recebimento_titulo r ON r.sequencial_titulo_receber = a.sequencial_titulo_receber
+                     WHERE a.id_adiantamento_fornecedor = af.id_adiantamento_fornecedor
+                       AND r.data <= CAST(p_data AS date)), 0)
+    FROM kavlo_fin.adiantamento_fornecedor af WHERE af.id_adiantamento_fornecedor = p_adiantamento
 $$;
 
 CREATE FUNCTION kavlo_fin.valor_indice(p_indice numeric, p_data timestamp) RETURNS numeric

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -116,9 +117,10 @@ const QueryRoutine queryRoutines[] = {
      "SELECT SUM(c.valor) FROM kavlo_fin.compensacao_adiantamento c "
      "WHERE c.sequencial_titulo_pagar = ?1 AND c.data <= date(?2)"},
     {"kavlo_fin__pkg_adiantamento_fornecedor__valor_ressarcimento", 2,
-     "SELECT SUM(r.valor) FROM kavlo_fin.adiantamento_resarcimento a "
+     "SELECT COALESCE((SELECT SUM(r.valor) FROM kavlo_fin.adiantamento_resarcimento a "
      "JOIN kavlo_fin.recebimento_titulo r ON r.sequencial_titulo_receber = a.sequencial_titulo_receber "
-     "WHERE a.id_adiantamento_fornecedor = ?1 AND r.data <= date(?2)"},
+     "WHERE a.id_adiantamento_fornecedor = af.id_adiantamento_fornecedor AND r.data <= date(?2)), 0) "
+     "FROM kavlo_fin.adiantamento_fornecedor af WHERE af.id_adiantamento_fornecedor = ?1"},
     {"kavlo_fin__valor_indice", 2,
      "SELECT i.valor FROM kavlo_fin.cotacao_indice i WHERE i.codigo_indice = ?1 "
      "AND i.data <= date(?2) ORDER BY i.data DESC LIMIT 1"},
@@ -441,6 +443,22 @@ void toDate(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_text(ctx, out, -1, SQLITE_TRANSIENT);
 }
 
+// Half away from zero on the decimal value the double stands for: a product such as
+// 100.01 * 0.5 is stored a hair below 50.005 and must still round up, as Oracle's does.
+void roundDecimal(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int decimals = std::clamp(sqlite3_value_int(argv[1]), 0, 12);
+    const double x = sqlite3_value_double(argv[0]);
+    const double scale = std::pow(10.0, decimals);
+    const double scaled = x * scale;
+    const double nudged = scaled + std::copysign(std::max(1.0, std::abs(scaled)) * 1e-9, scaled);
+    sqlite3_result_double(ctx, std::round(nudged) / scale);
+}
+
 struct Registration
 {
     const char *name;
@@ -478,6 +496,7 @@ extern "C" int kavlo_suite_sqlite_register(sqlite3 *db, char **error)
         {"kavlo_fis__pkg_inconsistencia_contabil__zera_inconsistencia", 0, zeraInconsistencia,
          false},
         {"kavlo__div", 2, divide, true},
+        {"kavlo__round", 2, roundDecimal, true},
         {"kavlo__to_number", 1, toNumber, true},
         {"kavlo__to_number_nls", 1, toNumberNls, true},
         {"kavlo__to_date", 1, toDate, true},

@@ -167,8 +167,10 @@ void TestSqlText::render_data()
     QTest::newRow("text to date")
         << "@TO_DATE(replace(h.complemento, '.', ''))"
         << "TO_DATE(replace(h.complemento, '.', ''), 'DD/MM/YYYY')"
-        << "kavlo.to_date_ddmmyyyy(replace(h.complemento, '.', ''))"
+        << "CAST(kavlo.to_date_ddmmyyyy(replace(h.complemento, '.', '')) AS date)"
         << "kavlo__to_date(replace(h.complemento, '.', ''))";
+    QTest::newRow("rounding")
+        << "@ROUND(a * b, 2)" << "ROUND(a * b, 2)" << "ROUND(a * b, 2)" << "kavlo__round(a * b, 2)";
     QTest::newRow("month start, clock, one-row table")
         << "select @MONTH_START(:data_final), @NOW from @DUAL"
         << "select TRUNC(:data_final, 'MM'), SYSDATE from dual"

@@ -116,6 +116,13 @@ void TestSuite::routines_data()
         << "KAVLO_FIN.PKG_TITULO_PAGAR.ValorCompensacaoAdiantamento(20, @TO_DATE('01/01/2026'))" << null;
     QTest::newRow("reimbursed on an advance")
         << "KAVLO_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO(5, @TO_DATE('31/12/2026'))" << QVariant(100.0);
+    QTest::newRow("nothing reimbursed yet")
+        << "KAVLO_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO(5, @TO_DATE('31/05/2026'))" << QVariant(0.0);
+    QTest::newRow("reimbursed on an unknown advance")
+        << "KAVLO_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO(6, @TO_DATE('31/12/2026'))" << null;
+    QTest::newRow("half a cent rounds away from zero") << "@ROUND(100.01 * 0.5, 2)" << QVariant(50.01);
+    QTest::newRow("negative half a cent") << "@ROUND(-0.125, 2)" << QVariant(-0.13);
+    QTest::newRow("below half a cent") << "@ROUND(2.00499, 2)" << QVariant(2.0);
     QTest::newRow("index at a date")
         << "KAVLO_FIN.VALOR_INDICE(2, @TO_DATE('15/02/2026'))" << QVariant(5.25);
     QTest::newRow("index before its first quote") << "KAVLO_FIN.VALOR_INDICE(2, @TO_DATE('01/12/2025'))" << null;

@@ -118,7 +118,14 @@ QString macroText(const MacroCall &call, Dialect dialect)
             return QStringLiteral("kavlo__to_date(%1)").arg(call.args[0]);
         if (oracle)
             return QStringLiteral("TO_DATE(%1, 'DD/MM/YYYY')").arg(call.args[0]);
-        return QStringLiteral("kavlo.to_date_ddmmyyyy(%1)").arg(call.args[0]);
+        return QStringLiteral("CAST(kavlo.to_date_ddmmyyyy(%1) AS date)").arg(call.args[0]);
+    }
+    if (n == u"ROUND") {
+        needArgs(2);
+        // SQLite rounds the binary double, so 0.125 * 0.5 ends a cent short of Oracle's 0.07.
+        if (sqlite)
+            return QStringLiteral("kavlo__round(%1, %2)").arg(call.args[0], call.args[1]);
+        return QStringLiteral("ROUND(%1, %2)").arg(call.args[0], call.args[1]);
     }
     if (n == u"MONTH_START") {
         needArgs(1);

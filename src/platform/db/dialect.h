@@ -24,6 +24,7 @@ QString routineName(const QString &oracleName, Dialect dialect);
 //   @DIV(a, b)          division that fails on a zero divisor (SQLite yields NULL otherwise)
 //   @TO_NUMBER(t)       text to number, failing on a text that is not a number
 //   @TO_DATE(t)         "DD/MM/YYYY" text to date, failing on a text that is not such a date
+//   @ROUND(x, n)        rounding half away from zero to n decimals, as Oracle's NUMBER does
 //   @MONTH_START(d)     first day of the month of a date
 //   @NOW                the server's clock, to the second
 //   @DUAL               the one-row table
