@@ -310,6 +310,49 @@ private Q_SLOTS:
                                                          : text.endsWith(shown)));
     }
 
+    void elementsArePlaced_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<qreal>("x"); // mm from the page's left edge
+        QTest::addColumn<qreal>("y"); // mm from the page's top edge
+        // Margins are 5 mm; the summary follows one 5 mm row after the 10 mm header.
+        QTest::newRow("image") << QStringLiteral("logo") << 6.0 << 5.0;
+        QTest::newRow("filled rectangle") << QStringLiteral("box") << 25.0 << 21.0;
+        QTest::newRow("line on the top edge")
+            << QStringLiteral("rule") << 5.0 << 20.0 + 0.75 * 25.4 / 72 / 2;
+        QTest::newRow("check box") << QStringLiteral("check") << 45.0 << 22.0;
+        QTest::newRow("label") << QStringLiteral("caption") << 65.0 << 20.5;
+    }
+    void elementsArePlaced()
+    {
+        QFETCH(QString, element);
+        QFETCH(qreal, x);
+        QFETCH(qreal, y);
+        SmallReport small;
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        small.report.pageHeader()
+            ->add<Image>(QStringLiteral("logo"), QRectF(1, 0, 20, 8))
+            ->setImage(picture);
+        small.report.pageHeader()->add<Image>(QStringLiteral("empty"), QRectF(30, 0, 20, 8));
+        Band *summary = small.report.summary();
+        summary->setHeight(10);
+        summary->add<Shape>(QStringLiteral("box"), QRectF(20, 1, 15, 5))->setColor(Qt::gray);
+        summary->add<Line>(QStringLiteral("rule"), QRectF(0, 0, 90, 0.3));
+        summary->add<CheckBox>(QStringLiteral("check"), QRectF(40, 2, 6, 4))->setChecked(true);
+        summary->add<Label>(QStringLiteral("caption"), QRectF(60, 0.5, 20, 4))
+            ->setText(QStringLiteral("Caption"));
+        summary->add<Label>(QStringLiteral("hidden"), QRectF(60, 5, 20, 4))->setVisible(false);
+        small.addRow(QStringLiteral("A"), 1, QStringLiteral("a1"), 1.0);
+        const Document document = small.report.generate();
+        const QList<DumpLine> lines = dumpLines(document, element);
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.at(0).x, x);
+        QVERIFY(qAbs(lines.at(0).y - y) < 0.001);
+        QVERIFY(dumpLines(document, QStringLiteral("empty")).isEmpty());
+        QVERIFY(dumpLines(document, QStringLiteral("hidden")).isEmpty());
+    }
+
     void beforePrintCallbacks()
     {
         SmallReport small;

@@ -6,7 +6,7 @@ namespace kavlo::report {
 
 QPageLayout PageSetup::pageLayout() const
 {
-    const QPageSize size(paperSize, QPageSize::Millimeter, paperName, QPageSize::ExactMatch);
+    const QPageSize size(paperSize, QPageSize::Millimeter, paperName, QPageSize::FuzzyMatch);
     return QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
