@@ -1,0 +1,83 @@
+#include "languagecomponent.h"
+
+#include "languagedispatcher.h"
+
+namespace kavlo::i18n {
+
+namespace {
+
+QString pick(const QStringList &forms, int language)
+{
+    if (language >= 1 && language <= forms.size() && !forms.at(language - 1).isEmpty())
+        return forms.at(language - 1);
+    return forms.value(0);
+}
+
+} // namespace
+
+LanguageComponent::LanguageComponent(QObject *parent) : QObject(parent) {}
+
+void LanguageComponent::setDispatcher(LanguageDispatcher *dispatcher)
+{
+    if (m_dispatcher)
+        disconnect(m_dispatcher, nullptr, this, nullptr);
+    m_dispatcher = dispatcher;
+    if (dispatcher)
+        connect(dispatcher, &LanguageDispatcher::activeLanguageChanged, this,
+                &LanguageComponent::apply);
+    apply();
+}
+
+int LanguageComponent::language() const
+{
+    return m_dispatcher ? m_dispatcher->activeLanguage() : int(LanguageDispatcher::Portuguese);
+}
+
+void LanguageComponent::addText(const QString &key, const QStringList &forms)
+{
+    m_texts.insert(key, forms);
+}
+
+QString LanguageComponent::text(const QString &key) const
+{
+    return pick(m_texts.value(key), language());
+}
+
+void LanguageComponent::bind(const QString &key, std::function<void(const QString &)> apply)
+{
+    apply(text(key));
+    m_bindings.append({key, std::move(apply)});
+}
+
+void LanguageComponent::apply()
+{
+    for (const auto &binding : std::as_const(m_bindings))
+        binding.second(text(binding.first));
+    Q_EMIT languageChanged(language());
+}
+
+QString warningCaption(int language)
+{
+    return pick({QStringLiteral("Aviso"), QStringLiteral("Advertencia"), QStringLiteral("Warning")},
+                language);
+}
+
+QString errorCaption(int language)
+{
+    return pick({QStringLiteral("Erro"), QStringLiteral("Error"), QStringLiteral("Error")},
+                language);
+}
+
+QString informationCaption(int language)
+{
+    return pick({QStringLiteral("Informação"), QStringLiteral("Información"),
+                 QStringLiteral("Information")},
+                language);
+}
+
+QString okButton(int language)
+{
+    return pick({QStringLiteral("OK"), QStringLiteral("Aceptar"), QStringLiteral("OK")}, language);
+}
+
+} // namespace kavlo::i18n

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+
+namespace kavlo::i18n {
+
+class LanguageDispatcher;
+
+// The translations of one screen: each text has a Portuguese, a Spanish and an English form.
+// Linked to a dispatcher it follows the active language; texts a language lacks stay
+// Portuguese.
+class LanguageComponent : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit LanguageComponent(QObject *parent = nullptr);
+
+    void setDispatcher(LanguageDispatcher *dispatcher);
+    LanguageDispatcher *dispatcher() const { return m_dispatcher; }
+    int language() const;
+
+    // forms: Portuguese, Spanish, English.
+    void addText(const QString &key, const QStringList &forms);
+    QString text(const QString &key) const;
+    // Runs now and on every change of language, e.g. to set a button's caption.
+    void bind(const QString &key, std::function<void(const QString &)> apply);
+
+Q_SIGNALS:
+    void languageChanged(int language);
+
+private:
+    void apply();
+
+    QPointer<LanguageDispatcher> m_dispatcher;
+    QHash<QString, QStringList> m_texts;
+    QList<QPair<QString, std::function<void(const QString &)>>> m_bindings;
+};
+
+// Captions and buttons of the module's message boxes in the active language.
+QString warningCaption(int language);
+QString errorCaption(int language);
+QString informationCaption(int language);
+QString okButton(int language);
+
+} // namespace kavlo::i18n

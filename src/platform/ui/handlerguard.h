@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <utility>
+
+class QObject;
+
+namespace kavlo::ui {
+
+// The text a user reads for an exception: the database's or our own message, untouched.
+QString errorText(const std::exception_ptr &error);
+
+// Runs an event handler of a module window. No exception leaves it: a silent abort ends the
+// handler quietly, anything else goes to the module's exception handler, or to a plain error
+// box while none is installed (or when the handler itself fails).
+void runGuarded(QObject *sender, const std::function<void()> &handler) noexcept;
+
+// A slot for connect() that runs `handler` through the guard.
+template <class F> auto guarded(QObject *sender, F handler)
+{
+    return [sender, handler = std::move(handler)](auto &&...args) {
+        runGuarded(sender, [&] { handler(std::forward<decltype(args)>(args)...); });
+    };
+}
+
+} // namespace kavlo::ui

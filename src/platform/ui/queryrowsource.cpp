@@ -1,0 +1,58 @@
+#include "queryrowsource.h"
+
+#include <database.h>
+#include <query.h>
+
+namespace kavlo::ui {
+
+QVariant displayValue(const db::Query &query, const QString &column, bool isDate)
+{
+    const db::Field field = query.field(column);
+    if (field.isNull())
+        return {};
+    if (isDate)
+        return field.asDateTime().toDateTime();
+    return field.value();
+}
+
+QueryRowSource::QueryRowSource(db::Query *query, const QStringList &dateColumns) : m_query(query)
+{
+    for (const QString &column : dateColumns)
+        m_dateColumns << column.toUpper();
+}
+
+QStringList QueryRowSource::columnNames() const
+{
+    QStringList names;
+    if (m_query) {
+        for (const QString &name : m_query->fieldNames())
+            names << name.toUpper();
+    }
+    return names;
+}
+
+void QueryRowSource::first()
+{
+    if (m_query && m_query->isActive())
+        m_query->first();
+}
+
+void QueryRowSource::next()
+{
+    if (m_query)
+        m_query->next();
+}
+
+bool QueryRowSource::eof() const
+{
+    return !m_query || m_query->eof();
+}
+
+QVariant QueryRowSource::value(const QString &column) const
+{
+    if (!m_query || m_query->eof() || !m_query->hasField(column))
+        return {};
+    return displayValue(*m_query, column, m_dateColumns.contains(column.toUpper()));
+}
+
+} // namespace kavlo::ui

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <rowsource.h>
+
+#include <QPointer>
+#include <QStringList>
+
+namespace kavlo::db {
+class Query;
+}
+
+namespace kavlo::ui {
+
+// The rows of an open query, as a report reads them. Columns named as dates come back as
+// date-times whatever the database stored them as (SQLite keeps them as text).
+class QueryRowSource final : public report::RowSource
+{
+public:
+    explicit QueryRowSource(db::Query *query, const QStringList &dateColumns = {});
+
+    QStringList columnNames() const override;
+    void first() override;
+    void next() override;
+    bool eof() const override;
+    QVariant value(const QString &column) const override;
+
+private:
+    QPointer<db::Query> m_query;
+    QStringList m_dateColumns;
+};
+
+// A field's value for display: dates of `dateColumns` as QDateTime, nulls invalid.
+QVariant displayValue(const db::Query &query, const QString &column, bool isDate);
+
+} // namespace kavlo::ui
