@@ -23,6 +23,7 @@ private Q_SLOTS:
     void parameters_data();
     void parameters();
 
+    void commentsStripped();
     void render_data();
     void render();
     void renderRejectsUnknownMacro();
@@ -108,6 +109,7 @@ void TestSqlText::parameters_data()
     QTest::newRow("cast is not a parameter") << "select x::int, :yes::text" << QStringList{"yes"};
     QTest::newRow("assignment") << "begin v := :yes; end;" << QStringList{"yes"};
     QTest::newRow("dollar body") << "do $$ begin perform :no; end $$" << QStringList{};
+    QTest::newRow("apostrophe in a comment") << "select 1 -- the payable's\n, :yes" << QStringList{"yes"};
     QTest::newRow("time literal") << "select to_date('10:30', 'HH24:MI') from dual" << QStringList{};
 }
 
@@ -121,6 +123,12 @@ void TestSqlText::parameters()
         QCOMPARE(sql.mid(p.position, p.length), QLatin1Char(':') + p.name);
     }
     QCOMPARE(found, names);
+}
+
+void TestSqlText::commentsStripped()
+{
+    QCOMPARE(stripComments(QStringLiteral("select 1 -- it's\n, '--x' /* a's */ from dual")),
+             QStringLiteral("select 1  \n, '--x'   from dual"));
 }
 
 void TestSqlText::render_data()

@@ -2,6 +2,8 @@
 //
 //   kavlo-sql --dialect oracle|postgresql|sqlite NAME
 //   kavlo-sql --list
+// "balance-sheet" is the balance sheet dataset, the one statement behind every figure.
+#include <BalanceSheetStatement.h>
 #include <databaseerror.h>
 #include <dialect.h>
 #include <statementcatalogue.h>
@@ -11,6 +13,8 @@
 #include <QTextStream>
 
 using namespace kavlo;
+
+static const QString BalanceSheet = QStringLiteral("balance-sheet");
 
 int main(int argc, char *argv[])
 {
@@ -32,6 +36,7 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
     try {
         if (parser.isSet(listOption)) {
+            out << BalanceSheet << '\n';
             for (const db::CatalogueStatement &statement : db::statementCatalogue())
                 out << statement.name << '\n';
             return 0;
@@ -39,6 +44,10 @@ int main(int argc, char *argv[])
         if (parser.positionalArguments().size() != 1)
             throw db::DatabaseError(QStringLiteral("Informe o nome de uma instrução (veja --list)"));
         const db::Dialect dialect = db::dialectFromName(parser.value(dialectOption));
+        if (parser.positionalArguments().constFirst() == BalanceSheet) {
+            out << balance_sheet::balanceSheetSql(dialect) << (dialect == db::Dialect::Oracle ? "\n" : ";\n");
+            return 0;
+        }
         const db::CatalogueStatement &statement =
             db::catalogueStatement(parser.positionalArguments().constFirst());
         if (dialect == db::Dialect::Oracle) {

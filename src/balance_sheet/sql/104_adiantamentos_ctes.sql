@@ -104,8 +104,11 @@ adiantamento_movimento AS (
     SELECT c.sequencial_titulo_pagar, c.valor_adiantamento, c.compensado, 0, c.data_documento
     FROM (SELECT a.sequencial_titulo_pagar, a.valor * a.fator AS valor_adiantamento,
                  a.data_emissao AS data_documento,
-                 (SELECT SUM(COALESCE(KAVLO_FIN.PKG_TITULO_PAGAR.ValorCompensacaoAdiantamento(a.sequencial_titulo_pagar,
-                                                                                             :data_base), 0))
+                 -- The function's value counted once per advance record. Aggregates here name
+                 -- only the subquery's own columns: databases disagree on which query owns an
+                 -- aggregate over an outer column.
+                 (SELECT SUM(COALESCE(KAVLO_FIN.PKG_TITULO_PAGAR.ValorCompensacaoAdiantamento(
+                                          af.sequencial_titulo_pagar, :data_base), 0))
                   FROM kavlo_fin.adiantamento_fornecedor af
                   WHERE af.sequencial_titulo_pagar = a.sequencial_titulo_pagar) AS compensado,
                  (SELECT COALESCE(SUM(af.valor_adiantamento), 0)
@@ -113,7 +116,7 @@ adiantamento_movimento AS (
                   WHERE af.sequencial_titulo_pagar = a.sequencial_titulo_pagar) AS registrado,
                  COALESCE((SELECT SUM(COALESCE(vn.valor_pago, 0))
                                   + SUM(COALESCE(KAVLO_FIN.PKG_TITULO_PAGAR.ValorCompensacaoAdiantamento(
-                                                     a.sequencial_titulo_pagar, :data_base), 0))
+                                                     af.sequencial_titulo_pagar, :data_base), 0))
                            FROM kavlo_fin.adiantamento_fornecedor af
                            LEFT JOIN kavlo_mat.vencimentos_nota vn
                                   ON vn.sequencial_titulo_pagar = af.sequencial_titulo_pagar

@@ -1,7 +1,8 @@
 -- Qr_Relatorio: every line of the balance sheet, numbered within its group and delivered in
 -- report order. The group branches are concatenated below, all rows kept.
 -- Ties on group, sub-group and details are broken by the numbering itself, so the delivered
--- order and rowcontrol_num always agree.
+-- order and rowcontrol_num always agree; the numbering orders ties by caption and amount, so
+-- that every database delivers them alike.
 WITH
 @ADVANCES
 SELECT l.codigo_grande_grupo AS codigo_grande_grupo,
@@ -17,7 +18,8 @@ SELECT l.codigo_grande_grupo AS codigo_grande_grupo,
        l.saldo_computado AS saldo_computado,
        COUNT(*) OVER (PARTITION BY l.codigo_grupo) AS rowcontrol_count,
        ROW_NUMBER() OVER (PARTITION BY l.codigo_grupo
-                          ORDER BY l.codigo_subgrupo NULLS LAST, l.detalhes_1 NULLS LAST) AS rowcontrol_num
+                          ORDER BY l.codigo_subgrupo NULLS LAST, l.detalhes_1 NULLS LAST,
+                                   l.descricao_subgrupo NULLS LAST, l.saldo NULLS LAST) AS rowcontrol_num
 FROM (
 @BRANCHES
 ) l

@@ -304,7 +304,9 @@ void Query::run(bool wantRows)
 
     QSqlDatabase db = m_database->connection();
     const Dialect dialect = m_database->dialect();
-    const QStringList statements = renderedStatements(dialect);
+    QStringList statements = renderedStatements(dialect);
+    for (QString &statement : statements)
+        statement = stripComments(statement);
     if (wantRows && statements.size() != 1)
         throw DatabaseError(QStringLiteral("A instrução não devolve linhas"));
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database.h"
 #include "daydatetime.h"
 #include "dialect.h"
 
@@ -13,7 +14,7 @@
 
 namespace kavlo::db {
 
-class Database;
+
 struct CatalogueStatement;
 
 enum class ParamType { Float, Integer, DateTime, String };

@@ -51,14 +51,17 @@ QList<SqlSegment> scanSql(const QString &sql)
     while (i < sql.size()) {
         const QChar c = sql[i];
         qsizetype end = -1;
+        bool comment = false;
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             end = skipQuoted(sql, i, c);
         } else if (c == QLatin1Char('-') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('-')) {
             end = sql.indexOf(QLatin1Char('\n'), i);
             end = end < 0 ? sql.size() : end;
+            comment = true;
         } else if (c == QLatin1Char('/') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('*')) {
             end = sql.indexOf(QStringLiteral("*/"), i + 2);
             end = end < 0 ? sql.size() : end + 2;
+            comment = true;
         } else if (c == QLatin1Char('$') && (i == 0 || !isIdentifierChar(sql[i - 1]))) {
             const QString tag = dollarTag(sql, i);
             if (!tag.isEmpty()) {
@@ -71,12 +74,25 @@ QList<SqlSegment> scanSql(const QString &sql)
             continue;
         }
         closeCode(i);
-        segments.append({i, end, false});
+        segments.append({i, end, false, comment});
         i = end;
         codeStart = end;
     }
     closeCode(sql.size());
     return segments;
+}
+
+QString stripComments(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size());
+    for (const SqlSegment &segment : scanSql(sql)) {
+        if (segment.comment)
+            out += QLatin1Char(' ');
+        else
+            out += QStringView(sql).mid(segment.begin, segment.end - segment.begin);
+    }
+    return out;
 }
 
 QList<SqlParameter> findParameters(const QString &sql)

@@ -12,9 +12,14 @@ struct SqlSegment
     qsizetype begin = 0;
     qsizetype end = 0; // one past the last character
     bool code = true;
+    bool comment = false;
 };
 
 QList<SqlSegment> scanSql(const QString &sql);
+
+// The text without its comments. Drivers scan for placeholders without knowing comments,
+// so an apostrophe in a comment would otherwise hide every placeholder after it.
+QString stripComments(const QString &sql);
 
 // A named parameter written ":name" in code (not "::" casts, not ":=" assignments).
 struct SqlParameter

@@ -1,0 +1,70 @@
+#include "BalanceSheetStatement.h"
+
+#include <databaseerror.h>
+#include <query.h>
+
+#include <QFile>
+
+namespace kavlo::balance_sheet {
+
+namespace {
+
+QString resourceText(const QString &name)
+{
+    QFile file(QStringLiteral(":/kavlo/balance_sheet/sql/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw db::DatabaseError(QStringLiteral("Instrução do balanço ausente: %1").arg(name));
+    return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+// In report order; each file holds one or more branches joined by UNION ALL.
+const QStringList &branchFiles()
+{
+    static const QStringList files = {
+        QStringLiteral("101_bancos.sql"),
+        QStringLiteral("102_clientes.sql"),
+        QStringLiteral("103_estoques.sql"),
+        QStringLiteral("104_adiantamentos.sql"),
+        QStringLiteral("105_compensacoes.sql"),
+        QStringLiteral("180_emprestimos_receber.sql"),
+        QStringLiteral("199_diversos.sql"),
+        QStringLiteral("201_fornecedores.sql"),
+        QStringLiteral("202_adiantamentos.sql"),
+        QStringLiteral("203_devolucoes_vendas.sql"),
+        QStringLiteral("280_emprestimos_pagar.sql"),
+        QStringLiteral("299_diversos.sql"),
+    };
+    return files;
+}
+
+} // namespace
+
+QStringList balanceSheetSql()
+{
+    QStringList branches;
+    for (const QString &file : branchFiles())
+        branches << resourceText(file);
+    QString text = resourceText(QStringLiteral("numbering.sql"));
+    text.replace(QStringLiteral("@ADVANCES"), resourceText(QStringLiteral("104_adiantamentos_ctes.sql")));
+    text.replace(QStringLiteral("@BRANCHES"), branches.join(QStringLiteral("\nUNION ALL\n")));
+    return text.split(QLatin1Char('\n'));
+}
+
+QString balanceSheetSql(db::Dialect dialect)
+{
+    return db::renderSql(balanceSheetSql().join(QLatin1Char('\n')), dialect);
+}
+
+void prepareBalanceSheet(db::Query &query, const BalanceSheetParams &params)
+{
+    query.close();
+    query.setSql(balanceSheetSql());
+    query.setFloat(QStringLiteral("CODIGO_EMPRESA"), params.codigoEmpresa);
+    query.setFloat(QStringLiteral("CODIGO_EMPRESA_LOCAL"), params.codigoEmpresaLocal);
+    query.setDateTime(QStringLiteral("DATA_INICIAL"), params.dataInicial);
+    query.setDateTime(QStringLiteral("DATA_FINAL"), params.dataFinal);
+    query.setDateTime(QStringLiteral("DATA_BASE"), params.dataBase);
+    query.setInteger(QStringLiteral("ocultar_saldo_zero"), params.ocultarSaldoZero);
+}
+
+} // namespace kavlo::balance_sheet

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <daydatetime.h>
+#include <dialect.h>
+
+#include <QStringList>
+
+namespace kavlo::db {
+class Query;
+}
+
+namespace kavlo::balance_sheet {
+
+// Qr_Relatorio's statement, assembled from its group files: SQL written once for every
+// database, with the suite routines under their Oracle names (see db::renderSql).
+QStringList balanceSheetSql();
+// The whole statement as one database runs it, ready for psql, sqlite3 or SQL*Plus.
+QString balanceSheetSql(db::Dialect dialect);
+
+// The six parameters the screen binds on every preview or print.
+struct BalanceSheetParams
+{
+    double codigoEmpresa = 0;
+    double codigoEmpresaLocal = 0; // 0: every local company
+    db::DayDateTime dataInicial;
+    db::DayDateTime dataFinal;
+    db::DayDateTime dataBase;
+    int ocultarSaldoZero = 0;
+};
+
+// Sets the statement on `query` (closing it first) and binds the parameters by name.
+void prepareBalanceSheet(db::Query &query, const BalanceSheetParams &params);
+
+} // namespace kavlo::balance_sheet

@@ -1,0 +1,140 @@
+// kavlo-dataset: runs the balance sheet dataset through the module's own database layer and
+// prints its rows as CSV, in delivered order, for kavlo-layout, benchmarks and audits.
+//
+//   kavlo-dataset --db LOCATION --empresa N --empresa-local N --inicio DD/MM/YYYY
+//                 --fim DD/MM/YYYY --base DD/MM/YYYY [--ocultar-saldo-zero 0|1]
+#include <BalanceSheetLayout.h>
+#include <BalanceSheetStatement.h>
+#include <connectionspec.h>
+#include <database.h>
+#include <databaseerror.h>
+#include <query.h>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+using namespace kavlo;
+
+namespace {
+
+QString csvField(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Double: {
+        // Enough decimals for any amount, without the binary noise of a double.
+        QString text = QString::number(value.toDouble(), 'f', 8);
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+        return text == u"-0" ? QStringLiteral("0") : text;
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return value.toString();
+    default:
+        break;
+    }
+    QString text = value.toString();
+    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n'))
+        || text.contains(QLatin1Char('\r'))) {
+        text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        text = QLatin1Char('"') + text + QLatin1Char('"');
+    }
+    return text;
+}
+
+double number(const QCommandLineParser &parser, const QString &option)
+{
+    bool ok = false;
+    const double value = parser.value(option).toDouble(&ok);
+    if (!ok)
+        throw db::DatabaseError(QStringLiteral("--%1: número inválido \"%2\"").arg(option, parser.value(option)));
+    return value;
+}
+
+db::DayDateTime date(const QCommandLineParser &parser, const QString &option)
+{
+    const auto value = db::DayDateTime::fromText(parser.value(option));
+    if (!value)
+        throw db::DatabaseError(
+            QStringLiteral("--%1: data inválida \"%2\" (use DD/MM/AAAA)").arg(option, parser.value(option)));
+    return *value;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kavlo-dataset"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Prints the balance sheet dataset as CSV."));
+    parser.addHelpOption();
+    const QList<QCommandLineOption> options = {
+        {QStringLiteral("db"), QStringLiteral("Suite database: sqlite:DIR or a PostgreSQL URL."), QStringLiteral("LOCATION")},
+        {QStringLiteral("empresa"), QStringLiteral("Company code."), QStringLiteral("N")},
+        {QStringLiteral("empresa-local"), QStringLiteral("Local company code (0: all)."), QStringLiteral("N"),
+         QStringLiteral("0")},
+        {QStringLiteral("inicio"), QStringLiteral("First day of the issue period."), QStringLiteral("DD/MM/YYYY")},
+        {QStringLiteral("fim"), QStringLiteral("Last day of the issue period."), QStringLiteral("DD/MM/YYYY")},
+        {QStringLiteral("base"), QStringLiteral("Base date of open amounts."), QStringLiteral("DD/MM/YYYY")},
+        {QStringLiteral("ocultar-saldo-zero"), QStringLiteral("1 hides zero-balance bank accounts."),
+         QStringLiteral("0|1"), QStringLiteral("0")},
+    };
+    parser.addOptions(options);
+    parser.process(app);
+
+    QTextStream err(stderr);
+    const QString connectionName = QStringLiteral("kavlo-dataset");
+    try {
+        for (const QString &required : {QStringLiteral("db"), QStringLiteral("empresa"), QStringLiteral("inicio"),
+                                        QStringLiteral("fim"), QStringLiteral("base")}) {
+            if (!parser.isSet(required))
+                throw db::DatabaseError(QStringLiteral("Informe --%1").arg(required));
+        }
+        balance_sheet::BalanceSheetParams params;
+        params.codigoEmpresa = number(parser, QStringLiteral("empresa"));
+        params.codigoEmpresaLocal = number(parser, QStringLiteral("empresa-local"));
+        params.dataInicial = date(parser, QStringLiteral("inicio"));
+        params.dataFinal = date(parser, QStringLiteral("fim"));
+        params.dataBase = date(parser, QStringLiteral("base"));
+        const QString hide = parser.value(QStringLiteral("ocultar-saldo-zero"));
+        if (hide != u"0" && hide != u"1")
+            throw db::DatabaseError(QStringLiteral("--ocultar-saldo-zero: use 0 ou 1"));
+        params.ocultarSaldoZero = hide.toInt();
+
+        // Like the host: open the connection, then let the module's layer adopt it.
+        db::openConnection(db::ConnectionSpec::parse(parser.value(QStringLiteral("db"))), connectionName);
+        {
+            db::Database database(QStringLiteral("Data_Base"));
+            database.adoptHandle(connectionName);
+            db::Query query(&database);
+            balance_sheet::prepareBalanceSheet(query, params);
+            query.open();
+
+            QFile stdoutFile;
+            stdoutFile.open(stdout, QIODevice::WriteOnly);
+            QTextStream out(&stdoutFile);
+            out << balance_sheet::balanceSheetColumns().join(QLatin1Char(',')) << '\n';
+            for (query.first(); !query.eof(); query.next()) {
+                QStringList fields;
+                for (const QString &column : balance_sheet::balanceSheetColumns())
+                    fields << csvField(query.value(column));
+                out << fields.join(QLatin1Char(',')) << '\n';
+            }
+        }
+        QSqlDatabase::database(connectionName, false).close();
+        QSqlDatabase::removeDatabase(connectionName);
+    } catch (const std::exception &e) {
+        err << "kavlo-dataset: " << QString::fromUtf8(e.what()) << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
