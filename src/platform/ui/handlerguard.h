@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 class QObject;
@@ -18,11 +19,17 @@ QString errorText(const std::exception_ptr &error);
 // box while none is installed (or when the handler itself fails).
 void runGuarded(QObject *sender, const std::function<void()> &handler) noexcept;
 
-// A slot for connect() that runs `handler` through the guard.
+// A slot for connect() that runs `handler` through the guard. A handler that takes no
+// arguments ignores those of the signal.
 template <class F> auto guarded(QObject *sender, F handler)
 {
     return [sender, handler = std::move(handler)](auto &&...args) {
-        runGuarded(sender, [&] { handler(std::forward<decltype(args)>(args)...); });
+        runGuarded(sender, [&] {
+            if constexpr (std::is_invocable_v<const F &, decltype(args)...>)
+                handler(std::forward<decltype(args)>(args)...);
+            else
+                handler();
+        });
     };
 }
 

@@ -1,0 +1,99 @@
+#include "C_Form5.h"
+
+#include <entertabfilter.h>
+#include <handlerguard.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QShowEvent>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+TF_Single_Form5::TF_Single_Form5(QWidget *parent) : TF_Global_Form5(parent)
+{
+    setObjectName(QStringLiteral("F_Single_Form5"));
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(398, 210);
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, false);
+    setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    setPalette(palette);
+
+    B_Sair = addToolButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
+                           QStringLiteral("Fechar a tela"),
+                           style()->standardIcon(QStyle::SP_DialogCloseButton));
+    connect(B_Sair, &QToolButton::clicked, this,
+            kavlo::ui::guarded(this, [this] { B_SairClick(); }));
+
+    PopupMenu3 = new QMenu(this);
+    PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+    Sair1 = PopupMenu3->addAction(QStringLiteral("&Sair"));
+    Sair1->setObjectName(QStringLiteral("Sair1"));
+    Sair1->setShortcut(QKeySequence(Qt::Key_Escape));
+    Sair1->setShortcutContext(Qt::WindowShortcut);
+    addAction(Sair1);
+    connect(Sair1, &QAction::triggered, this, kavlo::ui::guarded(this, [this] { Sair1Click(); }));
+
+    kavlo::ui::EnterAsTabFilter::install(this);
+}
+
+QToolButton *TF_Single_Form5::addToolButton(const QString &name, const QString &caption,
+                                            const QString &hint, const QIcon &glyph)
+{
+    auto *button = new QToolButton(ToolBar1);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->setIcon(glyph);
+    button->setIconSize(QSize(14, 14));
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setFixedSize(65, 26);
+    button->setFocusPolicy(Qt::NoFocus);
+    QFont font = button->font();
+    font.setBold(true);
+    button->setFont(font);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, QColor(0, 0, 128));
+    button->setPalette(palette);
+    ToolBar1->addWidget(button);
+    return button;
+}
+
+QAction *TF_Single_Form5::addToolDivider(const QString &name)
+{
+    QAction *divider = ToolBar1->addSeparator();
+    divider->setObjectName(name);
+    return divider;
+}
+
+void TF_Single_Form5::FormCreate()
+{
+    // Lets the window system settle the new window before the screen fills it.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TF_Single_Form5::B_SairClick()
+{
+    close();
+}
+
+void TF_Single_Form5::Sair1Click()
+{
+    B_Sair->click();
+}
+
+void TF_Single_Form5::showEvent(QShowEvent *event)
+{
+    if (!m_created) {
+        m_created = true;
+        centerOnScreen(this);
+    }
+    TF_Global_Form5::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}

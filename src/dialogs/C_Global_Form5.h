@@ -1,0 +1,34 @@
+#pragma once
+
+#include <guarded.h>
+
+#include <QDialog>
+
+class QFrame;
+class QToolBar;
+
+// The bare window of the module's ordinary screens: fixed border, white toolbar strip on top,
+// the client area below it for the screen's own controls.
+class TF_Global_Form5 : public kavlo::ui::Guarded<QDialog>
+{
+    Q_OBJECT
+
+public:
+    explicit TF_Global_Form5(QWidget *parent = nullptr);
+
+    QWidget *clientArea() const { return m_clientArea; }
+
+    QWidget *Panel_ToolBar;
+    QWidget *Panel_TopToolBar;
+    QToolBar *ToolBar1;
+    QFrame *Bevel_Panel;
+    QWidget *Panel_Separator_1;
+
+private:
+    QWidget *m_clientArea;
+};
+
+// The font the original screens were drawn with.
+QFont screenFont();
+// Places a window in the middle of the screen it will show on.
+void centerOnScreen(QWidget *window);

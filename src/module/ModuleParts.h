@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace kavlo::module {
+
+// Screens that other parts of the module provide. Each factory creates its screen with the
+// given owner (the module's application window).
+struct ModuleParts
+{
+    using Factory = std::function<QWidget *(QWidget *owner)>;
+
+    // The search dialog instance F_PesquisaGlobal5, created at start-up; none yet.
+    Factory createSearchDialog;
+    // TF_RBalancoPatrimonialFinanceiro; a placeholder screen until the report screen exists.
+    Factory createReportScreen;
+};
+
+// Where the parts are registered; filled before the first start-up.
+ModuleParts &moduleParts();
+
+} // namespace kavlo::module

@@ -1,0 +1,188 @@
+#include "RotinasBanco.h"
+
+#include <database.h>
+#include <databaseerror.h>
+#include <formatsettings.h>
+#include <messagepresenter.h>
+#include <query.h>
+#include <statementcatalogue.h>
+
+#include <QBuffer>
+#include <QWidget>
+#include <QtEndian>
+
+namespace kavlo::module {
+
+using db::Query;
+namespace statements = db::statements;
+
+namespace {
+
+enum class Coluna { Numero, Data, Caracter };
+
+std::optional<Coluna> colunaDoValor(const QVariant &valor)
+{
+    switch (valor.metaType().id()) {
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::UChar:
+        return Coluna::Numero;
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        return Coluna::Data;
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        return Coluna::Caracter;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QString NomeEmpresa(double codigoEmpresa)
+{
+    if (codigoEmpresa <= 0)
+        return QStringLiteral("<Todas>");
+    Query query;
+    query.setStatement(statements::NomeEmpresa);
+    query.setFloat(QStringLiteral("empresa"), codigoEmpresa);
+    query.open();
+    QString nome = query.eof() ? QString() : query.field(QStringLiteral("NOME")).asString();
+    for (QChar &c : nome) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    }
+    return nome;
+}
+
+std::optional<QImage> imagemDoLogotipo(const QByteArray &content)
+{
+    QByteArray bitmap = content;
+    if (content.size() >= 8) {
+        const auto *bytes = reinterpret_cast<const uchar *>(content.constData());
+        if (qFromLittleEndian<quint16>(bytes) == 1 &&
+            qFromLittleEndian<quint16>(bytes + 2) == 0x0100 &&
+            qFromLittleEndian<quint32>(bytes + 4) == quint32(content.size() - 8))
+            bitmap = content.mid(8);
+    }
+    QImage image;
+    if (!image.loadFromData(bitmap, "BMP"))
+        return std::nullopt;
+    return image;
+}
+
+std::optional<QImage> LogotipoEmpresa()
+{
+    try {
+        Query query;
+        query.setStatement(statements::LogotipoEmpresa);
+        query.open();
+        if (query.eof() || query.field(QStringLiteral("LOGOTIPO")).isNull())
+            return std::nullopt;
+        return imagemDoLogotipo(query.field(QStringLiteral("LOGOTIPO")).asBytes());
+    } catch (const std::exception &) {
+        // A report prints without its logo rather than not at all.
+        return std::nullopt;
+    }
+}
+
+QString UsuarioBanco()
+{
+    Query query;
+    query.setStatement(statements::UsuarioBanco);
+    query.open();
+    return query.field(QStringLiteral("USER")).asString();
+}
+
+QVariant EmpresaAtual()
+{
+    Query query;
+    query.setStatement(statements::EmpresaAtual);
+    query.open();
+    return QVariant(int(query.field(QStringLiteral("EMPRESA")).asInteger()));
+}
+
+db::DayDateTime DataHoraServidor()
+{
+    Query query;
+    query.setStatement(statements::DataHoraServidor);
+    query.open();
+    return query.field(QStringLiteral("Data")).asDateTime();
+}
+
+void ExcluiClausulaIn(int chave)
+{
+    Query query;
+    query.setStatement(statements::ExcluiClausulaIn);
+    query.setInteger(QStringLiteral("Chave"), chave);
+    query.execSql();
+}
+
+QString textoClausulaIn(const QVariant &valor)
+{
+    const ui::FormatSettings &formats = ui::FormatSettings::module();
+    switch (valor.metaType().id()) {
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::UChar:
+        return QString::number(valor.toInt());
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return formats.floatToText(valor.toDouble());
+    case QMetaType::QDateTime:
+        return formats.dateTimeToText(db::DayDateTime::fromDateTime(valor.toDateTime()));
+    case QMetaType::QDate:
+        return formats.dateTimeToText(db::DayDateTime::fromDate(valor.toDate()));
+    case QMetaType::QByteArray:
+        return QString::fromLocal8Bit(valor.toByteArray());
+    default:
+        return valor.toString();
+    }
+}
+
+void InsereClausulaIn(int chave, const QVariant &valor)
+{
+    const std::optional<Coluna> coluna = colunaDoValor(valor);
+    if (!coluna)
+        throw db::DatabaseError(QStringLiteral("Tipo de dado inválido!"));
+    Query query;
+    switch (*coluna) {
+    case Coluna::Numero:
+        query.setStatement(statements::InsereClausulaInNumero);
+        break;
+    case Coluna::Data:
+        query.setStatement(statements::InsereClausulaInData);
+        break;
+    case Coluna::Caracter:
+        query.setStatement(statements::InsereClausulaInCaracter);
+        break;
+    }
+    query.setInteger(QStringLiteral("CHAVE"), chave);
+    query.setString(QStringLiteral("DADOS"), textoClausulaIn(valor));
+    query.execSql();
+}
+
+bool ValidaPeriodo(QWidget *dataInicialBox, QWidget *dataFinalBox, db::DayDateTime dataInicial,
+                   db::DayDateTime dataFinal)
+{
+    auto falha = [](QWidget *box, const QString &mensagem) {
+        ui::showWarning(box ? box->window() : nullptr, mensagem);
+        if (box)
+            box->setFocus(Qt::OtherFocusReason);
+        return false;
+    };
+    if (dataInicial.days() <= 0)
+        return falha(dataInicialBox,
+                     QStringLiteral("ATENÇÃO: É necessário informar a data inicial."));
+    if (dataFinal.days() <= 0)
+        return falha(dataFinalBox, QStringLiteral("ATENÇÃO: É necessário informar a data final."));
+    if (dataFinal >= dataInicial)
+        return true;
+    return falha(dataInicialBox,
+                 QStringLiteral("ATENÇÃO: A data final deve ser maior ou igual a data inicial."));
+}
+
+} // namespace kavlo::module

@@ -1,0 +1,55 @@
+/* The balance sheet report module ("Balanço Patrimonial (Financeiro)") of the KAVLO suite.
+ *
+ * The host loads the library into its own process and user-interface thread and calls:
+ *   1. DBSync once, after writing its session parameter rows (names beginning with "*BDE*")
+ *      into kavlo.kavlo_session on its open connection. It may be called again; each call
+ *      repeats the whole handover.
+ *   2. Ex_F_RBalancoPatrimonialFinanceiro as often as the user asks for the report.
+ *   3. LibExit once before unloading the library. No entry point may be called after it.
+ *
+ * The library may be loaded before or after the host creates its QApplication; the entry
+ * points need it to exist when they are called.
+ *
+ * Failures of the entry points themselves (a connection that cannot be adopted, a session
+ * table that cannot be read, a database clock that cannot be read...) reach the host as C++
+ * exceptions derived from std::exception; what() holds the message in UTF-8. Errors of the
+ * module's own screens never reach the host: the module shows them itself.
+ */
+#ifndef KAVLO_BALANCO_H
+#define KAVLO_BALANCO_H
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#define KAVLO_BALANCO_API __declspec(dllexport)
+#else
+#define KAVLO_BALANCO_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Hands the host's database connection and session settings to the module.
+ * hostConnection: the name under which the host registered its open Qt SQL connection
+ * (QSqlDatabase::addDatabase); the module shares that very connection and session and never
+ * closes it. The other two arguments are not read. */
+KAVLO_BALANCO_API void DBSync(int32_t reserved1, const char *hostConnection, int32_t reserved3);
+
+/* Opens the balance sheet report screen. modal != 0: runs it until the user closes it (after
+ * checking that the database server's clock agrees with this computer's); modal == 0: shows
+ * it and returns at once. reserved is not read. */
+KAVLO_BALANCO_API void Ex_F_RBalancoPatrimonialFinanceiro(int32_t reserved, uint8_t modal);
+
+/* Frees the module's windows and objects. The host's connection stays open. */
+KAVLO_BALANCO_API void LibExit(void);
+
+typedef void (*KavloDBSyncFunction)(int32_t, const char *, int32_t);
+typedef void (*KavloReportFunction)(int32_t, uint8_t);
+typedef void (*KavloLibExitFunction)(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
