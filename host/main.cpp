@@ -1,0 +1,269 @@
+// kavlo-host: plays the ERP around the balance sheet module. Opens the suite database, writes
+// the session rows, loads the module and calls its entry points in the documented order.
+#include "hostsession.h"
+#include "moduleloader.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+namespace {
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+struct Options
+{
+    QString location;
+    QString user;
+    QString module;
+    QString handle;
+    int language = 1;
+    int company = 1;
+    int reports = 1;
+    bool modeless = false;
+    bool loadBeforeApplication = false;
+    bool skipDbSync = false;
+    int autoCloseMs = 0;
+};
+
+QStringList argumentsOf(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// Exit status 2 with the parser's message for bad usage.
+Options parseOptions(const QStringList &arguments, const QString &binDirectory)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Abre o módulo do Balanço Patrimonial (Financeiro) como o ERP o abriria."));
+    parser.addHelpOption();
+    const QCommandLineOption location(
+        QStringLiteral("location"),
+        QStringLiteral("Banco da suíte: sqlite:PASTA, postgresql://máquina:porta/banco ou "
+                       "odbc:FONTE (padrão: o banco de demonstração, criado na primeira vez)."),
+        QStringLiteral("local"));
+    const QCommandLineOption user(QStringLiteral("user"),
+                                  QStringLiteral("Usuário do banco (senha em KAVLO_HOST_PASSWORD "
+                                                 "ou nas configurações do cliente do banco)."),
+                                  QStringLiteral("usuário"));
+    const QCommandLineOption language(QStringLiteral("language"),
+                                      QStringLiteral("Idioma: 1 português, 2 espanhol, 3 inglês."),
+                                      QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption company(QStringLiteral("company"),
+                                     QStringLiteral("Empresa padrão da sessão."),
+                                     QStringLiteral("código"), QStringLiteral("1"));
+    const QCommandLineOption modeless(QStringLiteral("modeless"),
+                                      QStringLiteral("Abre a tela sem bloquear o aplicativo."));
+    const QCommandLineOption module(QStringLiteral("module"),
+                                    QStringLiteral("Caminho da biblioteca do módulo."),
+                                    QStringLiteral("arquivo"));
+    const QCommandLineOption reports(QStringLiteral("reports"),
+                                     QStringLiteral("Quantas vezes o relatório é pedido."),
+                                     QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption loadFirst(QStringLiteral("load-before-app"),
+                                       QStringLiteral("Carrega o módulo antes de criar a "
+                                                      "QApplication."));
+    const QCommandLineOption skipDbSync(
+        QStringLiteral("skip-dbsync"),
+        QStringLiteral("Pede o relatório sem entregar a conexão (o módulo se conecta sozinho)."));
+    const QCommandLineOption handle(QStringLiteral("handle"),
+                                    QStringLiteral("Nome de conexão entregue ao DBSync."),
+                                    QStringLiteral("nome"));
+    const QCommandLineOption autoClose(
+        QStringLiteral("auto-close"),
+        QStringLiteral("Fecha as janelas do módulo depois de MS milissegundos, listando-as."),
+        QStringLiteral("MS"));
+    parser.addOptions({location, user, language, company, modeless, module, reports, loadFirst,
+                       skipDbSync, handle, autoClose});
+    parser.process(arguments);
+
+    Options options;
+    options.location = parser.value(location);
+    options.user = parser.value(user);
+    options.module = parser.isSet(module)
+                         ? parser.value(module)
+                         : QDir(binDirectory).filePath(QStringLiteral("libkavlo_balanco.so"));
+    options.handle = parser.value(handle);
+    options.modeless = parser.isSet(modeless);
+    options.loadBeforeApplication = parser.isSet(loadFirst);
+    options.skipDbSync = parser.isSet(skipDbSync);
+    auto number = [&parser](const QCommandLineOption &option, int minimum) {
+        bool ok = false;
+        const int value = parser.value(option).toInt(&ok);
+        if (!ok || value < minimum) {
+            err() << QStringLiteral("Valor inválido para --%1: %2\n")
+                         .arg(option.names().constFirst(), parser.value(option));
+            err().flush();
+            std::exit(2);
+        }
+        return value;
+    };
+    options.language = number(language, 0);
+    options.company = number(company, 0);
+    options.reports = number(reports, 0);
+    if (parser.isSet(autoClose))
+        options.autoCloseMs = number(autoClose, 1);
+    return options;
+}
+
+QString describe(QWidget *window)
+{
+    QStringList parts{window->windowTitle()};
+    for (const QLabel *label : window->findChildren<QLabel *>()) {
+        if (!label->text().isEmpty() && label->isVisibleTo(window))
+            parts << label->text().simplified();
+    }
+    return parts.join(QStringLiteral(" | "));
+}
+
+QList<QWidget *> visibleWindows()
+{
+    QList<QWidget *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible())
+            windows << widget;
+    }
+    return windows;
+}
+
+// Closes whatever the module shows, as a user would, after a delay; for demos and tests.
+void startAutoClose(int ms)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(ms);
+    QObject::connect(timer, &QTimer::timeout, qApp, [] {
+        for (QWidget *window : visibleWindows()) {
+            out() << "Janela: " << describe(window) << '\n';
+            out().flush();
+            window->close();
+        }
+    });
+    timer->start();
+}
+
+// Runs one entry point; what it lets through is reported and ends the host.
+template <class F> bool call(const char *name, F function)
+{
+    try {
+        function();
+        out() << name << ": ok\n";
+        out().flush();
+        return true;
+    } catch (const std::exception &e) {
+        err() << name << " falhou: " << QString::fromUtf8(e.what()) << '\n';
+    } catch (...) {
+        err() << name << " falhou com um erro desconhecido\n";
+    }
+    err().flush();
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const QStringList arguments = argumentsOf(argc, argv);
+    // The executable's folder, before QApplication can say it.
+    const QString binDirectory =
+        QFileInfo(QFile::decodeName(argv[0])).absoluteDir().canonicalPath();
+    const bool loadFirst = arguments.contains(QStringLiteral("--load-before-app"));
+
+    std::unique_ptr<ModuleLoader> module;
+    auto loadModule = [&](const QString &path) {
+        module = std::make_unique<ModuleLoader>(path);
+        module->load();
+    };
+
+    std::unique_ptr<QApplication> app;
+    Options options;
+    try {
+        if (loadFirst) {
+            // The module must cope with a host that has no QApplication yet.
+            QString path = QDir(binDirectory).filePath(QStringLiteral("libkavlo_balanco.so"));
+            const qsizetype at = arguments.indexOf(QStringLiteral("--module"));
+            if (at >= 0 && at + 1 < arguments.size())
+                path = arguments.at(at + 1);
+            loadModule(path);
+        }
+        app = std::make_unique<QApplication>(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("kavlo-host"));
+        // Closing a module window must not end the host: the host decides when it is done.
+        QApplication::setQuitOnLastWindowClosed(false);
+        options = parseOptions(QApplication::arguments(), binDirectory);
+        if (!module)
+            loadModule(options.module);
+    } catch (const std::exception &e) {
+        err() << QString::fromUtf8(e.what()) << '\n';
+        return 2;
+    }
+
+    HostSession session;
+    try {
+        QString location = options.location;
+        if (location.isEmpty())
+            location = ensureDemoDatabase(QDir(binDirectory).filePath(QStringLiteral("../demo")),
+                                          binDirectory);
+        session.open(location, options.user);
+        out() << "Banco: " << location << '\n';
+        if (!options.skipDbSync) {
+            session.writeSessionRows(
+                {{QStringLiteral("SERVER NAME"), location},
+                 {QStringLiteral("USER NAME"), options.user},
+                 {QStringLiteral("LANGUAGE"), QString::number(options.language)},
+                 {QStringLiteral("DEFAULT COMPANY"), QString::number(options.company)}});
+        }
+    } catch (const std::exception &e) {
+        err() << QString::fromUtf8(e.what()) << '\n';
+        return 2;
+    }
+
+    if (options.autoCloseMs > 0)
+        startAutoClose(options.autoCloseMs);
+
+    const QByteArray handle =
+        (options.handle.isEmpty() ? session.connectionName() : options.handle).toUtf8();
+    bool ok = true;
+    if (!options.skipDbSync)
+        ok = call("DBSync", [&] { module->dbSync(0, handle.constData(), 0); });
+    for (int i = 0; ok && i < options.reports; ++i)
+        ok = call("Ex_F_RBalancoPatrimonialFinanceiro",
+                  [&] { module->report(0, options.modeless ? 0 : 1); });
+
+    if (ok && options.modeless) {
+        // The user works in the module's windows; the host waits until none is left.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, qApp, [] {
+            if (visibleWindows().isEmpty())
+                QCoreApplication::quit();
+        });
+        watch.start(100);
+        QApplication::exec();
+    }
+
+    const bool exited = call("LibExit", [&] { module->libExit(); });
+    module->unload();
+    session.close();
+    return ok && exited ? 0 : 1;
+}

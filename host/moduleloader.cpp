@@ -1,0 +1,32 @@
+#include "moduleloader.h"
+
+#include <stdexcept>
+
+ModuleLoader::ModuleLoader(const QString &path) : m_library(path) {}
+
+void ModuleLoader::load()
+{
+    if (!m_library.load())
+        throw std::runtime_error(QString(QStringLiteral("Não foi possível carregar o módulo: ") +
+                                         m_library.errorString())
+                                     .toStdString());
+    auto resolve = [this](const char *name) {
+        QFunctionPointer function = m_library.resolve(name);
+        if (!function)
+            throw std::runtime_error(QStringLiteral("O módulo %1 não exporta %2")
+                                         .arg(m_library.fileName(), QString::fromLatin1(name))
+                                         .toStdString());
+        return function;
+    };
+    dbSync = reinterpret_cast<KavloDBSyncFunction>(resolve("DBSync"));
+    report = reinterpret_cast<KavloReportFunction>(resolve("Ex_F_RBalancoPatrimonialFinanceiro"));
+    libExit = reinterpret_cast<KavloLibExitFunction>(resolve("LibExit"));
+}
+
+void ModuleLoader::unload()
+{
+    dbSync = nullptr;
+    report = nullptr;
+    libExit = nullptr;
+    m_library.unload();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <kavlo_balanco.h>
+
+#include <QLibrary>
+#include <QString>
+
+// The module library and its three entry points.
+class ModuleLoader
+{
+public:
+    explicit ModuleLoader(const QString &path);
+
+    // Throws std::runtime_error when the library or one of its entry points is missing.
+    void load();
+    void unload();
+
+    KavloDBSyncFunction dbSync = nullptr;
+    KavloReportFunction report = nullptr;
+    KavloLibExitFunction libExit = nullptr;
+
+private:
+    QLibrary m_library;
+};
