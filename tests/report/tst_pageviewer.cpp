@@ -1,11 +1,19 @@
 // The page viewer widget, driven offscreen.
 
 #include "pageviewer.h"
+#include "pdfwords.h"
 #include "smallreport.h"
 
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace kavlo::report;
 
@@ -180,6 +188,59 @@ private Q_SLOTS:
         QVERIFY(f.viewer.horizontalRange() > f.viewer.clientWidth());
         f.viewer.setHorizontalPosition(f.viewer.horizontalIncrement());
         QCOMPARE(f.viewer.horizontalPosition(), f.viewer.horizontalIncrement());
+    }
+
+    void printsThroughTheDialog_data()
+    {
+        QTest::addColumn<bool>("allowFile");
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("accepted") << true << true;
+        QTest::newRow("cancelled") << true << false;
+        QTest::newRow("print to file not allowed") << false << false;
+    }
+    void printsThroughTheDialog()
+    {
+        QFETCH(bool, allowFile);
+        QFETCH(bool, accept);
+        Fixture f;
+        f.small.report.setAllowPrintToFile(allowFile);
+        f.viewer.generate();
+        QTemporaryDir dir;
+        const QString fileName = dir.filePath(QStringLiteral("printed.pdf"));
+        bool sawDialog = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            sawDialog = dialog != nullptr;
+            if (!dialog)
+                return;
+            sawDialog = dialog->testOption(QAbstractPrintDialog::PrintToFile) == allowFile &&
+                        dialog->testOption(QAbstractPrintDialog::PrintPageRange);
+            if (!accept) {
+                dialog->reject();
+                return;
+            }
+            // Chooses the dialog's own "print to file" entry, as a user would.
+            auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+            auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+            if (!printers || !file)
+                return;
+            printers->setCurrentIndex(printers->count() - 1);
+            file->setText(fileName);
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        bool printed = false;
+        QVERIFY_THROWS_NO_EXCEPTION(printed = f.viewer.print());
+        QCOMPARE(printed, accept);
+        QVERIFY(sawDialog);
+        // Printing generates again with the same parameters; the viewer keeps its pages.
+        QCOMPARE(f.generations, accept ? 2 : 1);
+        QCOMPARE(f.viewer.pageCount(), 3);
+        QCOMPARE(QFile::exists(fileName), accept);
+        if (accept)
+            QCOMPARE(PdfWords::load(fileName).pageCount(), 3);
     }
 
     void emptyViewer()
