@@ -370,6 +370,7 @@ GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect, const Ge
         int movimento = 0;
         int recebimento = 0;
         QList<int> recebimentosComMovimento;
+        QList<int> faturadasEmpresa1; // receivables whose late bank movements show in line 9998
         for (int t = 1; t <= n; ++t) {
             const qint64 x = r.between(1, 100);
             const QString origem = x <= 60   ? QStringLiteral("F")
@@ -413,6 +414,8 @@ GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect, const Ge
                       r.chance(98) ? num(origem == u"O" ? 2 : origem == u"D" ? 3 : 1) : null(), contrato, empenho,
                       date(emissao), date(emissao.addDays(30)), date(baixa), money(valor), num(1), real(1, 6)});
             ++stats.receivables;
+            if (emp == 1 && (origem == u"F" || origem == u"O"))
+                faturadasEmpresa1 << t;
             if (origem == u"F" || origem == u"O" || (origem == u"D" && r.chance(30))) {
                 const int links = r.chance(4) ? 2 : 1;
                 for (int l = 0; l < links; ++l) {
@@ -447,8 +450,8 @@ GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect, const Ge
         }
         // Receipts on the last day of the year whose bank movement comes in January.
         const int regularizar = std::max(3, n / 80);
-        for (int i = 0; i < regularizar; ++i) {
-            const int t = int(r.between(1, n));
+        for (int i = 0; i < regularizar && !faturadasEmpresa1.isEmpty(); ++i) {
+            const int t = r.pick(faturadasEmpresa1);
             ++movimento;
             ++recebimento;
             const qint64 v = r.between(10'000, 300'000);

@@ -146,7 +146,7 @@ CREATE TABLE kavlo_fin.conta_corrente (
     digito VARCHAR(2),
     ativa VARCHAR(1) DEFAULT 'S',
     incide_fluxo INTEGER DEFAULT 1,
-    saldo_inicial NUMERIC(15,2) DEFAULT 0 NOT NULL
+    saldo_inicial NUMERIC(15,2) DEFAULT 0
 );
 CREATE TABLE kavlo_fin.saldo_conta (
     sequencial_conta_corrente INTEGER NOT NULL,
