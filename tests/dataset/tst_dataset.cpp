@@ -2,6 +2,7 @@
 #include "suitefixture.h"
 
 #include <BalanceSheetStatement.h>
+#include <generator.h>
 #include <database.h>
 #include <databaseerror.h>
 #include <query.h>
@@ -75,6 +76,7 @@ private Q_SLOTS:
     void failuresRejectTheWholeStatement_data();
     void failuresRejectTheWholeStatement();
     void numberingAgreesWithOrder();
+    void demoBookBalancesAndMatchesAcrossDatabases();
 
 private:
     test::SuiteFixture &fixture();
@@ -690,6 +692,62 @@ void TestDataset::numberingAgreesWithOrder()
                                "199|O|9997|RENEGOCIACOES (TITULOS CONVERTIDOS)|~|~|100.00|100.00|3|2",
                                "199|O|9997|RENEGOCIACOES (TITULOS CONVERTIDOS)|~|~|300.00|300.00|3|3",
                            }));
+}
+
+void TestDataset::demoBookBalancesAndMatchesAcrossDatabases()
+{
+    QFETCH_GLOBAL(QString, backend);
+    fixture().reset();
+    QSqlDatabase admin = fixture().admin();
+    suite::GeneratorOptions options = suite::demoOptions();
+    options.withLogos = false; // no fonts without a GUI application, and no figure depends on them
+    suite::generateSuiteData(admin, fixture().dialect(), options);
+    const QList<BalanceSheetParams> runs = [this] {
+        QList<BalanceSheetParams> list;
+        for (int empresa : {0, 1, 2}) {
+            BalanceSheetParams p = m_params;
+            p.codigoEmpresa = empresa;
+            p.codigoEmpresaLocal = empresa == 2 ? 2 : 0;
+            p.dataInicial = day("01/03/2026");
+            p.dataFinal = day(empresa == 1 ? "31/12/2026" : "30/11/2026");
+            p.dataBase = day(empresa == 2 ? "30/06/2026" : "31/12/2026");
+            p.ocultarSaldoZero = empresa % 2;
+            list << p;
+        }
+        return list;
+    }();
+    QStringList all;
+    for (const BalanceSheetParams &params : runs) {
+        db::Query q(m_db);
+        balance_sheet::prepareBalanceSheet(q, params);
+        q.open();
+        double ativo = 0;
+        double passivo = 0;
+        double resultado = 0;
+        double devolucoesCompras = 0;
+        QSet<int> groups;
+        for (q.first(); !q.eof(); q.next()) {
+            const double saldo = q.field(QStringLiteral("SALDO")).asFloat();
+            const double computado = q.field(QStringLiteral("SALDO_COMPUTADO")).asFloat();
+            (q.field(QStringLiteral("CODIGO_GRANDE_GRUPO")).asInteger() == 1 ? ativo : passivo) += saldo;
+            resultado += computado;
+            if (q.field(QStringLiteral("CODIGO_SUBGRUPO")).asInteger() == 9999)
+                devolucoesCompras = computado;
+            groups.insert(int(q.field(QStringLiteral("CODIGO_GRUPO")).asInteger()));
+        }
+        // The printed totals and the result differ by twice the purchase returns.
+        QCOMPARE(qRound64((ativo - passivo + 2 * devolucoesCompras) * 100), qRound64(resultado * 100));
+        if (params.codigoEmpresa == 1) {
+            QCOMPARE(groups, (QSet<int>{101, 102, 103, 104, 105, 180, 199, 201, 202, 203, 280, 299}));
+            QVERIFY(devolucoesCompras > 0);
+        }
+        all << lines({}, params);
+    }
+    // Every database gives the same rows, to the cent, in the same order.
+    static QHash<QString, QStringList> byBackend;
+    byBackend.insert(backend, all);
+    if (byBackend.size() == 2)
+        QCOMPARE(byBackend.value(QStringLiteral("postgresql")), byBackend.value(QStringLiteral("sqlite")));
 }
 
 QTEST_GUILESS_MAIN(TestDataset)
