@@ -49,7 +49,7 @@ QToolButton *TF_Single_Form5::addToolButton(const QString &name, const QString &
     button->setText(caption);
     button->setToolTip(hint);
     button->setIcon(glyph);
-    button->setIconSize(QSize(14, 14));
+    button->setIconSize(QSize(10, 10));
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setFixedSize(65, 26);

@@ -53,16 +53,20 @@ TF_Global_Form5::TF_Global_Form5(QWidget *parent) : Guarded<QDialog>(parent)
     Panel_TopToolBar->setFixedHeight(5);
     ToolBar1 = new QToolBar(Panel_ToolBar);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setFixedHeight(29);
+    ToolBar1->setFixedHeight(30);
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
     ToolBar1->setStyleSheet(
-        QStringLiteral("QToolBar { background: white; border: none; spacing: 0px; }"));
+        QStringLiteral("QToolBar { background: white; border: none; spacing: 0px; padding: 0px; }"
+                       "QToolButton { padding: 0px; margin: 0px; color: #000080; font-weight: "
+                       "bold; font-size: 8pt; }"));
+    ToolBar1->setContentsMargins(0, 0, 0, 0);
+    ToolBar1->setIconSize(QSize(10, 10));
     Bevel_Panel = new QFrame(Panel_ToolBar);
     Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
     Bevel_Panel->setFrameShape(QFrame::HLine);
     Bevel_Panel->setFrameShadow(QFrame::Sunken);
-    Bevel_Panel->setFixedHeight(3);
+    Bevel_Panel->setFixedHeight(2);
     Panel_Separator_1 = whitePanel(QStringLiteral("Panel_Separator_1"), ToolBar1);
     Panel_Separator_1->setFixedWidth(1);
     ToolBar1->addWidget(Panel_Separator_1);

@@ -1,0 +1,317 @@
+// The error dialog and the accounting inconsistency listing on real databases.
+#include "modulefixture.h"
+#include "uitesthelpers.h"
+
+#include <Library.h>
+#include <U_Datamodule_Library.h>
+#include <U_Erro.h>
+#include <U_ProcessarContabilizacaoInconsistencia.h>
+#include <database.h>
+#include <databaseerror.h>
+#include <datagrid.h>
+#include <document.h>
+#include <handlerguard.h>
+#include <moduleapplication.h>
+#include <query.h>
+#include <report.h>
+#include <silentabort.h>
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace kavlo;
+using module::F_Erro;
+
+namespace {
+
+void raise(const QString &message)
+{
+    throw db::DatabaseError(message);
+}
+
+void saveScreenshot(QWidget *window, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("KAVLO_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        window->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+} // namespace
+
+class TestErrors : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase_data();
+    void init();
+    void cleanup();
+
+    void userMessageFromDatabase_data();
+    void userMessageFromDatabase();
+    void technicalInformationCopied();
+    void silentAbortShowsNothing();
+    void beforeDBSyncPlainErrorBox();
+    void failingLookupShowsRawText();
+    void accountingErrorWithoutInconsistencies();
+    void accountingErrorListsInconsistencies();
+    void clearingRunsWhenListingFails();
+
+private:
+    QString backend() const
+    {
+        QFETCH_GLOBAL(QString, backend);
+        return backend;
+    }
+    QString host() { return m_fixtures.hostConnection(backend()); }
+    void hostExec(const QString &sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(host(), false));
+        QVERIFY2(q.exec(sql), qPrintable(sql));
+    }
+    int count(const QString &table)
+    {
+        return m_fixtures.fixture(backend())
+            .scalar(QStringLiteral("select count(*) from ") + table)
+            .toInt();
+    }
+    void addPendingInconsistency(int empresa, const QString &descricao)
+    {
+        QSqlQuery q(QSqlDatabase::database(host(), false));
+        q.prepare(QStringLiteral(
+            "insert into kavlo_fis.inconsistencia_pendente (codigo_empresa, data, chave, especie, "
+            "documento, descricao_erro) values (?, '2026-03-02', 'NF-1', 'Nota de entrada', "
+            "'000123', ?)"));
+        q.addBindValue(empresa);
+        q.addBindValue(descricao);
+        QVERIFY(q.exec());
+    }
+
+    test::ModuleFixtures m_fixtures;
+};
+
+void TestErrors::initTestCase_data()
+{
+    QTest::addColumn<QString>("backend");
+    for (const QString &backend : test::backends())
+        QTest::newRow(qPrintable(backend)) << backend;
+}
+
+void TestErrors::init()
+{
+    m_fixtures.useOwnLoginSettings(backend());
+    test::SuiteFixture &suite = m_fixtures.fixture(backend());
+    suite.reset();
+    suite.exec(QStringLiteral("insert into kavlo_fis.empresa (codigo_empresa, razao_social) values "
+                              "(1, 'Kavlo Comércio')"));
+    module::StartUp();
+    module::DBSync(host().toUtf8().constData());
+    module::DataModule_Library->SetEmpresa(1);
+}
+
+void TestErrors::cleanup()
+{
+    module::LibExit();
+}
+
+void TestErrors::userMessageFromDatabase_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("division by zero")
+        << QStringLiteral("ERROR:  division by zero\nCONTEXT: SQL function")
+        << QStringLiteral(
+               "Divisão por zero ao calcular o relatório: há título com valor zero rateado.");
+    QTest::newRow("Oracle code") << QStringLiteral("ORA-00942: table or view does not exist")
+                                 << QStringLiteral("Objeto do banco de dados não encontrado.");
+    QTest::newRow("unknown") << QStringLiteral("algo inesperado\nsegunda linha")
+                             << QStringLiteral("Erro no banco de dados: algo inesperado");
+}
+
+void TestErrors::userMessageFromDatabase()
+{
+    QFETCH(QString, raw);
+    QFETCH(QString, shown);
+    test::RecordingPresenter boxes;
+    QString memo;
+    bool closedByEnter = false;
+    test::onNextModal([&](QWidget *dialog) {
+        memo = F_Erro->Memo1->toPlainText();
+        saveScreenshot(dialog, QStringLiteral("erro-") + backend());
+        QCOMPARE(QApplication::focusWidget(), F_Erro->Memo1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        closedByEnter = !dialog->isVisible();
+        if (!closedByEnter)
+            dialog->close();
+    });
+    ui::runGuarded(this, [&] { raise(raw); });
+    QCOMPARE(memo, shown);
+    QCOMPARE(F_Erro->sMensagemTecnica, raw);
+    QVERIFY(closedByEnter);
+    QCOMPARE(boxes.texts(), QStringList());
+}
+
+void TestErrors::technicalInformationCopied()
+{
+    test::onNextModal([](QWidget *dialog) {
+        F_Erro->Copiarinformaestcnicas1->trigger();
+        dialog->close();
+    });
+    ui::runGuarded(this, [] { raise(QStringLiteral("ORA-01476: divisor is equal to zero")); });
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("****** Mensagem Exibida ******\r\n"
+                            "Divisão por zero ao calcular o relatório: há título com valor zero "
+                            "rateado.\r\n"
+                            "\r\n"
+                            "****** Mensagem Técnica ******\r\n"
+                            "ORA-01476: divisor is equal to zero\r\n"));
+}
+
+void TestErrors::silentAbortShowsNothing()
+{
+    test::RecordingPresenter boxes;
+    bool modal = false;
+    test::onNextModal(
+        [&modal](QWidget *w) {
+            modal = true;
+            w->close();
+        },
+        300);
+    bool after = false;
+    ui::runGuarded(this, [&after] {
+        throw ui::SilentAbort();
+        after = true;
+    });
+    QTest::qWait(350);
+    QVERIFY(!modal);
+    QVERIFY(!after);
+    QCOMPARE(boxes.texts(), QStringList());
+}
+
+void TestErrors::beforeDBSyncPlainErrorBox()
+{
+    module::LibExit();
+    module::StartUp();
+    test::RecordingPresenter boxes;
+    ui::runGuarded(this, [] { raise(QStringLiteral("ORA-00942: table or view does not exist")); });
+    QCOMPARE(boxes.texts(), QStringList{"ORA-00942: table or view does not exist"});
+    QCOMPARE(boxes.messages.first().kind, ui::MessagePresenter::Kind::Error);
+}
+
+void TestErrors::failingLookupShowsRawText()
+{
+    const QString doomed = QStringLiteral("doomed-") + backend();
+    m_fixtures.fixture(backend()).openUserConnection(doomed);
+    module::DBSync(doomed.toUtf8().constData());
+    QSqlDatabase::database(doomed, false).close(); // the connection is lost
+    QString memo;
+    test::onNextModal([&memo](QWidget *dialog) {
+        memo = F_Erro->Memo1->toPlainText();
+        dialog->close();
+    });
+    test::RecordingPresenter boxes;
+    ui::runGuarded(this, [] { raise(QStringLiteral("ERROR: server closed the connection")); });
+    QCOMPARE(memo, QStringLiteral("ERROR: server closed the connection"));
+    QCOMPARE(F_Erro->sMensagemTecnica, QStringLiteral("ERROR: server closed the connection"));
+    QCOMPARE(boxes.texts(), QStringList());
+    module::LibExit();
+    m_fixtures.fixture(backend()).closeConnection(doomed);
+    module::StartUp();
+}
+
+void TestErrors::accountingErrorWithoutInconsistencies()
+{
+    F_Erro->sMensagemTecnica = QStringLiteral("anterior");
+    bool modal = false;
+    test::onNextModal(
+        [&modal](QWidget *w) {
+            modal = true;
+            w->close();
+        },
+        300);
+    test::RecordingPresenter boxes;
+    ui::runGuarded(this, [] {
+        raise(QStringLiteral("ORA-20001: Falha na contabilização CTB_ONLINE: lote 7"));
+    });
+    QTest::qWait(350);
+    QVERIFY(!modal);
+    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(F_Erro->sMensagemTecnica, QStringLiteral("anterior"));
+    QCOMPARE(count(QStringLiteral("kavlo_fis.inconsistencia_contabilizacao")), 0);
+    for (QWidget *screen : ui::ModuleApplication::instance()->screens())
+        QVERIFY(!qobject_cast<TF_ProcessarContabilizacaoInconsistencia *>(screen));
+}
+
+void TestErrors::accountingErrorListsInconsistencies()
+{
+    const QString longDescription = QStringLiteral("Conta contábil não encontrada ").repeated(10);
+    QCOMPARE(longDescription.size(), 300);
+    addPendingInconsistency(1, QStringLiteral("Histórico padrão ausente"));
+    addPendingInconsistency(2, longDescription);
+
+    QString title;
+    int rows = 0;
+    QString footer;
+    QString gridDescription;
+    QStringList headerTexts;
+    QString printedDescription;
+    test::onNextModal([&](QWidget *w) {
+        auto *listing = qobject_cast<TF_ProcessarContabilizacaoInconsistencia *>(w);
+        QVERIFY(listing);
+        saveScreenshot(listing, QStringLiteral("inconsistencias-") + backend());
+        title = listing->windowTitle();
+        const QAbstractItemModel *model = listing->cxGrid1->view()->model();
+        rows = model->rowCount();
+        footer = listing->cxGrid1->footerText(0);
+        for (int r = 0; r < rows; ++r) {
+            if (model->index(r, 0).data().toInt() == 2)
+                gridDescription = model->index(r, 5).data().toString();
+        }
+        const report::Document document = listing->Relatorio->generate();
+        for (const report::Primitive &p : document.primitives(0)) {
+            if (p.element == QLatin1String("ppEmpresa") || p.element == QLatin1String("ppPeriodo"))
+                headerTexts << p.text;
+            if (p.element == QLatin1String("ppDescricaoErro"))
+                printedDescription += p.text;
+        }
+        listing->B_Sair->click();
+    });
+    ui::runGuarded(this, [] { raise(QStringLiteral("ORA-20001: CTB_ONLINE - contabilização")); });
+
+    QCOMPARE(title, QStringLiteral("Inconsistências Contábeis"));
+    QCOMPARE(rows, 2);
+    QCOMPARE(footer, QStringLiteral("Total:2"));
+    QCOMPARE(gridDescription, longDescription.left(250));
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    QCOMPARE(headerTexts, (QStringList{QStringLiteral("KAVLO COMéRCIO"),
+                                       today + QStringLiteral(" a ") + today}));
+    // The report prints the whole description, wrapped over several lines.
+    QVERIFY(printedDescription.remove(QLatin1Char(' '))
+                .contains(QString(longDescription).remove(QLatin1Char(' '))));
+    QCOMPARE(count(QStringLiteral("kavlo_fis.inconsistencia_contabilizacao")), 0);
+    for (QWidget *screen : ui::ModuleApplication::instance()->screens())
+        QVERIFY(!qobject_cast<TF_ProcessarContabilizacaoInconsistencia *>(screen));
+}
+
+void TestErrors::clearingRunsWhenListingFails()
+{
+    addPendingInconsistency(1, QStringLiteral("Histórico padrão ausente"));
+    // A company code the listing cannot read as a whole number makes its creation fail.
+    module::DataModule_Library->SetEmpresa(1.5);
+    test::RecordingPresenter boxes;
+    ui::runGuarded(this, [] { raise(QStringLiteral("CTB_ONLINE")); });
+    QCOMPARE(boxes.messages.size(), 1);
+    QVERIFY2(boxes.texts().first().contains(QStringLiteral("1.5")),
+             qPrintable(boxes.texts().first()));
+    QCOMPARE(count(QStringLiteral("kavlo_fis.inconsistencia_contabilizacao")), 0);
+}
+
+QTEST_MAIN(TestErrors)
+#include "tst_errors.moc"
