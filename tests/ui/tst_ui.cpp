@@ -4,6 +4,7 @@
 
 #include <C_Form5.h>
 #include <databaseerror.h>
+#include <dateedit.h>
 #include <formatsettings.h>
 #include <guarded.h>
 #include <handlerguard.h>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -99,6 +101,9 @@ private Q_SLOTS:
     void localizerReadsLatin1();
 
     void moduleFormats();
+    void dateEditEntries_data();
+    void dateEditEntries();
+    void dateEditPopupFollowsLocalizer();
 
 private:
     std::unique_ptr<ui::ModuleApplication> m_app;
@@ -340,6 +345,73 @@ void TestUi::moduleFormats()
              QStringLiteral("12345675"));
     QCOMPARE(formats.floatToText(0.1), QStringLiteral("0") + formats.locale().decimalPoint() + "1");
     formats.setShortDateFormat(kept);
+}
+
+void TestUi::dateEditEntries_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date"); // invalid: no date
+    QTest::newRow("full date") << QStringLiteral("07032026") << QDate(2026, 3, 7);
+    QTest::newRow("nothing") << QString() << QDate();
+    QTest::newRow("unfinished") << QStringLiteral("0703") << QDate();
+    QTest::newRow("impossible day") << QStringLiteral("31022026") << QDate();
+}
+
+void TestUi::dateEditEntries()
+{
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    ui::FormatSettings::module().setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+    ui::DateEdit edit;
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowActive(&edit));
+    edit.setFocus();
+    edit.home(false);
+    QList<double> reported;
+    connect(&edit, &ui::DateEdit::dateChanged, this,
+            [&reported](db::DayDateTime d) { reported << d.days(); });
+    QTest::keyClicks(&edit, typed);
+    QCOMPARE(edit.hasDate(), date.isValid());
+    if (date.isValid()) {
+        QCOMPARE(edit.date(), db::DayDateTime::fromDate(date));
+        QCOMPARE(edit.text(), date.toString(QStringLiteral("dd/MM/yyyy")));
+        QCOMPARE(reported.size(), 1);
+    } else {
+        QCOMPARE(edit.date().days(), ui::DateEdit::NullDate);
+        QVERIFY(reported.isEmpty());
+    }
+    edit.setDate(db::DayDateTime(0));
+    QVERIFY(!edit.hasDate());
+}
+
+void TestUi::dateEditPopupFollowsLocalizer()
+{
+    ui::DateEdit edit;
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowActive(&edit));
+    edit.showPopup();
+    auto *today = edit.popup()->findChild<QPushButton *>(QStringLiteral("Today"));
+    QCOMPARE(today->text(), QStringLiteral("Hoje"));
+    today->click();
+    QCOMPARE(edit.date(), db::DayDateTime::fromDate(QDate::currentDate()));
+    QVERIFY(!edit.popup()->isVisible());
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath(i18n::Localizer::fileName()));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[1046]\ncxSDatePopupToday=Hoje\n[1033]\ncxSDatePopupToday=Today\n");
+    file.close();
+    i18n::Localizer localizer;
+    localizer.makeMain();
+    QVERIFY(localizer.loadFrom(dir.path()));
+    localizer.selectLanguage(1);
+    localizer.setActive(true);
+    edit.showPopup();
+    QCOMPARE(today->text(), QStringLiteral("Today"));
+    QCOMPARE(edit.popup()->findChild<QPushButton *>(QStringLiteral("Clear"))->text(),
+             QStringLiteral("Limpar"));
+    edit.popup()->findChild<QPushButton *>(QStringLiteral("Clear"))->click();
+    QVERIFY(!edit.hasDate());
 }
 
 QTEST_MAIN(TestUi)

@@ -1,0 +1,120 @@
+#include "dateedit.h"
+
+#include "formatsettings.h"
+
+#include <localizer.h>
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace kavlo::ui {
+
+namespace {
+
+QString localized(const char *id, const QString &builtIn)
+{
+    const i18n::Localizer *localizer = i18n::Localizer::main();
+    return localizer ? localizer->text(QString::fromLatin1(id), builtIn) : builtIn;
+}
+
+} // namespace
+
+DateEdit::DateEdit(QWidget *parent) : QLineEdit(parent)
+{
+    setInputMask(QStringLiteral("99/99/9999;_"));
+    QAction *calendar =
+        addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    calendar->setObjectName(QStringLiteral("DateEditCalendar"));
+    connect(calendar, &QAction::triggered, this, &DateEdit::showPopup);
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        const db::DayDateTime now = date();
+        if (now == m_lastReported)
+            return;
+        m_lastReported = now;
+        Q_EMIT dateChanged(now);
+    });
+}
+
+db::DayDateTime DateEdit::date() const
+{
+    const std::optional<db::DayDateTime> parsed = FormatSettings::module().textToDate(text());
+    return parsed ? *parsed : db::DayDateTime(NullDate);
+}
+
+void DateEdit::setDate(db::DayDateTime date)
+{
+    if (date.isNull()) {
+        clearDate();
+        return;
+    }
+    setText(date.date().toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+void DateEdit::clearDate()
+{
+    clear();
+}
+
+void DateEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Down && event->modifiers() & Qt::AltModifier) {
+        showPopup();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void DateEdit::buildPopup()
+{
+    m_popup = new QWidget(this, Qt::Popup);
+    m_popup->setObjectName(QStringLiteral("DateEditPopup"));
+    m_calendar = new QCalendarWidget(m_popup);
+    m_calendar->setGridVisible(true);
+    m_today = new QPushButton(m_popup);
+    m_today->setObjectName(QStringLiteral("Today"));
+    m_clear = new QPushButton(m_popup);
+    m_clear->setObjectName(QStringLiteral("Clear"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_today);
+    buttons->addStretch();
+    buttons->addWidget(m_clear);
+    auto *layout = new QVBoxLayout(m_popup);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(m_calendar);
+    layout->addLayout(buttons);
+    connect(m_calendar, &QCalendarWidget::clicked, this, &DateEdit::pick);
+    connect(m_calendar, &QCalendarWidget::activated, this, &DateEdit::pick);
+    connect(m_today, &QPushButton::clicked, this, [this] { pick(QDate::currentDate()); });
+    connect(m_clear, &QPushButton::clicked, this, [this] {
+        clearDate();
+        m_popup->hide();
+    });
+}
+
+void DateEdit::showPopup()
+{
+    if (!m_popup)
+        buildPopup();
+    m_today->setText(localized("cxSDatePopupToday", QStringLiteral("Hoje")));
+    m_clear->setText(localized("cxSDatePopupClear", QStringLiteral("Limpar")));
+    m_calendar->setSelectedDate(hasDate() ? date().date() : QDate::currentDate());
+    m_popup->adjustSize();
+    m_popup->move(mapToGlobal(QPoint(0, height())));
+    m_popup->show();
+    m_calendar->setFocus();
+}
+
+void DateEdit::pick(QDate date)
+{
+    setDate(db::DayDateTime::fromDate(date));
+    if (m_popup)
+        m_popup->hide();
+    setFocus();
+}
+
+} // namespace kavlo::ui
