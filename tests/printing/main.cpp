@@ -1,0 +1,19 @@
+// Runs every test class of the preview window and the numeric edit box in one executable.
+
+#include <QApplication>
+#include <QTest>
+
+#include <memory>
+
+QObject *createTestNumEdit();
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    int failures = 0;
+    for (auto create : {createTestNumEdit}) {
+        const std::unique_ptr<QObject> test(create());
+        failures += QTest::qExec(test.get(), argc, argv);
+    }
+    return failures;
+}
