@@ -7,7 +7,7 @@
 #include <handlerguard.h>
 #include <printerdevice.h>
 #include <query.h>
-#include <queryrowsource.h>
+#include <queryreportrows.h>
 #include <report.h>
 #include <statementcatalogue.h>
 
@@ -95,8 +95,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(cxGrid1);
 
-    Q_Relatorio =
-        std::make_unique<ui::QueryRowSource>(Q_Inconsistencia, QStringList{QStringLiteral("DATA")});
+    Q_Relatorio = std::make_unique<ui::QueryReportRows>(Q_Inconsistencia,
+                                                        QStringList{QStringLiteral("DATA")});
     Relatorio = new Report(this);
     Relatorio->setObjectName(QStringLiteral("Relatorio"));
     montaRelatorio();

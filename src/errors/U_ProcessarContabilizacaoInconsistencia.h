@@ -12,7 +12,7 @@ class Report;
 }
 namespace kavlo::ui {
 class DataGrid;
-class QueryRowSource;
+class QueryReportRows;
 } // namespace kavlo::ui
 
 // The accounting inconsistencies the online accounting recorded, in a grid and as a printable
@@ -44,5 +44,5 @@ protected:
 private:
     void montaRelatorio();
 
-    std::unique_ptr<kavlo::ui::QueryRowSource> Q_Relatorio;
+    std::unique_ptr<kavlo::ui::QueryReportRows> Q_Relatorio;
 };

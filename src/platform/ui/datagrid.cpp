@@ -1,7 +1,7 @@
 #include "datagrid.h"
 
 #include "formatsettings.h"
-#include "queryrowsource.h"
+#include "queryreportrows.h"
 
 #include <database.h>
 #include <displayformat.h>

@@ -1,4 +1,4 @@
-#include "queryrowsource.h"
+#include "queryreportrows.h"
 
 #include <database.h>
 #include <query.h>
@@ -15,13 +15,13 @@ QVariant displayValue(const db::Query &query, const QString &column, bool isDate
     return field.value();
 }
 
-QueryRowSource::QueryRowSource(db::Query *query, const QStringList &dateColumns) : m_query(query)
+QueryReportRows::QueryReportRows(db::Query *query, const QStringList &dateColumns) : m_query(query)
 {
     for (const QString &column : dateColumns)
         m_dateColumns << column.toUpper();
 }
 
-QStringList QueryRowSource::columnNames() const
+QStringList QueryReportRows::columnNames() const
 {
     QStringList names;
     if (m_query) {
@@ -31,24 +31,24 @@ QStringList QueryRowSource::columnNames() const
     return names;
 }
 
-void QueryRowSource::first()
+void QueryReportRows::first()
 {
     if (m_query && m_query->isActive())
         m_query->first();
 }
 
-void QueryRowSource::next()
+void QueryReportRows::next()
 {
     if (m_query)
         m_query->next();
 }
 
-bool QueryRowSource::eof() const
+bool QueryReportRows::eof() const
 {
     return !m_query || m_query->eof();
 }
 
-QVariant QueryRowSource::value(const QString &column) const
+QVariant QueryReportRows::value(const QString &column) const
 {
     if (!m_query || m_query->eof() || !m_query->hasField(column))
         return {};

@@ -13,10 +13,10 @@ namespace kavlo::ui {
 
 // The rows of an open query, as a report reads them. Columns named as dates come back as
 // date-times whatever the database stored them as (SQLite keeps them as text).
-class QueryRowSource final : public report::RowSource
+class QueryReportRows final : public report::RowSource
 {
 public:
-    explicit QueryRowSource(db::Query *query, const QStringList &dateColumns = {});
+    explicit QueryReportRows(db::Query *query, const QStringList &dateColumns = {});
 
     QStringList columnNames() const override;
     void first() override;
