@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +52,9 @@ private Q_SLOTS:
     void suiteIsDeterministic();
     void suiteRejectsBadInput_data();
     void suiteRejectsBadInput();
+    void datasetPrintsCsv();
+    void datasetRejectsBadInput_data();
+    void datasetRejectsBadInput();
 };
 
 void TestTools::sqlPrintsOracleTextsExactly()
@@ -156,6 +160,71 @@ void TestTools::suiteRejectsBadInput()
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty()); // nothing written
+}
+
+void TestTools::datasetPrintsCsv()
+{
+    QTemporaryDir dir;
+    const QString suite = dir.filePath(QStringLiteral("demo"));
+    QCOMPARE(run(QStringLiteral("kavlo-suite"), {QStringLiteral("create"), QStringLiteral("--sqlite"), suite,
+                                                 QStringLiteral("--demo")}).exitCode, 0);
+    const QStringList common = {QStringLiteral("--db"), QStringLiteral("sqlite:") + suite, QStringLiteral("--empresa"),
+                                QStringLiteral("1"), QStringLiteral("--inicio"), QStringLiteral("01/01/2026"),
+                                QStringLiteral("--fim"), QStringLiteral("31/12/2026")};
+    const Run r = run(QStringLiteral("kavlo-dataset"), common + QStringList{QStringLiteral("--base"), QStringLiteral("31/12/2026")});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.first(), QStringLiteral("CODIGO_GRANDE_GRUPO,DESCRICAO_GRANDE_GRUPO,CODIGO_GRUPO,DESCRICAO_GRUPO,ORIGEM,"
+                                          "CODIGO_SUBGRUPO,DESCRICAO_SUBGRUPO,DETALHES_1,DETALHES_2,SALDO,SALDO_COMPUTADO,"
+                                          "ROWCONTROL_COUNT,ROWCONTROL_NUM"));
+    QVERIFY(lines.size() > 20);
+    for (const QString &line : lines.mid(1))
+        QCOMPARE(line.count(QLatin1Char(',')), 12);
+    // Amounts with a decimal point, nulls as empty fields.
+    QVERIFY(lines.join(QLatin1Char('\n')).contains(QRegularExpression(QStringLiteral(",-\\d+\\.\\d+,\\d+\\.\\d+,2,2\n"))));
+    QVERIFY(lines.at(1).startsWith(QStringLiteral("1,ATIVO,101,BANCOS,B,")));
+    // A reversed period is no error: it gives the rows the rules give.
+    const Run reversed = run(QStringLiteral("kavlo-dataset"),
+                             {QStringLiteral("--db"), QStringLiteral("sqlite:") + suite, QStringLiteral("--empresa"),
+                              QStringLiteral("99"), QStringLiteral("--inicio"), QStringLiteral("31/12/2026"),
+                              QStringLiteral("--fim"), QStringLiteral("01/01/2026"), QStringLiteral("--base"),
+                              QStringLiteral("01/01/2026")});
+    QCOMPARE(reversed.exitCode, 0);
+    QCOMPARE(reversed.out.count(QLatin1Char('\n')), 7); // the header and the six fixed lines
+}
+
+void TestTools::datasetRejectsBadInput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    const QStringList dates = {QStringLiteral("--inicio"), QStringLiteral("01/01/2026"), QStringLiteral("--fim"),
+                               QStringLiteral("31/12/2026"), QStringLiteral("--base"), QStringLiteral("31/12/2026")};
+    QTest::newRow("no database") << (QStringList{QStringLiteral("--empresa"), QStringLiteral("1")} + dates) << "--db";
+    QTest::newRow("missing suite") << (QStringList{QStringLiteral("--db"), QStringLiteral("sqlite:/nonexistent/x"),
+                                                   QStringLiteral("--empresa"), QStringLiteral("1")} + dates)
+                                   << "/nonexistent/x";
+    QTest::newRow("bad date") << QStringList{QStringLiteral("--db"), QStringLiteral("sqlite:/x"), QStringLiteral("--empresa"),
+                                             QStringLiteral("1"), QStringLiteral("--inicio"), QStringLiteral("31/02/2026"),
+                                             QStringLiteral("--fim"), QStringLiteral("31/12/2026"), QStringLiteral("--base"),
+                                             QStringLiteral("31/12/2026")}
+                              << "31/02/2026";
+    QTest::newRow("bad company") << (QStringList{QStringLiteral("--db"), QStringLiteral("sqlite:/x"),
+                                                 QStringLiteral("--empresa"), QStringLiteral("um")} + dates)
+                                 << "um";
+    QTest::newRow("bad flag") << (QStringList{QStringLiteral("--db"), QStringLiteral("sqlite:/x"), QStringLiteral("--empresa"),
+                                              QStringLiteral("1"), QStringLiteral("--ocultar-saldo-zero"), QStringLiteral("2")}
+                                  + dates)
+                              << "--ocultar-saldo-zero";
+}
+
+void TestTools::datasetRejectsBadInput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const Run r = run(QStringLiteral("kavlo-dataset"), arguments);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestTools)
