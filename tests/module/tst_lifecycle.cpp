@@ -3,6 +3,7 @@
 #include "modulefixture.h"
 #include "uitesthelpers.h"
 
+#include <InstallationSettings.h>
 #include <Library.h>
 #include <ModuleParts.h>
 #include <RotinasBanco.h>
@@ -16,6 +17,7 @@
 #include <query.h>
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QSqlDatabase>
@@ -51,6 +53,8 @@ private Q_SLOTS:
     void rolePasswordNeverShown();
     void translationFile_data();
     void translationFile();
+    void settingsFileOnlyForItsOwner_data();
+    void settingsFileOnlyForItsOwner();
 
 private:
     QString backend() const
@@ -339,6 +343,46 @@ void TestLifecycle::translationFile()
         QCOMPARE(
             DataModule_Library->cxLocalizer->text(QStringLiteral("sdxOK"), QStringLiteral("OK")),
             QStringLiteral("Confirmar"));
+}
+
+void TestLifecycle::settingsFileOnlyForItsOwner_data()
+{
+    QTest::addColumn<int>("permissions");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("owner only") << int(QFileDevice::ReadOwner | QFileDevice::WriteOwner) << true;
+    QTest::newRow("group may read")
+        << int(QFileDevice::ReadOwner | QFileDevice::ReadGroup) << false;
+    QTest::newRow("anyone may read")
+        << int(QFileDevice::ReadOwner | QFileDevice::ReadOther) << false;
+    QTest::newRow("others may change")
+        << int(QFileDevice::ReadOwner | QFileDevice::WriteOther) << false;
+}
+
+void TestLifecycle::settingsFileOnlyForItsOwner()
+{
+    QFETCH(int, permissions);
+    QFETCH(bool, accepted);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("modulo.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[login]\nserver=sqlite:/srv/kavlo\nuser=maria\npassword=Segredo1\n"
+               "role_password=ROLE2026\n");
+    file.close();
+    QVERIFY(file.setPermissions(QFileDevice::Permissions(permissions)));
+    try {
+        const module::InstallationSettings settings = module::InstallationSettings::fromFile(path);
+        QVERIFY(accepted);
+        QCOMPARE(settings.serverName, QStringLiteral("sqlite:/srv/kavlo"));
+        QCOMPARE(settings.userName, QStringLiteral("maria"));
+        QCOMPARE(settings.password, QStringLiteral("Segredo1"));
+        QCOMPARE(settings.rolePassword, QStringLiteral("ROLE2026"));
+    } catch (const std::runtime_error &e) {
+        const QString message = QString::fromUtf8(e.what());
+        QVERIFY2(!accepted, qPrintable(message));
+        QVERIFY(message.contains(QDir::toNativeSeparators(path)));
+        QVERIFY(!message.contains(QStringLiteral("Segredo1")));
+    }
 }
 
 QObject *newLifecycleTest()
