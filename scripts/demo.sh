@@ -23,3 +23,11 @@ QT_QPA_PLATFORM=offscreen build/bin/kavlo-layout --csv "$demo/balanco.csv" --pdf
     --usuario "KAVLO" --ocultar-saldo-zero 0
 echo "Balance sheet written to $demo/balanco-patrimonial.pdf"
 echo "Its rows: $demo/balanco.csv (from the suite database sqlite:$demo)"
+
+# The module as the ERP runs it: kavlo-host loads it on the same demo database. Without a
+# display it runs offscreen and closes the module's window by itself.
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    build/bin/kavlo-host --location "sqlite:$demo"
+else
+    QT_QPA_PLATFORM=offscreen build/bin/kavlo-host --location "sqlite:$demo" --auto-close 500
+fi
