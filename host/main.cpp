@@ -42,6 +42,7 @@ struct Options
     bool loadBeforeApplication = false;
     bool skipDbSync = false;
     int autoCloseMs = 0;
+    QString screenshots;
 };
 
 QStringList argumentsOf(int argc, char **argv)
@@ -95,8 +96,12 @@ Options parseOptions(const QStringList &arguments, const QString &binDirectory)
         QStringLiteral("auto-close"),
         QStringLiteral("Fecha as janelas do módulo depois de MS milissegundos, listando-as."),
         QStringLiteral("MS"));
+    const QCommandLineOption screenshots(
+        QStringLiteral("screenshots"),
+        QStringLiteral("Com --auto-close, grava a imagem de cada janela fechada nesta pasta."),
+        QStringLiteral("pasta"));
     parser.addOptions({location, user, language, company, modeless, module, reports, loadFirst,
-                       skipDbSync, handle, autoClose});
+                       skipDbSync, handle, autoClose, screenshots});
     parser.process(arguments);
 
     Options options;
@@ -109,6 +114,7 @@ Options parseOptions(const QStringList &arguments, const QString &binDirectory)
     options.modeless = parser.isSet(modeless);
     options.loadBeforeApplication = parser.isSet(loadFirst);
     options.skipDbSync = parser.isSet(skipDbSync);
+    options.screenshots = parser.value(screenshots);
     auto number = [&parser](const QCommandLineOption &option, int minimum) {
         bool ok = false;
         const int value = parser.value(option).toInt(&ok);
@@ -149,14 +155,18 @@ QList<QWidget *> visibleWindows()
 }
 
 // Closes whatever the module shows, as a user would, after a delay; for demos and tests.
-void startAutoClose(int ms)
+void startAutoClose(int ms, const QString &screenshots)
 {
     auto *timer = new QTimer(qApp);
     timer->setInterval(ms);
-    QObject::connect(timer, &QTimer::timeout, qApp, [] {
+    QObject::connect(timer, &QTimer::timeout, qApp, [screenshots] {
+        static int shot = 0;
         for (QWidget *window : visibleWindows()) {
             out() << "Janela: " << describe(window) << '\n';
             out().flush();
+            if (!screenshots.isEmpty())
+                window->grab().save(
+                    QDir(screenshots).filePath(QStringLiteral("janela-%1.png").arg(++shot)));
             window->close();
         }
     });
@@ -240,7 +250,7 @@ int main(int argc, char **argv)
     }
 
     if (options.autoCloseMs > 0)
-        startAutoClose(options.autoCloseMs);
+        startAutoClose(options.autoCloseMs, options.screenshots);
 
     const QByteArray handle =
         (options.handle.isEmpty() ? session.connectionName() : options.handle).toUtf8();
