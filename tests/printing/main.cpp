@@ -6,12 +6,13 @@
 #include <memory>
 
 QObject *createTestNumEdit();
+QObject *createTestPreview();
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     int failures = 0;
-    for (auto create : {createTestNumEdit}) {
+    for (auto create : {createTestNumEdit, createTestPreview}) {
         const std::unique_ptr<QObject> test(create());
         failures += QTest::qExec(test.get(), argc, argv);
     }

@@ -1,0 +1,494 @@
+#include "U_Preview.h"
+
+#include "NumEdit.h"
+
+#include <handlerguard.h>
+#include <pageviewer.h>
+#include <report.h>
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <climits>
+
+using kavlo::report::PageViewer;
+using kavlo::ui::guarded;
+
+namespace {
+
+const QColor Navy(0, 0, 128);
+
+struct ZoomRule
+{
+    QString text;
+    PageViewer::ZoomSetting setting;
+    int percent;
+};
+
+const QList<ZoomRule> &zoomRules()
+{
+    using Z = PageViewer::ZoomSetting;
+    static const QList<ZoomRule> rules{
+        {QStringLiteral("Largura da Página"), Z::PageWidth, 0},
+        {QStringLiteral("Página Inteira"), Z::WholePage, 0},
+        {QStringLiteral("Tamanho Normal"), Z::Percentage, 100},
+        {QStringLiteral("10%"), Z::Percentage, 10},
+        {QStringLiteral("25%"), Z::Percentage, 25},
+        {QStringLiteral("50%"), Z::Percentage, 50},
+        {QStringLiteral("75%"), Z::Percentage, 75},
+        {QStringLiteral("100%"), Z::Percentage, 100},
+        {QStringLiteral("150%"), Z::Percentage, 150},
+    };
+    return rules;
+}
+
+void paintNavy(QWidget *widget, bool bold)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, Navy);
+    palette.setColor(QPalette::ButtonText, Navy);
+    widget->setPalette(palette);
+    if (bold) {
+        QFont font = widget->font();
+        font.setBold(true);
+        widget->setFont(font);
+    }
+}
+
+QIcon printerGlyph()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 1.5));
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(9, 3, 14, 10)); // paper going in
+    painter.setBrush(QColor(150, 150, 150));
+    painter.drawRoundedRect(QRectF(3, 12, 26, 12), 2, 2);
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(8, 20, 16, 9)); // printed sheet
+    painter.setPen(QPen(Navy, 1));
+    painter.drawLine(QPointF(11, 23.5), QPointF(21, 23.5));
+    painter.drawLine(QPointF(11, 26.5), QPointF(18, 26.5));
+    return QIcon(pixmap);
+}
+
+QToolButton *speedButton(QWidget *parent, const QString &objectName, QStyle::StandardPixmap glyph,
+                         const QString &hint)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setAutoRaise(true);
+    button->setFixedSize(25, 25);
+    button->setIcon(parent->style()->standardIcon(glyph));
+    button->setToolTip(hint);
+    // A speed button never takes focus away from the page box.
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QFrame *loweredPanel(QWidget *parent, const QString &objectName, QSize size)
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(objectName);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setMinimumSize(size);
+    return panel;
+}
+
+QLabel *groupCaption(QWidget *parent, const QString &objectName, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setAlignment(Qt::AlignHCenter);
+    paintNavy(label, false);
+    return label;
+}
+
+} // namespace
+
+TF_Preview::TF_Preview(QWidget *parent) : Guarded<QDialog>(parent)
+{
+    setObjectName(QStringLiteral("F_Preview"));
+    setWindowTitle(QStringLiteral("Visualização"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    resize(979, 692);
+
+    createToolBar();
+
+    ppViewer1 = new PageViewer(this);
+    ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
+    ppViewer1->setPageColor(palette().color(QPalette::Base));
+    ppViewer1->setDeadSpace(30);
+    // The percentage is kept for later; the viewer starts at page width.
+    ppViewer1->setZoomPercentage(100);
+    ppViewer1->setZoomSetting(PageViewer::ZoomSetting::PageWidth);
+    // The page box drives the viewer; the first control in tab order must stay the page box.
+    ppViewer1->setFocusPolicy(Qt::NoFocus);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(15);
+    L_Status = new QLabel(QStringLiteral("..."), Panel1);
+    L_Status->setObjectName(QStringLiteral("L_Status"));
+    QFont statusFont = L_Status->font();
+    statusFont.setBold(true);
+    L_Status->setFont(statusFont);
+    QPalette statusPalette = L_Status->palette();
+    statusPalette.setColor(QPalette::WindowText, Qt::black);
+    L_Status->setPalette(statusPalette);
+    auto *statusLayout = new QHBoxLayout(Panel1);
+    statusLayout->setContentsMargins(4, 0, 4, 0);
+    statusLayout->addWidget(L_Status);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolBar1);
+    layout->addWidget(ppViewer1, 1);
+    layout->addWidget(Panel1);
+
+    createPopupMenu();
+
+    connect(B_Sair, &QToolButton::clicked, this, guarded(this, [this] { B_SairClick(); }));
+    connect(B_Imprime, &QToolButton::clicked, this, guarded(this, [this] { B_ImprimeClick(); }));
+    connect(SpeedButton3, &QToolButton::clicked, this,
+            guarded(this, [this] { SpeedButton3Click(); }));
+    connect(SpeedButton4, &QToolButton::clicked, this,
+            guarded(this, [this] { SpeedButton4Click(); }));
+    connect(SpeedButton5, &QToolButton::clicked, this,
+            guarded(this, [this] { SpeedButton5Click(); }));
+    connect(SpeedButton6, &QToolButton::clicked, this,
+            guarded(this, [this] { SpeedButton6Click(); }));
+    connect(NumEdit1, &TNumEdit::OnEnter, this, guarded(this, [this] { NumEdit1Enter(); }));
+    connect(NumEdit1, &TNumEdit::OnExit, this, guarded(this, [this] { NumEdit1Exit(); }));
+    NumEdit1->installEventFilter(this);
+    connect(AdrockComboBox1, &QComboBox::activated, this,
+            guarded(this, [this] { AdrockComboBox1Change(); }));
+    connect(ppViewer1, &PageViewer::pageChanged, this,
+            guarded(this, [this] { ppViewer1PageChange(); }));
+    connect(ppViewer1, &PageViewer::statusChanged, this,
+            guarded(this, [this] { ppViewer1StatusChange(); }));
+
+    setTabOrder(NumEdit1, AdrockComboBox1);
+    NumEdit1->setFocus();
+}
+
+void TF_Preview::createToolBar()
+{
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setFixedHeight(55);
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+
+    auto bigButton = [this](const QString &objectName, const QString &caption, const QString &hint,
+                            const QIcon &glyph) {
+        auto *button = new QToolButton(ToolBar1);
+        button->setObjectName(objectName);
+        button->setText(caption);
+        button->setToolTip(hint);
+        button->setIcon(glyph);
+        button->setIconSize(QSize(24, 24));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        button->setFixedSize(65, 50);
+        button->setFocusPolicy(Qt::NoFocus);
+        paintNavy(button, true);
+        ToolBar1->addWidget(button);
+        return button;
+    };
+    B_Sair = bigButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
+                       QStringLiteral("Fechar a janela"),
+                       style()->standardIcon(QStyle::SP_DialogCloseButton));
+    B_Imprime = bigButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
+                          QStringLiteral("Imprimir o relatório"), printerGlyph());
+    ToolButton7 = ToolBar1->addSeparator();
+    ToolButton7->setObjectName(QStringLiteral("ToolButton7"));
+
+    Panel4 = new QWidget(ToolBar1);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->setMinimumSize(543, 50);
+    auto *groups = new QHBoxLayout(Panel4);
+    groups->setContentsMargins(0, 0, 0, 0);
+    groups->setSpacing(2);
+    groups->addWidget(createPagingGroup());
+    groups->addWidget(createZoomGroup());
+    groups->addStretch(1);
+    ToolBar1->addWidget(Panel4);
+}
+
+QFrame *TF_Preview::createPagingGroup()
+{
+    Panel2 = loweredPanel(Panel4, QStringLiteral("Panel2"), QSize(155, 49));
+    Label2 = groupCaption(Panel2, QStringLiteral("Label2"), QStringLiteral("Paginação"));
+    SpeedButton3 = speedButton(Panel2, QStringLiteral("SpeedButton3"), QStyle::SP_MediaSkipBackward,
+                               QStringLiteral("Primeira página"));
+    SpeedButton4 = speedButton(Panel2, QStringLiteral("SpeedButton4"), QStyle::SP_MediaSeekBackward,
+                               QStringLiteral("Página anterior"));
+    NumEdit1 = new TNumEdit(Panel2);
+    NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
+    NumEdit1->setFixedSize(34, 24);
+    QFont boxFont = NumEdit1->font();
+    boxFont.setPixelSize(13);
+    boxFont.setBold(true);
+    NumEdit1->setFont(boxFont);
+    NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
+    NumEdit1->SetAlignment(Qt::AlignHCenter);
+    NumEdit1->SetDecimals(0);
+    NumEdit1->SetShowSeparator(true);
+    NumEdit1->SetValue(1);
+    // A right click anywhere, the page box included, opens the window's menu.
+    NumEdit1->setContextMenuPolicy(Qt::NoContextMenu);
+    SpeedButton5 = speedButton(Panel2, QStringLiteral("SpeedButton5"), QStyle::SP_MediaSeekForward,
+                               QStringLiteral("Próxima página"));
+    SpeedButton6 = speedButton(Panel2, QStringLiteral("SpeedButton6"), QStyle::SP_MediaSkipForward,
+                               QStringLiteral("Última página"));
+
+    auto *controls = new QHBoxLayout;
+    controls->setSpacing(1);
+    for (QWidget *w : {static_cast<QWidget *>(SpeedButton3), static_cast<QWidget *>(SpeedButton4),
+                       static_cast<QWidget *>(NumEdit1), static_cast<QWidget *>(SpeedButton5),
+                       static_cast<QWidget *>(SpeedButton6)})
+        controls->addWidget(w);
+    auto *layout = new QVBoxLayout(Panel2);
+    layout->setContentsMargins(3, 1, 3, 2);
+    layout->setSpacing(1);
+    layout->addWidget(Label2);
+    layout->addLayout(controls);
+    return Panel2;
+}
+
+QFrame *TF_Preview::createZoomGroup()
+{
+    Panel3 = loweredPanel(Panel4, QStringLiteral("Panel3"), QSize(138, 49));
+    Label3 = groupCaption(Panel3, QStringLiteral("Label3"), QStringLiteral("Zoom"));
+    AdrockComboBox1 = new QComboBox(Panel3);
+    AdrockComboBox1->setObjectName(QStringLiteral("AdrockComboBox1"));
+    AdrockComboBox1->setFixedWidth(124);
+    AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
+    for (const ZoomRule &rule : zoomRules())
+        AdrockComboBox1->addItem(rule.text);
+    auto *layout = new QVBoxLayout(Panel3);
+    layout->setContentsMargins(3, 1, 3, 2);
+    layout->setSpacing(1);
+    layout->addWidget(Label3);
+    layout->addWidget(AdrockComboBox1, 0, Qt::AlignHCenter);
+    return Panel3;
+}
+
+void TF_Preview::createPopupMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto item = [this](const QString &objectName, const QString &text, const QKeySequence &key,
+                       auto handler) {
+        auto *action = new QAction(text, this);
+        action->setObjectName(objectName);
+        action->setShortcut(key);
+        // The shortcuts work anywhere in the window, whether or not the menu is open.
+        addAction(action);
+        PopupMenu1->addAction(action);
+        connect(action, &QAction::triggered, this, guarded(this, handler));
+        return action;
+    };
+    Imprime1 = item(QStringLiteral("Imprime1"), QStringLiteral("Imprime"),
+                    QKeySequence(Qt::CTRL | Qt::Key_P), [this] { B_Imprime->click(); });
+    PopupMenu1->addSeparator();
+    Irparapgina1 = item(QStringLiteral("Irparapgina1"), QStringLiteral("Ir para página ..."),
+                        QKeySequence(Qt::CTRL | Qt::Key_G), [this] { NumEdit1->setFocus(); });
+    Zoom1 = item(QStringLiteral("Zoom1"), QStringLiteral("Zoom"),
+                 QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { AdrockComboBox1->setFocus(); });
+    PopupMenu1->addSeparator();
+    Sair1 = item(QStringLiteral("Sair1"), QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape),
+                 [this] { B_Sair->click(); });
+}
+
+void TF_Preview::Execute(kavlo::report::Report *Report)
+{
+    ppViewer1->setReport(Report);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    NumEdit1->setFocus();
+    exec();
+}
+
+void TF_Preview::showEvent(QShowEvent *event)
+{
+    Guarded<QDialog>::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TF_Preview::contextMenuEvent(QContextMenuEvent *event)
+{
+    PopupMenu1->exec(event->globalPos());
+    event->accept();
+}
+
+bool TF_Preview::eventFilter(QObject *watched, QEvent *event)
+{
+    // The page box still gets the key afterwards.
+    if (watched == NumEdit1 && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        kavlo::ui::runGuarded(this, [&] { NumEdit1KeyDown(key->key(), key->modifiers()); });
+    }
+    return Guarded<QDialog>::eventFilter(watched, event);
+}
+
+void TF_Preview::FormShow()
+{
+    Executed = false;
+    const QSignalBlocker quiet(AdrockComboBox1);
+    AdrockComboBox1->setCurrentIndex(0);
+}
+
+void TF_Preview::NumEdit1Enter()
+{
+    if (Executed)
+        return;
+    ppViewer1->generate();
+    Executed = true;
+    fitPageBox();
+}
+
+void TF_Preview::fitPageBox()
+{
+    // Every page number of the report must fit: the box does not scroll.
+    const QString widest(QString::number(ppViewer1->pageCount()).size(), u'8');
+    NumEdit1->setFixedWidth(qMax(34, NumEdit1->fontMetrics().horizontalAdvance(widest) + 12));
+}
+
+void TF_Preview::NumEdit1Exit()
+{
+    if (ppViewer1->pageCount() == 0)
+        return;
+    const double value = NumEdit1->Value();
+    const int page = value >= INT_MAX ? INT_MAX : value <= INT_MIN ? INT_MIN : int(value);
+    ppViewer1->gotoPage(page);
+    // A number outside the report shows the nearest page; the box must name that page.
+    if (NumEdit1->Value() != ppViewer1->absolutePageNo())
+        NumEdit1->SetValue(ppViewer1->absolutePageNo());
+}
+
+void TF_Preview::NumEdit1KeyDown(int key, Qt::KeyboardModifiers shift)
+{
+    PageViewer *viewer = ppViewer1;
+    const auto bottom = [viewer] { return viewer->verticalRange() - viewer->clientHeight(); };
+    const bool ctrlAlone = (shift & ~Qt::KeypadModifier) == Qt::ControlModifier;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        NumEdit1Exit();
+        break;
+    case Qt::Key_PageUp:
+        if (viewer->verticalPosition() == 0) {
+            viewer->priorPage();
+            viewer->setVerticalPosition(bottom());
+        } else {
+            viewer->setVerticalPosition(viewer->verticalPosition() -
+                                        10 * viewer->verticalIncrement());
+        }
+        break;
+    case Qt::Key_PageDown:
+        // A page that fits the view is at its bottom already.
+        if (viewer->verticalPosition() >= qMax(0, bottom())) {
+            viewer->nextPage();
+            viewer->setVerticalPosition(0);
+        } else {
+            viewer->setVerticalPosition(viewer->verticalPosition() +
+                                        10 * viewer->verticalIncrement());
+        }
+        break;
+    case Qt::Key_End:
+        if (ctrlAlone)
+            viewer->lastPage();
+        else
+            viewer->setVerticalPosition(bottom());
+        break;
+    case Qt::Key_Home:
+        if (ctrlAlone)
+            viewer->firstPage();
+        else
+            viewer->setVerticalPosition(0);
+        break;
+    case Qt::Key_Left:
+        viewer->setHorizontalPosition(viewer->horizontalPosition() - viewer->horizontalIncrement());
+        break;
+    case Qt::Key_Right:
+        viewer->setHorizontalPosition(viewer->horizontalPosition() + viewer->horizontalIncrement());
+        break;
+    case Qt::Key_Up:
+        viewer->setVerticalPosition(viewer->verticalPosition() - viewer->verticalIncrement());
+        break;
+    case Qt::Key_Down:
+        viewer->setVerticalPosition(viewer->verticalPosition() + viewer->verticalIncrement());
+        break;
+    default:
+        break;
+    }
+}
+
+void TF_Preview::ppViewer1PageChange()
+{
+    NumEdit1->SetValue(ppViewer1->absolutePageNo());
+}
+
+void TF_Preview::ppViewer1StatusChange()
+{
+    L_Status->setText(ppViewer1->status());
+}
+
+void TF_Preview::SpeedButton3Click()
+{
+    ppViewer1->firstPage();
+}
+
+void TF_Preview::SpeedButton4Click()
+{
+    ppViewer1->priorPage();
+}
+
+void TF_Preview::SpeedButton5Click()
+{
+    ppViewer1->nextPage();
+}
+
+void TF_Preview::SpeedButton6Click()
+{
+    ppViewer1->lastPage();
+}
+
+void TF_Preview::AdrockComboBox1Change()
+{
+    const QString text = AdrockComboBox1->currentText();
+    for (const ZoomRule &rule : zoomRules()) {
+        if (rule.text != text)
+            continue;
+        if (rule.setting == PageViewer::ZoomSetting::Percentage)
+            ppViewer1->setZoomPercentage(rule.percent);
+        else
+            ppViewer1->setZoomSetting(rule.setting);
+        break;
+    }
+    NumEdit1->setFocus();
+}
+
+void TF_Preview::B_ImprimeClick()
+{
+    ppViewer1->print();
+}
+
+void TF_Preview::B_SairClick()
+{
+    close();
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <guarded.h>
+
+#include <QDialog>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QToolBar;
+class QToolButton;
+class TNumEdit;
+
+namespace kavlo::report {
+class PageViewer;
+class Report;
+} // namespace kavlo::report
+
+// The module's preview window: pages through a generated report, zooms, prints it. The report
+// is generated when focus first enters the page box after the window is shown, not when it is
+// bound, so the window is on screen while the pages are laid out.
+class TF_Preview : public kavlo::ui::Guarded<QDialog>
+{
+    Q_OBJECT
+
+public:
+    explicit TF_Preview(QWidget *parent = nullptr);
+
+    // Binds the report and shows the window modally; returns when it closes.
+    void Execute(kavlo::report::Report *Report);
+
+    kavlo::report::PageViewer *ppViewer1;
+    QFrame *Panel1;
+    QLabel *L_Status;
+    QToolBar *ToolBar1;
+    QToolButton *B_Sair;
+    QToolButton *B_Imprime;
+    QAction *ToolButton7;
+    QWidget *Panel4;
+    QFrame *Panel2;
+    QLabel *Label2;
+    QToolButton *SpeedButton3;
+    QToolButton *SpeedButton4;
+    TNumEdit *NumEdit1;
+    QToolButton *SpeedButton5;
+    QToolButton *SpeedButton6;
+    QFrame *Panel3;
+    QLabel *Label3;
+    QComboBox *AdrockComboBox1;
+    QMenu *PopupMenu1;
+    QAction *Imprime1;
+    QAction *Irparapgina1;
+    QAction *Zoom1;
+    QAction *Sair1;
+
+    // The report was asked to generate its pages since the window was last shown.
+    bool Executed = false;
+
+    void FormShow();
+    void NumEdit1Enter();
+    void NumEdit1Exit();
+    void NumEdit1KeyDown(int key, Qt::KeyboardModifiers shift);
+    void ppViewer1PageChange();
+    void ppViewer1StatusChange();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void AdrockComboBox1Change();
+    void B_ImprimeClick();
+    void B_SairClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createToolBar();
+    QFrame *createPagingGroup();
+    QFrame *createZoomGroup();
+    void createPopupMenu();
+    void fitPageBox();
+};
