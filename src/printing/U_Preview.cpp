@@ -275,10 +275,12 @@ QFrame *TF_Preview::createZoomGroup()
     Label3 = groupCaption(Panel3, QStringLiteral("Label3"), QStringLiteral("Zoom"));
     AdrockComboBox1 = new QComboBox(Panel3);
     AdrockComboBox1->setObjectName(QStringLiteral("AdrockComboBox1"));
-    AdrockComboBox1->setFixedWidth(124);
     AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
     for (const ZoomRule &rule : zoomRules())
         AdrockComboBox1->addItem(rule.text);
+    // Wider than 124 pixels where the font needs it, so "Largura da Página" is read whole.
+    AdrockComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    AdrockComboBox1->setMinimumWidth(124);
     auto *layout = new QVBoxLayout(Panel3);
     layout->setContentsMargins(3, 1, 3, 2);
     layout->setSpacing(1);
