@@ -790,6 +790,11 @@ GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect, const Ge
     }
     if (!db.commit())
         throw DatabaseError(db.lastError().databaseText());
+    // Without statistics the planners guess join orders, and SQLite's guess for the balance
+    // sheet is quadratic: a freshly filled book must be analysed like any real one.
+    QSqlQuery analyze(db);
+    if (!analyze.exec(QStringLiteral("ANALYZE")))
+        throw DatabaseError(analyze.lastError().databaseText());
     stats.rows = w.count();
     return stats;
 }

@@ -126,6 +126,11 @@ void prepareSqliteConnection(QSqlDatabase &db, const QString &directory, OpenMod
         query.addBindValue(file);
         if (!query.exec())
             throw DatabaseError(query.lastError().databaseText());
+        // The balance sheet revisits titles all over the financial files: with the default
+        // 2 MB page cache and read() for every miss, a ten times larger book costs twenty
+        // times as much. Mapped pages and a larger cache keep it linear.
+        query.exec(QStringLiteral("PRAGMA %1.cache_size = -65536").arg(schema));
+        query.exec(QStringLiteral("PRAGMA %1.mmap_size = 268435456").arg(schema));
     }
 }
 
