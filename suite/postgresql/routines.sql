@@ -1,5 +1,7 @@
 -- The suite's stored routines. Oracle's PACKAGE.ROUTINE becomes PACKAGE__ROUTINE in the schema.
--- Dates are taken as timestamps: a date argument converts to them implicitly.
+-- Dates are taken as timestamps: a date argument converts to them implicitly. Keys arrive as
+-- numeric (Oracle's NUMBER) and are cast back before comparing: an integer column compared
+-- with a numeric value cannot use its index, and every call would scan the table.
 
 CREATE FUNCTION kavlo.set_nls_parameters() RETURNS void
 LANGUAGE plpgsql AS $$
@@ -24,7 +26,7 @@ CREATE FUNCTION kavlo.permissao_empresa(p_empresa numeric) RETURNS integer
 LANGUAGE sql STABLE AS $$
     SELECT CASE WHEN EXISTS (SELECT 1 FROM kavlo.usuario_empresa u
                              WHERE upper(u.usuario) = upper(session_user)
-                               AND u.codigo_empresa = p_empresa) THEN 1 ELSE 0 END
+                               AND u.codigo_empresa = CAST(p_empresa AS integer)) THEN 1 ELSE 0 END
 $$;
 
 CREATE FUNCTION kavlo.pkg_erro__mensagem_erro(p_mensagem text) RETURNS text
@@ -67,7 +69,7 @@ LANGUAGE sql STABLE AS $$
                                        FROM kavlo_fin.saldo_conta s
                                        WHERE s.sequencial_conta_corrente = c.sequencial_conta_corrente
                                          AND s.data < CAST(p_data AS date)), 0)
-    FROM kavlo_fin.conta_corrente c WHERE c.sequencial_conta_corrente = p_conta
+    FROM kavlo_fin.conta_corrente c WHERE c.sequencial_conta_corrente = CAST(p_conta AS integer)
 $$;
 
 CREATE FUNCTION kavlo_fin.pkg_titulo_receber__valor_aberto(p_titulo numeric, p_data timestamp) RETURNS numeric
@@ -76,7 +78,7 @@ LANGUAGE sql STABLE AS $$
                 ELSE t.valor - COALESCE((SELECT SUM(r.valor) FROM kavlo_fin.recebimento_titulo r
                                          WHERE r.sequencial_titulo_receber = t.sequencial_titulo_receber
                                            AND r.data <= CAST(p_data AS date)), 0) END
-    FROM kavlo_fin.titulo_receber t WHERE t.sequencial_titulo_receber = p_titulo
+    FROM kavlo_fin.titulo_receber t WHERE t.sequencial_titulo_receber = CAST(p_titulo AS integer)
 $$;
 
 CREATE FUNCTION kavlo_fin.pkg_titulo_pagar__valor_aberto(p_titulo numeric, p_data timestamp) RETURNS numeric
@@ -85,13 +87,13 @@ LANGUAGE sql STABLE AS $$
                 ELSE t.valor - COALESCE((SELECT SUM(p.valor) FROM kavlo_fin.pagamento_titulo p
                                          WHERE p.sequencial_titulo_pagar = t.sequencial_titulo_pagar
                                            AND p.data <= CAST(p_data AS date)), 0) END
-    FROM kavlo_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = p_titulo
+    FROM kavlo_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = CAST(p_titulo AS integer)
 $$;
 
 CREATE FUNCTION kavlo_fin.pkg_titulo_pagar__valorcompensacaoadiantamento(p_titulo numeric, p_data timestamp) RETURNS numeric
 LANGUAGE sql STABLE AS $$
     SELECT SUM(c.valor) FROM kavlo_fin.compensacao_adiantamento c
-    WHERE c.sequencial_titulo_pagar = p_titulo AND c.data <= CAST(p_data AS date)
+    WHERE c.sequencial_titulo_pagar = CAST(p_titulo AS integer) AND c.data <= CAST(p_data AS date)
 $$;
 
 CREATE FUNCTION kavlo_fin.pkg_adiantamento_fornecedor__valor_ressarcimento(p_adiantamento numeric, p_data timestamp) RETURNS numeric
@@ -101,27 +103,27 @@ LANGUAGE sql STABLE AS $$
                      JOIN kavlo_fin.recebimento_titulo r ON r.sequencial_titulo_receber = a.sequencial_titulo_receber
                      WHERE a.id_adiantamento_fornecedor = af.id_adiantamento_fornecedor
                        AND r.data <= CAST(p_data AS date)), 0)
-    FROM kavlo_fin.adiantamento_fornecedor af WHERE af.id_adiantamento_fornecedor = p_adiantamento
+    FROM kavlo_fin.adiantamento_fornecedor af WHERE af.id_adiantamento_fornecedor = CAST(p_adiantamento AS integer)
 $$;
 
 CREATE FUNCTION kavlo_fin.valor_indice(p_indice numeric, p_data timestamp) RETURNS numeric
 LANGUAGE sql STABLE AS $$
     SELECT i.valor FROM kavlo_fin.cotacao_indice i
-    WHERE i.codigo_indice = p_indice AND i.data <= CAST(p_data AS date)
+    WHERE i.codigo_indice = CAST(p_indice AS integer) AND i.data <= CAST(p_data AS date)
     ORDER BY i.data DESC LIMIT 1
 $$;
 
 CREATE FUNCTION kavlo_mat.estoque_atual_almoxarifado(p_material numeric, p_almoxarifado numeric, p_data timestamp) RETURNS numeric
 LANGUAGE sql STABLE AS $$
     SELECT SUM(m.quantidade) FROM kavlo_mat.movimento_estoque m
-    WHERE m.codigo_material = p_material AND m.codigo_almoxarifado = p_almoxarifado
+    WHERE m.codigo_material = CAST(p_material AS integer) AND m.codigo_almoxarifado = CAST(p_almoxarifado AS integer)
       AND m.data <= CAST(p_data AS date)
 $$;
 
 CREATE FUNCTION kavlo_mat.custo_medio(p_material numeric, p_data timestamp, p_empresa numeric) RETURNS numeric
 LANGUAGE sql STABLE AS $$
     SELECT c.custo FROM kavlo_mat.custo_medio_material c
-    WHERE c.codigo_material = p_material AND c.codigo_empresa = p_empresa
+    WHERE c.codigo_material = CAST(p_material AS integer) AND c.codigo_empresa = CAST(p_empresa AS integer)
       AND c.data <= CAST(p_data AS date)
     ORDER BY c.data DESC LIMIT 1
 $$;

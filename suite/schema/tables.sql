@@ -214,6 +214,7 @@ CREATE TABLE kavlo_fin.titulo_receber (
     valor_fechamento_cambio NUMERIC(18,6)
 );
 CREATE INDEX titulo_receber_origem ON kavlo_fin.titulo_receber (origem, data_emissao);
+CREATE INDEX titulo_receber_especie ON kavlo_fin.titulo_receber (origem, id_especie_cobranca, data_emissao);
 CREATE TABLE kavlo_fin.relacionamento_titulo_receber (
     id @ID,
     sequencial_titulo_receber INTEGER NOT NULL REFERENCES kavlo_fin.titulo_receber (sequencial_titulo_receber),
