@@ -2,6 +2,8 @@
 
 #include "PlaceholderReportScreen.h"
 
+#include <C_PesquisaGlobal5.h>
+
 namespace kavlo::module {
 
 namespace {
@@ -9,6 +11,9 @@ namespace {
 ModuleParts registeredParts()
 {
     ModuleParts parts;
+    parts.createSearchDialog = [](QWidget *owner) -> QWidget * {
+        return new TF_PesquisaGlobal5(owner);
+    };
     parts.createReportScreen = [](QWidget *owner) -> QWidget * {
         return new PlaceholderReportScreen(owner);
     };

@@ -12,7 +12,7 @@ struct ModuleParts
 {
     using Factory = std::function<QWidget *(QWidget *owner)>;
 
-    // The search dialog instance F_PesquisaGlobal5, created at start-up; none yet.
+    // The search dialog instance F_PesquisaGlobal5 (a TF_PesquisaGlobal5), created at start-up.
     Factory createSearchDialog;
     // TF_RBalancoPatrimonialFinanceiro; a placeholder screen until the report screen exists.
     Factory createReportScreen;
