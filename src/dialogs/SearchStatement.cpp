@@ -100,6 +100,27 @@ Predicate predicate(const QString &operador, const QString &valor, const QString
     return {operador + QLatin1Char(' ') + comparedAs, value};
 }
 
+namespace {
+
+// The same pattern for GLOB: its wildcards for LIKE's, its own special characters as text.
+QString globPattern(const QString &likePattern)
+{
+    QString glob;
+    for (const QChar c : likePattern) {
+        if (c == u'%')
+            glob += u'*';
+        else if (c == u'_')
+            glob += u'?';
+        else if (c == u'*' || c == u'?' || c == u'[')
+            glob += u'[' + QString(c) + u']';
+        else
+            glob += c;
+    }
+    return glob;
+}
+
+} // namespace
+
 SearchFilter searchFilter(const QString &column, ColumnKind kind, LetterCase letterCase,
                           const QString &operador, const QString &text, db::Dialect dialect)
 {
@@ -149,7 +170,12 @@ SearchFilter searchFilter(const QString &column, ColumnKind kind, LetterCase let
         }
         break;
     }
-    const Predicate condition = predicate(operador, value, comparedAs);
+    Predicate condition = predicate(operador, value, comparedAs);
+    // SQLite's LIKE ignores the case of ASCII letters; its GLOB is the identical match.
+    if (like && letterCase == LetterCase::Identical && dialect == db::Dialect::Sqlite) {
+        condition.condition.replace(QStringLiteral("LIKE "), QStringLiteral("GLOB "));
+        condition.value = globPattern(condition.value);
+    }
     return {QStringLiteral("WHERE %1 %2").arg(expression, condition.condition), condition.value};
 }
 

@@ -1,0 +1,896 @@
+// The search dialog on real databases, driven offscreen with real keys and clicks: searches,
+// sorts, the keyboard, the one instance kept between calls, and typed text that must never
+// become SQL.
+#include "suitefixture.h"
+#include "uitesthelpers.h"
+
+#include <C_PesquisaGlobal5.h>
+#include <ModuleParts.h>
+#include <U_Erro.h>
+#include <database.h>
+#include <datagrid.h>
+#include <moduleapplication.h>
+#include <query.h>
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+
+#include <map>
+
+using namespace kavlo;
+
+namespace {
+
+const QString Almoxarifados = QStringLiteral(
+    "SELECT codigo_almoxarifado AS \"Código\", nome AS \"Nome\", codigo_empresa AS \"Empresa\" "
+    "FROM kavlo_mat.almoxarifado");
+
+enum Case { Maiusculas, Minusculas, Identico };
+
+void pressOnFocus(int key)
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+}
+
+} // namespace
+
+class TestSearch : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase_data();
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void predicateForms_data();
+    void predicateForms();
+    void filterLines_data();
+    void filterLines();
+    void createdAtModuleStartUp();
+    void statementAsOracleReadsIt();
+    void searchCases_data();
+    void searchCases();
+    void typedTextStaysData_data();
+    void typedTextStaysData();
+    void enterWithTwoMatchesKeepsSearching();
+    void enterWithNoMatchConfirmsNull();
+    void keysAndMouseConfirmOrCancel_data();
+    void keysAndMouseConfirmOrCancel();
+    void sortAndSearchKeepEachOther();
+    void rowIdHiddenYetCounted();
+    void singleStyleHasNoSearching();
+    void secondCallKeepsSearchTextAndCase();
+    void warehousePick();
+    void rejectedSearchReachesErrorDialog_data();
+    void rejectedSearchReachesErrorDialog();
+
+private:
+    test::SuiteFixture &fixture();
+    // Runs Open; `drive` acts on the shown dialog and must close it.
+    QVariant open(const std::function<void()> &drive, const QString &sql = Almoxarifados,
+                  int resultField = 1, int defaultField = 2, int defaultOperator = 1,
+                  pgStyle style = pgWordSearch,
+                  const QString &orderField = QStringLiteral("Código"));
+    void setCriteria(const QString &field, const QString &operador, int letterCase,
+                     const QString &text);
+    // The codes the grid shows, in grid order; "closed" once the dialog has closed.
+    QString shownCodes() const;
+    // What a search leaves: the statement it ran, the codes shown or the one code returned.
+    struct Outcome
+    {
+        QStringList statement;
+        QString codes;
+        QVariant result;
+    };
+    Outcome search(const QString &field, const QString &operador, int letterCase,
+                   const QString &text);
+    void clickTitle(int column);
+    // Closes the error dialog that a failing handler opens next; returns the raw error.
+    void expectErrorDialog(QString *raw, QString *shown);
+
+    std::map<QString, std::unique_ptr<test::SuiteFixture>> m_fixtures;
+    db::Database *m_db = nullptr;
+    ui::ModuleApplication *m_app = nullptr;
+    TF_Erro *m_erro = nullptr;
+    TF_PesquisaGlobal5 *m_dialog = nullptr;
+};
+
+test::SuiteFixture &TestSearch::fixture()
+{
+    QFETCH_GLOBAL(QString, backend);
+    auto &slot = m_fixtures[backend];
+    if (!slot) {
+        slot = std::make_unique<test::SuiteFixture>(backend);
+        // Company 3 is not the user's: its warehouses stay out of the warehouse pick.
+        slot->openUserConnection(QStringLiteral("host-") + backend, QStringLiteral("kavlo_test"),
+                                 {1, 2});
+        slot->exec(QStringLiteral(
+            "INSERT INTO kavlo_mat.almoxarifado (codigo_almoxarifado, nome, codigo_empresa, ativo) "
+            "VALUES (1, 'ALFA CENTRAL', 1, 'S'), (2, 'Beta Norte', 1, 'S'), (3, 'alfa sul', 2, "
+            "'S'), "
+            "(10, 'GAMA', 1, 'S'), (12, 'DELTA 50% OFF', 1, 'S'), (20, 'EPSILON_X', 1, 'N'), "
+            "(21, 'O''BRIEN; -- )', 2, 'S'), (30, NULL, 3, 'S')"));
+    }
+    return *slot;
+}
+
+void TestSearch::initTestCase_data()
+{
+    QTest::addColumn<QString>("backend");
+    for (const QString &backend : test::backends())
+        QTest::newRow(qPrintable(backend)) << backend;
+}
+
+void TestSearch::initTestCase()
+{
+    m_app = new ui::ModuleApplication(this);
+    m_erro = new TF_Erro();
+    m_app->setExceptionHandler(
+        [this](QObject *sender, std::exception_ptr error) { m_erro->Translate(sender, error); });
+    m_dialog = new TF_PesquisaGlobal5();
+}
+
+void TestSearch::init()
+{
+    QFETCH_GLOBAL(QString, backend);
+    fixture();
+    m_db = new db::Database(QStringLiteral("Data_Base"), this);
+    m_db->adoptHandle(QStringLiteral("host-") + backend);
+}
+
+void TestSearch::cleanup()
+{
+    delete m_db;
+    m_db = nullptr;
+    QVERIFY(!m_dialog->isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestSearch::cleanupTestCase()
+{
+    delete m_dialog;
+    delete m_erro;
+    m_fixtures.clear();
+}
+
+QVariant TestSearch::open(const std::function<void()> &drive, const QString &sql, int resultField,
+                          int defaultField, int defaultOperator, pgStyle style,
+                          const QString &orderField)
+{
+    bool driven = false;
+    test::onNextModal([&](QWidget *modal) {
+        QCOMPARE(modal, m_dialog);
+        QVERIFY(QTest::qWaitForWindowActive(m_dialog));
+        driven = true;
+        drive();
+        // A failed check leaves the dialog open: close it so the next test starts clean.
+        if (m_dialog->isVisible())
+            m_dialog->reject();
+    });
+    const QVariant result =
+        m_dialog->Open(sql, resultField, defaultField, defaultOperator, style, orderField);
+    if (!driven)
+        QTest::qFail("the dialog never showed", __FILE__, __LINE__);
+    return result;
+}
+
+void TestSearch::setCriteria(const QString &field, const QString &operador, int letterCase,
+                             const QString &text)
+{
+    m_dialog->ComboBox1->setCurrentIndex(m_dialog->ComboBox1->findText(field));
+    m_dialog->ComboBox2->setCurrentIndex(m_dialog->ComboBox2->findText(operador));
+    QRadioButton *radio = letterCase == Maiusculas   ? m_dialog->RadioMaiuscula
+                          : letterCase == Minusculas ? m_dialog->RadioMinuscula
+                                                     : m_dialog->RadioIdentico;
+    radio->setChecked(true);
+    m_dialog->Word_Search->setText(text);
+}
+
+QString TestSearch::shownCodes() const
+{
+    if (!m_dialog->isVisible())
+        return QStringLiteral("closed");
+    const ui::QueryTableModel *model = m_dialog->DataSource1;
+    int column = 0;
+    while (column < model->columns().size() && model->columns().at(column).field != u"Código")
+        ++column;
+    QStringList codes;
+    for (int row = 0; row < model->rowCount(); ++row)
+        codes << model->data(model->index(row, column), Qt::DisplayRole).toString();
+    return codes.join(QLatin1Char(','));
+}
+
+TestSearch::Outcome TestSearch::search(const QString &field, const QString &operador,
+                                       int letterCase, const QString &text)
+{
+    Outcome outcome;
+    outcome.result = open([&] {
+        setCriteria(field, operador, letterCase, text);
+        pressOnFocus(Qt::Key_F3);
+        outcome.codes = shownCodes();
+        if (m_dialog->isVisible())
+            m_dialog->B_Cancela->click();
+    });
+    outcome.statement = m_dialog->Query->sql();
+    if (outcome.codes == u"closed")
+        outcome.codes = outcome.result.toString();
+    return outcome;
+}
+
+void TestSearch::clickTitle(int column)
+{
+    QHeaderView *header = m_dialog->DBGrid1->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+void TestSearch::expectErrorDialog(QString *raw, QString *shown)
+{
+    test::onNextModal([this, raw, shown](QWidget *modal) {
+        QCOMPARE(modal, m_erro);
+        *raw = m_erro->sMensagemTecnica;
+        *shown = m_erro->Memo1->toPlainText();
+        m_erro->reject();
+    });
+}
+
+void TestSearch::predicateForms_data()
+{
+    QTest::addColumn<QString>("operador");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QString>("bound");
+    QTest::newRow("Contendo") << "Contendo"
+                              << "  ab c "
+                              << "LIKE :pesquisa_valor"
+                              << "%ab c%";
+    QTest::newRow("Iniciado") << "Iniciado"
+                              << " ab"
+                              << "LIKE :pesquisa_valor"
+                              << "ab%";
+    QTest::newRow("Finalizado") << "Finalizado"
+                                << "ab "
+                                << "LIKE :pesquisa_valor"
+                                << "%ab";
+    QTest::newRow("Iniciado empty") << "Iniciado"
+                                    << "   "
+                                    << "LIKE :pesquisa_valor"
+                                    << "%";
+    for (const char *op : {"=", "<", "<=", ">", ">=", "<>"})
+        QTest::newRow(op) << op << " 1' or 1=1 " << QStringLiteral("%1 :pesquisa_valor").arg(op)
+                          << "1' or 1=1";
+}
+
+void TestSearch::predicateForms()
+{
+    QFETCH(QString, operador);
+    QFETCH(QString, valor);
+    QFETCH(QString, condition);
+    QFETCH(QString, bound);
+    const dialogs::Predicate predicate = m_dialog->Predicado(operador, valor);
+    QCOMPARE(predicate.condition, condition);
+    QCOMPARE(predicate.value, bound);
+    // Only the operator list reaches the statement text.
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             m_dialog->Predicado(QStringLiteral("= 1 OR 1 ="), valor));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, m_dialog->Predicado(QString(), valor));
+}
+
+void TestSearch::filterLines_data()
+{
+    using dialogs::ColumnKind;
+    using dialogs::LetterCase;
+    QTest::addColumn<int>("dialect");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("letterCase");
+    QTest::addColumn<QString>("operador");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("value");
+    const int oracle = int(db::Dialect::Oracle), postgres = int(db::Dialect::PostgreSql),
+              sqlite = int(db::Dialect::Sqlite);
+    const int number = int(ColumnKind::Number), text = int(ColumnKind::Text),
+              date = int(ColumnKind::Date), unknown = int(ColumnKind::Unknown);
+    const int upper = int(LetterCase::Upper), lower = int(LetterCase::Lower),
+              identical = int(LetterCase::Identical);
+
+    // Oracle converts by itself: the text stays as simple as the original's.
+    QTest::newRow("oracle upper") << oracle << number << upper << "Iniciado"
+                                  << "WHERE Upper(\"C\"\"d\") LIKE :pesquisa_valor"
+                                  << "A_B%";
+    QTest::newRow("oracle lower") << oracle << text << lower << "<"
+                                  << "WHERE Lower(\"C\"\"d\") < :pesquisa_valor"
+                                  << "a_b";
+    QTest::newRow("oracle identical") << oracle << number << identical << ">="
+                                      << "WHERE \"C\"\"d\" >= :pesquisa_valor"
+                                      << "a_B";
+    QTest::newRow("oracle identical like") << oracle << number << identical << "Finalizado"
+                                           << "WHERE \"C\"\"d\" LIKE :pesquisa_valor"
+                                           << "%a_B";
+    // PostgreSQL: text for Upper, Lower and LIKE; the value read in the column's type.
+    QTest::newRow("postgresql upper number")
+        << postgres << number << upper << "Contendo"
+        << "WHERE Upper(CAST(\"C\"\"d\" AS text)) LIKE :pesquisa_valor"
+        << "%A_B%";
+    QTest::newRow("postgresql lower text") << postgres << text << lower << "="
+                                           << "WHERE Lower(\"C\"\"d\") = :pesquisa_valor"
+                                           << "a_b";
+    QTest::newRow("postgresql identical number")
+        << postgres << number << identical << "<>"
+        << "WHERE \"C\"\"d\" <> CAST(:pesquisa_valor AS numeric)"
+        << "a_B";
+    QTest::newRow("postgresql identical date") << postgres << date << identical << "<"
+                                               << "WHERE \"C\"\"d\" < @TO_DATE(:pesquisa_valor)"
+                                               << "a_B";
+    QTest::newRow("postgresql identical unknown")
+        << postgres << unknown << identical << ">"
+        << "WHERE CAST(\"C\"\"d\" AS text) > :pesquisa_valor"
+        << "a_B";
+    QTest::newRow("postgresql identical like number")
+        << postgres << number << identical << "Iniciado"
+        << "WHERE CAST(\"C\"\"d\" AS text) LIKE :pesquisa_valor"
+        << "a_B%";
+    // SQLite: GLOB is its case-sensitive LIKE; the typed wildcards keep their meaning.
+    QTest::newRow("sqlite identical like") << sqlite << text << identical << "Contendo"
+                                           << "WHERE \"C\"\"d\" GLOB :pesquisa_valor"
+                                           << "*a?B*";
+    QTest::newRow("sqlite upper like") << sqlite << number << upper << "Contendo"
+                                       << "WHERE Upper(\"C\"\"d\") LIKE :pesquisa_valor"
+                                       << "%A_B%";
+    QTest::newRow("sqlite identical number") << sqlite << number << identical << "="
+                                             << "WHERE \"C\"\"d\" = :pesquisa_valor"
+                                             << "a_B";
+}
+
+void TestSearch::filterLines()
+{
+    QFETCH(int, dialect);
+    QFETCH(int, kind);
+    QFETCH(int, letterCase);
+    QFETCH(QString, operador);
+    QFETCH(QString, line);
+    QFETCH(QString, value);
+    const dialogs::SearchFilter filter = dialogs::searchFilter(
+        QStringLiteral("C\"d"), dialogs::ColumnKind(kind), dialogs::LetterCase(letterCase),
+        operador, QStringLiteral(" a_B "), db::Dialect(dialect));
+    QCOMPARE(filter.line, line);
+    QCOMPARE(filter.value, value);
+}
+
+void TestSearch::createdAtModuleStartUp()
+{
+    const auto &factory = module::moduleParts().createSearchDialog;
+    QVERIFY(factory);
+    std::unique_ptr<QWidget> made(factory(nullptr));
+    auto *dialog = qobject_cast<TF_PesquisaGlobal5 *>(made.get());
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Pesquisa "));
+    QVERIFY(!dialog->B_Localiza->isEnabled());
+    QVERIFY(dialog->RadioMaiuscula->isChecked());
+    QCOMPARE(dialog->RadioMaiuscula->text(), QStringLiteral("&Maiúsculas"));
+    QCOMPARE(dialog->RadioMinuscula->text(), QStringLiteral("Mi&núsculas"));
+    QCOMPARE(dialog->RadioIdentico->text(), QStringLiteral("&Idêntico"));
+    QCOMPARE(dialog->B_OK->text(), QStringLiteral("&OK"));
+    QCOMPARE(dialog->B_Cancela->text(), QStringLiteral("&Cancela"));
+    QCOMPARE(dialog->B_Localiza->text(), QStringLiteral("&Localizar"));
+    QCOMPARE(dialog->B_Localiza->toolTip(), QStringLiteral("Localiza um registro"));
+    QStringList operators;
+    for (int i = 0; i < dialog->ComboBox2->count(); ++i)
+        operators << dialog->ComboBox2->itemText(i);
+    QCOMPARE(operators,
+             (QStringList{"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"}));
+}
+
+void TestSearch::statementAsOracleReadsIt()
+{
+    const QString head = QStringLiteral("SELECT * FROM (\n") + Almoxarifados +
+                         QStringLiteral("\n)\n/* Clausula WHERE */\n");
+    QStringList stages;
+    open([&] {
+        stages << m_dialog->Query->renderedStatements(db::Dialect::Oracle).join(QString());
+        setCriteria(QStringLiteral("Nome"), QStringLiteral("Contendo"), Maiusculas,
+                    QStringLiteral("a"));
+        pressOnFocus(Qt::Key_F3);
+        stages << m_dialog->Query->renderedStatements(db::Dialect::Oracle).join(QString());
+        clickTitle(2);
+        stages << m_dialog->Query->renderedStatements(db::Dialect::Oracle).join(QString());
+        m_dialog->B_Cancela->click();
+    });
+    QCOMPARE(stages.value(0),
+             head + QStringLiteral("/* Clausula ORDER BY */\nORDER BY \"Código\""));
+    QCOMPARE(stages.value(1),
+             head + QStringLiteral("WHERE Upper(\"Nome\") LIKE :pesquisa_valor\n"
+                                   "/* Clausula ORDER BY */\nORDER BY \"Código\""));
+    QCOMPARE(stages.value(2),
+             head + QStringLiteral("WHERE Upper(\"Nome\") LIKE :pesquisa_valor\n"
+                                   "/* Clausula ORDER BY */\nORDER BY \"Empresa\""));
+    // Closed after the call, the statement still as it last ran.
+    QVERIFY(!m_dialog->Query->isActive());
+}
+
+void TestSearch::searchCases_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("operador");
+    QTest::addColumn<int>("letterCase");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("codes"); // one code: the dialog closed and returned it
+
+    QTest::newRow("Iniciado, upper") << "Nome"
+                                     << "Iniciado" << int(Maiusculas) << "alfa"
+                                     << "1,3";
+    QTest::newRow("Iniciado, lower") << "Nome"
+                                     << "Iniciado" << int(Minusculas) << "ALFA"
+                                     << "1,3";
+    QTest::newRow("Iniciado, identical") << "Nome"
+                                         << "Iniciado" << int(Identico) << "alfa"
+                                         << "3";
+    QTest::newRow("Iniciado, upper, number") << "Código"
+                                             << "Iniciado" << int(Maiusculas) << "1"
+                                             << "1,10,12";
+    QTest::newRow("Finalizado, upper") << "Nome"
+                                       << "Finalizado" << int(Maiusculas) << "norte"
+                                       << "2";
+    QTest::newRow("Finalizado, identical") << "Nome"
+                                           << "Finalizado" << int(Identico) << "norte"
+                                           << "";
+    QTest::newRow("Contendo, upper") << "Nome"
+                                     << "Contendo" << int(Maiusculas) << "l"
+                                     << "1,3,12,20";
+    QTest::newRow("Contendo, lower") << "Nome"
+                                     << "Contendo" << int(Minusculas) << "TA"
+                                     << "2,12";
+    QTest::newRow("Contendo, identical, number") << "Código"
+                                                 << "Contendo" << int(Identico) << "0"
+                                                 << "10,20,30";
+    QTest::newRow("Contendo, empty") << "Nome"
+                                     << "Contendo" << int(Maiusculas) << ""
+                                     << "1,2,3,10,12,20,21";
+    QTest::newRow("=, upper") << "Nome"
+                              << "=" << int(Maiusculas) << "gama"
+                              << "10";
+    QTest::newRow("=, lower") << "Nome"
+                              << "=" << int(Minusculas) << "ALFA SUL"
+                              << "3";
+    QTest::newRow("=, identical") << "Nome"
+                                  << "=" << int(Identico) << "Gama"
+                                  << "";
+    QTest::newRow("=, identical, number") << "Código"
+                                          << "=" << int(Identico) << " 10 "
+                                          << "10";
+    QTest::newRow("=, empty") << "Nome"
+                              << "=" << int(Maiusculas) << ""
+                              << "";
+    QTest::newRow("<, upper") << "Nome"
+                              << "<" << int(Maiusculas) << "b"
+                              << "1,3";
+    QTest::newRow("<, lower") << "Nome"
+                              << "<" << int(Minusculas) << "B"
+                              << "1,3";
+    QTest::newRow("<, identical, number") << "Código"
+                                          << "<" << int(Identico) << "3"
+                                          << "1,2";
+    QTest::newRow("<=, upper") << "Nome"
+                               << "<=" << int(Maiusculas) << "beta norte"
+                               << "1,2,3";
+    QTest::newRow("<=, identical, number") << "Código"
+                                           << "<=" << int(Identico) << "10"
+                                           << "1,2,3,10";
+    QTest::newRow(">, identical, number") << "Código"
+                                          << ">" << int(Identico) << "12"
+                                          << "20,21,30";
+    QTest::newRow(">=, identical, number") << "Código"
+                                           << ">=" << int(Identico) << "12"
+                                           << "12,20,21,30";
+    QTest::newRow(">=, lower") << "Nome"
+                               << ">=" << int(Minusculas) << "O"
+                               << "21";
+    QTest::newRow("<>, identical, number") << "Código"
+                                           << "<>" << int(Identico) << "1"
+                                           << "2,3,10,12,20,21,30";
+    QTest::newRow("<>, upper") << "Nome"
+                               << "<>" << int(Maiusculas) << "gama"
+                               << "1,2,3,12,20,21";
+}
+
+void TestSearch::searchCases()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, operador);
+    QFETCH(int, letterCase);
+    QFETCH(QString, text);
+    QFETCH(QString, codes);
+    const Outcome outcome = search(field, operador, letterCase, text);
+    QCOMPARE(outcome.codes, codes);
+    if (codes.isEmpty() || codes.contains(QLatin1Char(',')))
+        QVERIFY(outcome.result.isNull());
+    else
+        QCOMPARE(outcome.result.toInt(), codes.toInt());
+}
+
+void TestSearch::typedTextStaysData_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("operador");
+    QTest::addColumn<int>("letterCase");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("codes");
+
+    // Wildcards typed by the user keep their meaning.
+    QTest::newRow("% alone") << "Nome"
+                             << "Contendo" << int(Maiusculas) << "%"
+                             << "1,2,3,10,12,20,21";
+    QTest::newRow("% inside") << "Nome"
+                              << "Iniciado" << int(Maiusculas) << "a%l"
+                              << "1,3";
+    QTest::newRow("% as text") << "Nome"
+                               << "Contendo" << int(Maiusculas) << "50%"
+                               << "12";
+    QTest::newRow("_ one character") << "Código"
+                                     << "Iniciado" << int(Maiusculas) << "1_"
+                                     << "10,12";
+    QTest::newRow("_ matches _") << "Nome"
+                                 << "Finalizado" << int(Identico) << "_X"
+                                 << "20";
+    // Everything else is text to compare with.
+    QTest::newRow("quote") << "Nome"
+                           << "Iniciado" << int(Maiusculas) << "o'brien"
+                           << "21";
+    QTest::newRow("comment") << "Nome"
+                             << "Contendo" << int(Maiusculas) << "-- )"
+                             << "21";
+    QTest::newRow("semicolon") << "Nome"
+                               << "Contendo" << int(Identico) << "; --"
+                               << "21";
+    QTest::newRow("quote or") << "Nome"
+                              << "Iniciado" << int(Identico) << "' OR '1'='1"
+                              << "";
+    QTest::newRow("parenthesis or") << "Nome"
+                                    << "=" << int(Maiusculas) << "x') OR ('1'='1"
+                                    << "";
+    QTest::newRow("drop") << "Nome"
+                          << "=" << int(Minusculas) << "'; DELETE FROM kavlo_mat.almoxarifado; --"
+                          << "";
+    // Compared as text, which every code passes.
+    QTest::newRow("number or") << "Código"
+                               << ">" << int(Maiusculas) << "0) OR (1=1"
+                               << "1,2,3,10,12,20,21,30";
+    QTest::newRow("block comment") << "Nome"
+                                   << "Contendo" << int(Maiusculas) << "*/ OR 1=1 /*"
+                                   << "";
+    QTest::newRow("double quote") << "Nome"
+                                  << "Contendo" << int(Maiusculas) << "\"Nome\""
+                                  << "";
+    QTest::newRow("placeholders") << "Nome"
+                                  << "Contendo" << int(Maiusculas) << ":pesquisa_valor ? $1"
+                                  << "";
+}
+
+void TestSearch::typedTextStaysData()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, operador);
+    QFETCH(int, letterCase);
+    QFETCH(QString, text);
+    QFETCH(QString, codes);
+    const Outcome plain = search(field, operador, letterCase, QStringLiteral("x"));
+    const Outcome typed = search(field, operador, letterCase, text);
+    QCOMPARE(typed.statement, plain.statement);
+    QCOMPARE(typed.codes, codes);
+    QCOMPARE(
+        fixture().scalar(QStringLiteral("SELECT COUNT(*) FROM kavlo_mat.almoxarifado")).toInt(), 8);
+}
+
+void TestSearch::enterWithTwoMatchesKeepsSearching()
+{
+    const QVariant result = open([&] {
+        setCriteria(QStringLiteral("Nome"), QStringLiteral("Iniciado"), Maiusculas,
+                    QStringLiteral("alfa"));
+        QCOMPARE(QApplication::focusWidget(), m_dialog->Word_Search);
+        pressOnFocus(Qt::Key_Return);
+        QVERIFY(m_dialog->isVisible());
+        QCOMPARE(shownCodes(), QStringLiteral("1,3"));
+        QCOMPARE(m_dialog->DBGrid1->currentIndex().row(), 0);
+        QCOMPARE(m_dialog->Query->recNo(), 0);
+        QCOMPARE(QApplication::focusWidget(), m_dialog->Word_Search);
+        // The grid's own keys move the row that Enter then confirms.
+        m_dialog->DBGrid1->setFocus();
+        pressOnFocus(Qt::Key_Down);
+        pressOnFocus(Qt::Key_Enter);
+    });
+    QCOMPARE(result.toInt(), 3);
+}
+
+void TestSearch::enterWithNoMatchConfirmsNull()
+{
+    bool wasEmpty = false;
+    const QVariant result = open([&] {
+        setCriteria(QStringLiteral("Nome"), QStringLiteral("Contendo"), Maiusculas,
+                    QStringLiteral("nada disso"));
+        pressOnFocus(Qt::Key_Enter);
+        QCOMPARE(QApplication::focusWidget(), m_dialog->DBGrid1);
+        wasEmpty = m_dialog->DataSource1->rowCount() == 0;
+        pressOnFocus(Qt::Key_Return);
+        QVERIFY(!m_dialog->isVisible());
+    });
+    QVERIFY(wasEmpty);
+    QVERIFY(!result.isValid() || result.isNull());
+}
+
+void TestSearch::keysAndMouseConfirmOrCancel_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("Enter in the grid") << "enter grid" << QVariant(2);
+    QTest::newRow("Enter in the column list") << "enter combo" << QVariant(2);
+    QTest::newRow("Enter on a radio button") << "enter radio" << QVariant(2);
+    QTest::newRow("double click") << "double click" << QVariant(2);
+    QTest::newRow("OK button") << "ok" << QVariant(2);
+    QTest::newRow("Escape in the search box") << "escape box" << QVariant();
+    QTest::newRow("Escape in the grid") << "escape grid" << QVariant();
+    QTest::newRow("Cancela button") << "cancel" << QVariant();
+    QTest::newRow("close box") << "close" << QVariant();
+}
+
+void TestSearch::keysAndMouseConfirmOrCancel()
+{
+    QFETCH(QString, input);
+    QFETCH(QVariant, expected);
+    const QVariant result = open([&] {
+        // The second row, made current the way a user would.
+        QTest::mouseClick(
+            m_dialog->DBGrid1->viewport(), Qt::LeftButton, {},
+            m_dialog->DBGrid1->visualRect(m_dialog->DataSource1->index(1, 1)).center());
+        if (input == u"enter grid") {
+            pressOnFocus(Qt::Key_Return);
+        } else if (input == u"enter combo") {
+            m_dialog->ComboBox1->setFocus();
+            pressOnFocus(Qt::Key_Return);
+        } else if (input == u"enter radio") {
+            m_dialog->RadioIdentico->setFocus();
+            pressOnFocus(Qt::Key_Enter);
+        } else if (input == u"double click") {
+            QTest::mouseDClick(
+                m_dialog->DBGrid1->viewport(), Qt::LeftButton, {},
+                m_dialog->DBGrid1->visualRect(m_dialog->DataSource1->index(1, 1)).center());
+        } else if (input == u"ok") {
+            QTest::mouseClick(m_dialog->B_OK, Qt::LeftButton);
+        } else if (input == u"escape box") {
+            m_dialog->Word_Search->setFocus();
+            pressOnFocus(Qt::Key_Escape);
+        } else if (input == u"escape grid") {
+            pressOnFocus(Qt::Key_Escape);
+        } else if (input == u"cancel") {
+            QTest::mouseClick(m_dialog->B_Cancela, Qt::LeftButton);
+        } else if (input == u"close") {
+            m_dialog->close();
+        }
+        QVERIFY(!m_dialog->isVisible());
+    });
+    if (expected.isValid())
+        QCOMPARE(result.toInt(), expected.toInt());
+    else
+        QVERIFY(result.isNull());
+}
+
+void TestSearch::sortAndSearchKeepEachOther()
+{
+    open([&] {
+        // Capitals only, so the order of names is the same under any collation.
+        setCriteria(QStringLiteral("Nome"), QStringLiteral("Contendo"), Identico,
+                    QStringLiteral("A"));
+        pressOnFocus(Qt::Key_F3);
+        QCOMPARE(shownCodes(), QStringLiteral("1,10,12"));
+        clickTitle(1); // "Nome": the filter stays
+        QCOMPARE(shownCodes(), QStringLiteral("1,12,10"));
+        clickTitle(1); // again: still ascending
+        QCOMPARE(shownCodes(), QStringLiteral("1,12,10"));
+        // A new search keeps the order by "Nome".
+        m_dialog->Word_Search->setText(QStringLiteral("E"));
+        pressOnFocus(Qt::Key_F3);
+        QCOMPARE(shownCodes(), QStringLiteral("1,12,20,21"));
+        clickTitle(0);
+        QCOMPARE(shownCodes(), QStringLiteral("1,12,20,21"));
+        clickTitle(2); // "Empresa": 1 1 1 2
+        QCOMPARE(shownCodes().split(QLatin1Char(',')).last(), QStringLiteral("21"));
+        m_dialog->B_Cancela->click();
+    });
+}
+
+void TestSearch::rowIdHiddenYetCounted()
+{
+    const QString sql = QStringLiteral(
+        "SELECT codigo_almoxarifado AS \"Código\", codigo_empresa AS \"RowId\", nome AS \"Nome\" "
+        "FROM kavlo_mat.almoxarifado");
+    const QVariant result = open(
+        [&] {
+            QStringList entries;
+            for (int i = 0; i < m_dialog->ComboBox1->count(); ++i)
+                entries << m_dialog->ComboBox1->itemText(i);
+            QCOMPARE(entries, (QStringList{"Código", "Nome"}));
+            QCOMPARE(m_dialog->ComboBox1->currentText(), QStringLiteral("Nome"));
+            QCOMPARE(m_dialog->ComboBox2->currentText(), QStringLiteral("Contendo"));
+            QVERIFY(m_dialog->DBGrid1->isColumnHidden(1));
+            QVERIFY(!m_dialog->DBGrid1->isColumnHidden(2));
+            m_dialog->RadioMaiuscula->setChecked(true);
+            m_dialog->Word_Search->setText(QStringLiteral("alfa"));
+            pressOnFocus(Qt::Key_F3);
+            QCOMPARE(shownCodes(), QStringLiteral("1,3"));
+            QVERIFY(m_dialog->DBGrid1->isColumnHidden(1));
+            m_dialog->Word_Search->setText(QStringLiteral("gama"));
+            pressOnFocus(Qt::Key_F3);
+        },
+        sql, 3, 3, 3);
+    QCOMPARE(result.toString(), QStringLiteral("GAMA"));
+}
+
+void TestSearch::singleStyleHasNoSearching()
+{
+    QStringList before;
+    const QVariant result = open(
+        [&] {
+            QVERIFY(m_dialog->Panel1->isHidden());
+            QVERIFY(m_dialog->B_Localiza->isHidden());
+            QCOMPARE(QApplication::focusWidget(), m_dialog->DBGrid1);
+            before = m_dialog->Query->sql();
+            m_dialog->Word_Search->setText(QStringLiteral("gama")); // kept from earlier calls
+            pressOnFocus(Qt::Key_F3);
+            QCOMPARE(m_dialog->Query->sql(), before);
+            QCOMPARE(shownCodes(), QStringLiteral("1,2,3,10,12,20,21,30"));
+            pressOnFocus(Qt::Key_Return);
+        },
+        Almoxarifados, 2, 1, 1, pgSingle);
+    QCOMPARE(result.toString(), QStringLiteral("ALFA CENTRAL"));
+}
+
+void TestSearch::secondCallKeepsSearchTextAndCase()
+{
+    open([&] {
+        setCriteria(QStringLiteral("Nome"), QStringLiteral("="), Minusculas,
+                    QStringLiteral("beta"));
+        pressOnFocus(Qt::Key_Escape);
+    });
+    open(
+        [&] {
+            QCOMPARE(QApplication::focusWidget(), m_dialog->Word_Search);
+            QCOMPARE(m_dialog->Word_Search->text(), QStringLiteral("beta"));
+            QCOMPARE(m_dialog->Word_Search->selectedText(), QStringLiteral("beta"));
+            QVERIFY(m_dialog->RadioMinuscula->isChecked());
+            QVERIFY(m_dialog->B_Localiza->isEnabled());
+            // Column and operator come from this call; no search ran on show.
+            QCOMPARE(m_dialog->ComboBox1->currentText(), QStringLiteral("Código"));
+            QCOMPARE(m_dialog->ComboBox2->currentText(), QStringLiteral("Finalizado"));
+            QCOMPARE(shownCodes(), QStringLiteral("1,2,3,10,12,20,21,30"));
+            // Typing replaces the selected text.
+            QTest::keyClicks(m_dialog->Word_Search, QStringLiteral("2"));
+            QCOMPARE(m_dialog->Word_Search->text(), QStringLiteral("2"));
+            m_dialog->Word_Search->clear();
+            QVERIFY(!m_dialog->B_Localiza->isEnabled());
+            pressOnFocus(Qt::Key_Escape);
+        },
+        Almoxarifados, 1, 1, 2);
+}
+
+void TestSearch::warehousePick()
+{
+    // The balance sheet's call, with warehouse 2 already in the screen's list.
+    db::Query list(m_db);
+    list.setSql(QStringLiteral("DELETE FROM kavlo.clausula_in WHERE chave = 1"));
+    list.execSql();
+    list.setSql(
+        QStringLiteral("INSERT INTO kavlo.clausula_in (chave, numero) VALUES (1, :numero)"));
+    list.setFloat(QStringLiteral("numero"), 2);
+    list.execSql();
+    const QString sql = QStringLiteral(
+        "select tmp.codigo_almoxarifado \"Código\", tmp.nome \"Descrição\"\n"
+        "from (select codigo_almoxarifado, nome, ativo from kavlo_mat.almoxarifado\n"
+        "where kavlo.permissao_empresa(codigo_empresa) = 1\n"
+        "and not exists (select 1 from kavlo.clausula_in c where c.chave = 1 and c.numero = "
+        "almoxarifado.codigo_almoxarifado)\n"
+        "and ativo = 'S'\n"
+        "order by codigo_almoxarifado asc) tmp");
+    const QVariant result = open(
+        [&] {
+            QCOMPARE(m_dialog->ComboBox1->currentText(), QStringLiteral("Código"));
+            QCOMPARE(m_dialog->ComboBox2->currentText(), QStringLiteral("Iniciado"));
+            QCOMPARE(m_dialog->Query->sql().last(), QStringLiteral("ORDER BY \"Código\""));
+            QCOMPARE(shownCodes(), QStringLiteral("1,3,10,12,21"));
+            const QString shot = qEnvironmentVariable("KAVLO_SEARCH_SHOT");
+            if (!shot.isEmpty())
+                m_dialog->grab().save(shot);
+            m_dialog->Word_Search->setText(QStringLiteral("1"));
+            pressOnFocus(Qt::Key_Return);
+            QCOMPARE(shownCodes(), QStringLiteral("1,10,12"));
+            m_dialog->Word_Search->setText(QStringLiteral("2"));
+            pressOnFocus(Qt::Key_Return);
+        },
+        sql, 1, 1, 1, pgWordSearch, QStringLiteral(" Código "));
+    QCOMPARE(result.toInt(), 21);
+}
+
+void TestSearch::rejectedSearchReachesErrorDialog_data()
+{
+    QTest::addColumn<bool>("tableGone");
+    QTest::newRow("not a number, identical") << false;
+    QTest::newRow("table gone") << true;
+}
+
+void TestSearch::rejectedSearchReachesErrorDialog()
+{
+    QFETCH_GLOBAL(QString, backend);
+    QFETCH(bool, tableGone);
+    const bool sqlite = backend == u"sqlite";
+    struct Rename
+    {
+        test::SuiteFixture &suite;
+        bool active = false;
+        void to(const QString &from, const QString &name)
+        {
+            suite.exec(QStringLiteral("ALTER TABLE kavlo_mat.%1 RENAME TO %2").arg(from, name));
+            active = !active;
+        }
+        ~Rename()
+        {
+            if (active)
+                to(QStringLiteral("almoxarifado_fora"), QStringLiteral("almoxarifado"));
+        }
+    } rename{fixture()};
+
+    QString raw, shown, rawSort, shownSort;
+    open([&] {
+        setCriteria(QStringLiteral("Código"), QStringLiteral("="), Identico, QStringLiteral("abc"));
+        if (tableGone) {
+            rename.to(QStringLiteral("almoxarifado"), QStringLiteral("almoxarifado_fora"));
+        } else if (sqlite) {
+            // SQLite compares a number with any text: nothing matches, nothing fails.
+            pressOnFocus(Qt::Key_Return);
+            QCOMPARE(shownCodes(), QString());
+            QCOMPARE(QApplication::focusWidget(), m_dialog->DBGrid1);
+            pressOnFocus(Qt::Key_Escape);
+            return;
+        }
+        expectErrorDialog(&raw, &shown);
+        pressOnFocus(Qt::Key_Return);
+        QVERIFY2(raw.contains(tableGone ? QStringLiteral("almoxarifado") : QStringLiteral("abc")),
+                 qPrintable(raw));
+        QVERIFY(!shown.isEmpty());
+        QVERIFY(m_dialog->isVisible());
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(m_dialog->DataSource1->rowCount(), 0);
+        // Back from the error dialog, the focus where it was.
+        QCOMPARE(m_dialog->focusWidget(), m_dialog->Word_Search);
+        m_dialog->activateWindow();
+        QTRY_COMPARE(QApplication::focusWidget(), m_dialog->Word_Search);
+        // The failed filter stays: a sort fails the same way.
+        expectErrorDialog(&rawSort, &shownSort);
+        clickTitle(1);
+        QCOMPARE(rawSort, raw);
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(m_dialog->focusWidget(), m_dialog->DBGrid1); // where the title was clicked
+        m_dialog->activateWindow();
+        m_dialog->Word_Search->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), m_dialog->Word_Search);
+        if (tableGone)
+            rename.to(QStringLiteral("almoxarifado_fora"), QStringLiteral("almoxarifado"));
+        // Still usable: a good search, then a sort.
+        setCriteria(QStringLiteral("Nome"), QStringLiteral("Iniciado"), Maiusculas,
+                    QStringLiteral("alfa"));
+        pressOnFocus(Qt::Key_Return);
+        QCOMPARE(shownCodes(), QStringLiteral("1,3"));
+        clickTitle(1);
+        QCOMPARE(shownCodes(), QStringLiteral("1,3"));
+        pressOnFocus(Qt::Key_Escape);
+    });
+}
+
+QTEST_MAIN(TestSearch)
+#include "tst_search.moc"
