@@ -245,12 +245,18 @@ QVariant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int Defau
     QList<kavlo::ui::GridColumn> columns;
     m_columnKinds.clear();
     for (int i = 0; i < fields.size(); ++i) {
-        columns.append({fields.at(i), fields.at(i)});
-        m_columnKinds.append(q.recordCount() > 0 ? kavlo::dialogs::columnKindOf(q.value(i))
-                                                 : ColumnKind::Unknown);
+        const ColumnKind kind =
+            q.recordCount() > 0 ? kavlo::dialogs::columnKindOf(q.value(i)) : ColumnKind::Unknown;
+        m_columnKinds.append(kind);
+        kavlo::ui::GridColumn column{fields.at(i), fields.at(i)};
+        if (kind == ColumnKind::Number)
+            column.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        column.isDate = kind == ColumnKind::Date || kind == ColumnKind::DateTime;
+        columns.append(column);
     }
     DataSource1->setColumns(columns);
     QueryAfterOpen();
+    DBGrid1->resizeColumnsToContents();
 
     if (Style == pgWordSearch) {
         B_Localiza->show();
