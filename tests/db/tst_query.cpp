@@ -31,6 +31,8 @@ private Q_SLOTS:
     void typedValuesRoundTrip();
     void namesIgnoreCaseAndRepeat();
     void unknownParameterNamed();
+    void valueOfTheWrongTypeNamed_data();
+    void valueOfTheWrongTypeNamed();
     void unboundParameterNamedAndNothingRuns();
     void fieldsByName();
     void emptyTextIsNull();
@@ -145,6 +147,41 @@ void TestQuery::unknownParameterNamed()
         QFAIL("binding a name the statement does not hold must fail");
     } catch (const db::DatabaseError &e) {
         QVERIFY2(e.message().contains(QStringLiteral("DATA_BASE")), qPrintable(e.message()));
+    }
+}
+
+void TestQuery::valueOfTheWrongTypeNamed_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("float from text") << int(db::ParamType::Float) << QVariant("12x") << false;
+    QTest::newRow("float infinite") << int(db::ParamType::Float) << QVariant(qInf()) << false;
+    QTest::newRow("float from number text") << int(db::ParamType::Float) << QVariant("12.5") << true;
+    QTest::newRow("integer with a fraction") << int(db::ParamType::Integer) << QVariant(1.5) << false;
+    QTest::newRow("integer from letters") << int(db::ParamType::Integer) << QVariant("abc") << false;
+    QTest::newRow("date from letters") << int(db::ParamType::DateTime) << QVariant("ontem") << false;
+    QTest::newRow("date from 31 February") << int(db::ParamType::DateTime) << QVariant("31/02/2026") << false;
+    QTest::newRow("date from text") << int(db::ParamType::DateTime) << QVariant("28/02/2026") << true;
+    QTest::newRow("date from a date") << int(db::ParamType::DateTime) << QVariant(QDate(2026, 2, 28)) << true;
+    QTest::newRow("null of any type") << int(db::ParamType::Integer) << QVariant() << true;
+}
+
+void TestQuery::valueOfTheWrongTypeNamed()
+{
+    QFETCH(int, type);
+    QFETCH(QVariant, value);
+    QFETCH(bool, accepted);
+    Query q(m_db);
+    q.setSql(QStringLiteral("select :Valor v from dual"));
+    try {
+        q.bind(QStringLiteral("VALOR"), db::ParamType(type), value);
+        QVERIFY(accepted);
+        q.open();
+        QCOMPARE(q.recordCount(), 1);
+    } catch (const db::DatabaseError &e) {
+        QVERIFY2(!accepted, qPrintable(e.message()));
+        QVERIFY(e.message().contains(QStringLiteral("VALOR")));
     }
 }
 

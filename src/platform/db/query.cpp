@@ -58,6 +58,52 @@ QVariant nullOf(ParamType type)
     return {};
 }
 
+// A value that the bound type cannot hold is refused here, naming the parameter, instead of
+// reaching the database as 0 or an empty date.
+QVariant checkedValue(const QString &name, ParamType type, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    bool ok = true;
+    QVariant checked = value;
+    switch (type) {
+    case ParamType::Float: {
+        const double d = value.toDouble(&ok);
+        ok = ok && std::isfinite(d);
+        checked = d;
+        break;
+    }
+    case ParamType::Integer: {
+        const double d = value.toDouble(&ok);
+        ok = ok && d == std::trunc(d) && std::abs(d) < 9.0e15;
+        checked = qlonglong(d);
+        break;
+    }
+    case ParamType::DateTime:
+        if (value.typeId() == QMetaType::QDate) {
+            checked = value.toDate().startOfDay();
+            ok = value.toDate().isValid();
+        } else if (value.typeId() == QMetaType::QString) {
+            const auto parsed = DayDateTime::fromText(value.toString());
+            const auto iso = parsed ? parsed : DayDateTime::fromIsoText(value.toString());
+            ok = iso.has_value();
+            checked = ok ? QVariant::fromValue(iso->toDateTime()) : QVariant();
+        } else {
+            ok = value.toDateTime().isValid();
+            checked = value.toDateTime();
+        }
+        break;
+    case ParamType::String:
+        ok = value.canConvert<QString>();
+        checked = value.toString();
+        break;
+    }
+    if (!ok)
+        throw DatabaseError(QStringLiteral("Valor inválido para o parâmetro \"%1\": \"%2\"")
+                                .arg(name, value.toString()));
+    return checked;
+}
+
 } // namespace
 
 // ---- Field -------------------------------------------------------------------------------
@@ -203,14 +249,12 @@ void Query::bind(const QString &name, ParamType type, const QVariant &value)
     if (it == m_params.end())
         throw DatabaseError(QStringLiteral("Parâmetro \"%1\" não existe na instrução").arg(name));
     it->type = type;
-    it->value = value;
+    it->value = checkedValue(name, type, value);
     it->bound = true;
 }
 
 void Query::setFloat(const QString &name, double value)
 {
-    if (!std::isfinite(value))
-        throw DatabaseError(QStringLiteral("Valor inválido para o parâmetro \"%1\"").arg(name));
     bind(name, ParamType::Float, value);
 }
 
