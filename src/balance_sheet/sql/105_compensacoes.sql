@@ -8,18 +8,22 @@ SELECT 1 AS codigo_grande_grupo, 'ATIVO' AS descricao_grande_grupo,
 FROM kavlo_fin.recebimento_titulo r
 JOIN kavlo_fin.titulo_receber t ON t.sequencial_titulo_receber = r.sequencial_titulo_receber
 JOIN kavlo_fin.movimento_bancario mb ON mb.sequencial_movimento_bancario = r.sequencial_movimento_bancario
-JOIN kavlo_fin.cliente cl ON cl.codigo_cliente = t.codigo_cliente
-JOIN kavlo_fin.especie_cobranca ec ON ec.id_especie_cobranca = t.id_especie_cobranca
-JOIN kavlo_fin.especie_titulo et ON et.sequencial_especie_titulo = t.sequencial_especie_titulo
-JOIN kavlo_fis.conta_contabil ctb ON ctb.conta = t.codigo_empenho
-JOIN kavlo_fin.tipo_baixa tb ON tb.codigo_tipo_baixa = r.codigo_tipo_baixa
-JOIN kavlo_fin.conta_corrente cc ON cc.sequencial_conta_corrente = mb.sequencial_conta_corrente
 LEFT JOIN kavlo_fin.relacionamento_titulo_receber rel ON rel.sequencial_titulo_receber = t.sequencial_titulo_receber
 LEFT JOIN kavlo_mat.nota_saida ns ON ns.sequencial_nota_saida = rel.sequencial_nota_saida
 WHERE t.codigo_empresa = 1
   AND t.origem IN ('F', 'O')
   AND r.data BETWEEN @MONTH_START(:data_final) AND :data_final
   AND mb.data > :data_final
+  -- The rows each of these must find are unique by key, so testing that they exist keeps the
+  -- inner joins' meaning while the receipts of the month drive the search.
+  AND EXISTS (SELECT 1 FROM kavlo_fin.cliente cl WHERE cl.codigo_cliente = t.codigo_cliente)
+  AND EXISTS (SELECT 1 FROM kavlo_fin.especie_cobranca ec WHERE ec.id_especie_cobranca = t.id_especie_cobranca)
+  AND EXISTS (SELECT 1 FROM kavlo_fin.especie_titulo et
+              WHERE et.sequencial_especie_titulo = t.sequencial_especie_titulo)
+  AND EXISTS (SELECT 1 FROM kavlo_fis.conta_contabil ctb WHERE ctb.conta = t.codigo_empenho)
+  AND EXISTS (SELECT 1 FROM kavlo_fin.tipo_baixa tb WHERE tb.codigo_tipo_baixa = r.codigo_tipo_baixa)
+  AND EXISTS (SELECT 1 FROM kavlo_fin.conta_corrente cc
+              WHERE cc.sequencial_conta_corrente = mb.sequencial_conta_corrente)
   AND NOT EXISTS (SELECT 1 FROM kavlo_fin.credito_identificado ci
                   WHERE ci.id_recebimento_titulo = r.id_recebimento_titulo)
   AND (ns.situacao = 'I' OR ns.situacao IS NULL)
