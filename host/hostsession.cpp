@@ -14,12 +14,12 @@ using kavlo::db::DatabaseError;
 
 void HostSession::open(const QString &location, const QString &user)
 {
-    kavlo::db::ConnectionSpec spec = kavlo::db::ConnectionSpec::parse(location);
+    kavlo::db::ConnectionSpec target = kavlo::db::ConnectionSpec::parse(location);
     if (!user.isEmpty())
-        spec.user = user;
+        target.user = user;
     if (qEnvironmentVariableIsSet("KAVLO_HOST_PASSWORD"))
-        spec.password = qEnvironmentVariable("KAVLO_HOST_PASSWORD");
-    kavlo::db::openConnection(spec, connectionName());
+        target.password = qEnvironmentVariable("KAVLO_HOST_PASSWORD");
+    kavlo::db::openConnection(target, connectionName());
 }
 
 void HostSession::close()

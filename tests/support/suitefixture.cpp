@@ -60,8 +60,8 @@ SuiteFixture::SuiteFixture(const QString &backend) : m_backend(backend)
     if (backend == u"sqlite") {
         m_dialect = db::Dialect::Sqlite;
         m_dir = std::make_unique<QTemporaryDir>();
-        db::ConnectionSpec spec = db::ConnectionSpec::parse(QStringLiteral("sqlite:") + m_dir->path());
-        QSqlDatabase db = db::openConnection(spec, m_adminName, db::OpenMode::CreateIfMissing);
+        db::ConnectionSpec target = db::ConnectionSpec::parse(QStringLiteral("sqlite:") + m_dir->path());
+        QSqlDatabase db = db::openConnection(target, m_adminName, db::OpenMode::CreateIfMissing);
         suite::createSuite(db, m_dialect);
         return;
     }
@@ -74,9 +74,9 @@ SuiteFixture::SuiteFixture(const QString &backend) : m_backend(backend)
         db.close();
     }
     QSqlDatabase::removeDatabase(m_adminName + QStringLiteral("-m"));
-    db::ConnectionSpec spec = maintenance;
-    spec.database = m_pgDatabase;
-    QSqlDatabase db = db::openConnection(spec, m_adminName);
+    db::ConnectionSpec target = maintenance;
+    target.database = m_pgDatabase;
+    QSqlDatabase db = db::openConnection(target, m_adminName);
     suite::createSuite(db, m_dialect);
 }
 
@@ -110,9 +110,9 @@ QString SuiteFixture::location() const
 {
     if (m_dialect == db::Dialect::Sqlite)
         return QStringLiteral("sqlite:") + m_dir->path();
-    db::ConnectionSpec spec = postgresSpec();
-    QString host = spec.host.isEmpty() ? qEnvironmentVariable("PGHOST", QStringLiteral("localhost")) : spec.host;
-    const int port = spec.port > 0 ? spec.port : qEnvironmentVariable("PGPORT", QStringLiteral("5432")).toInt();
+    db::ConnectionSpec target = postgresSpec();
+    QString host = target.host.isEmpty() ? qEnvironmentVariable("PGHOST", QStringLiteral("localhost")) : target.host;
+    const int port = target.port > 0 ? target.port : qEnvironmentVariable("PGPORT", QStringLiteral("5432")).toInt();
     return QStringLiteral("postgresql://%1:%2/%3").arg(host).arg(port).arg(m_pgDatabase);
 }
 
@@ -129,10 +129,10 @@ QString SuiteFixture::openUserConnection(const QString &connectionName, const QS
     }
     QSqlDatabase adminDb = admin();
     suite::grantUser(adminDb, m_dialect, user, password, empresas);
-    db::ConnectionSpec spec = db::ConnectionSpec::parse(location());
-    spec.user = user;
-    spec.password = password;
-    db::openConnection(spec, connectionName);
+    db::ConnectionSpec target = db::ConnectionSpec::parse(location());
+    target.user = user;
+    target.password = password;
+    db::openConnection(target, connectionName);
     m_connections << connectionName;
     return connectionName;
 }

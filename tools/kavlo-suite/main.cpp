@@ -92,20 +92,20 @@ int main(int argc, char *argv[])
         if (!seedOk)
             throw db::DatabaseError(QStringLiteral("Semente inválida: %1").arg(parser.value(seed)));
 
-        db::ConnectionSpec spec = parser.isSet(sqlite)
+        db::ConnectionSpec target = parser.isSet(sqlite)
                                       ? db::ConnectionSpec::parse(QStringLiteral("sqlite:") + parser.value(sqlite))
                                       : db::ConnectionSpec::parse(parser.value(postgres));
-        const db::Dialect dialect = db::dialectForDriver(spec.driver);
+        const db::Dialect dialect = db::dialectForDriver(target.driver);
         const db::OpenMode mode = command == u"create" && dialect == db::Dialect::Sqlite
                                       ? db::OpenMode::CreateIfMissing
                                       : db::OpenMode::ExistingOnly;
         {
-            QSqlDatabase db = db::openConnection(spec, QStringLiteral("kavlo-suite"), mode);
+            QSqlDatabase db = db::openConnection(target, QStringLiteral("kavlo-suite"), mode);
             QElapsedTimer timer;
             timer.start();
             if (command == u"create") {
                 suite::createSuite(db, dialect);
-                out() << "Suite database created at " << spec.displayName() << Qt::endl;
+                out() << "Suite database created at " << target.displayName() << Qt::endl;
             }
             if (command == u"grant-user") {
                 if (!parser.isSet(user))

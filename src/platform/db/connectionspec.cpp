@@ -27,28 +27,28 @@ const QStringList &suiteSchemas()
 ConnectionSpec ConnectionSpec::parse(const QString &location)
 {
     const QString text = location.trimmed();
-    ConnectionSpec spec;
+    ConnectionSpec target;
     if (text.startsWith(u"sqlite:")) {
-        spec.driver = QStringLiteral("QSQLITE");
-        spec.database = text.mid(7);
-        if (spec.database.startsWith(u"//"))
-            spec.database = spec.database.mid(2);
-        if (spec.database.isEmpty())
+        target.driver = QStringLiteral("QSQLITE");
+        target.database = text.mid(7);
+        if (target.database.startsWith(u"//"))
+            target.database = target.database.mid(2);
+        if (target.database.isEmpty())
             throw DatabaseError(QStringLiteral("Endereço SQLite sem pasta: %1").arg(text));
-        return spec;
+        return target;
     }
     if (text.startsWith(u"odbc:")) {
-        spec.driver = QStringLiteral("QODBC");
-        spec.database = text.mid(5);
-        if (spec.database.isEmpty())
+        target.driver = QStringLiteral("QODBC");
+        target.database = text.mid(5);
+        if (target.database.isEmpty())
             throw DatabaseError(QStringLiteral("Endereço ODBC sem fonte de dados: %1").arg(text));
-        return spec;
+        return target;
     }
     if (text.startsWith(u"postgresql:") || text.startsWith(u"postgres:")) {
-        spec.driver = QStringLiteral("QPSQL");
+        target.driver = QStringLiteral("QPSQL");
         const qsizetype colon = text.indexOf(QLatin1Char(':'));
         if (text.mid(colon + 1).isEmpty())
-            return spec; // everything from libpq's environment
+            return target; // everything from libpq's environment
         const QUrl url(text, QUrl::StrictMode);
         if (!url.isValid() || !text.mid(colon + 1).startsWith(u"//"))
             throw DatabaseError(
@@ -58,12 +58,12 @@ ConnectionSpec ConnectionSpec::parse(const QString &location)
             throw DatabaseError(QStringLiteral(
                 "O endereço PostgreSQL não pode conter senha; use as configurações da instalação "
                 "ou o arquivo de senhas do PostgreSQL"));
-        spec.host = url.host();
-        spec.port = url.port(-1);
-        spec.user = url.userName();
-        spec.database = url.path().mid(1);
-        spec.options = url.query().replace(QLatin1Char('&'), QLatin1Char(';'));
-        return spec;
+        target.host = url.host();
+        target.port = url.port(-1);
+        target.user = url.userName();
+        target.database = url.path().mid(1);
+        target.options = url.query().replace(QLatin1Char('&'), QLatin1Char(';'));
+        return target;
     }
     throw DatabaseError(
         QStringLiteral("Endereço de banco de dados não reconhecido: %1 (use sqlite:PASTA, "
@@ -134,54 +134,54 @@ void prepareSqliteConnection(QSqlDatabase &db, const QString &directory, OpenMod
     }
 }
 
-QSqlDatabase openConnection(const ConnectionSpec &spec, const QString &connectionName,
+QSqlDatabase openConnection(const ConnectionSpec &target, const QString &connectionName,
                             OpenMode mode)
 {
-    if (!QSqlDatabase::isDriverAvailable(spec.driver))
+    if (!QSqlDatabase::isDriverAvailable(target.driver))
         throw DatabaseError(
-            QStringLiteral("Driver %1 do Qt não está instalado").arg(spec.driver));
-    if (spec.driver == u"QSQLITE") {
-        const QDir dir(spec.database);
+            QStringLiteral("Driver %1 do Qt não está instalado").arg(target.driver));
+    if (target.driver == u"QSQLITE") {
+        const QDir dir(target.database);
         const QString main = dir.filePath(QStringLiteral("main.db"));
         if (mode == OpenMode::ExistingOnly && !QFileInfo::exists(main))
             throw DatabaseError(
-                QStringLiteral("Banco de dados do suite não encontrado em %1").arg(spec.database));
-        if (mode == OpenMode::CreateIfMissing && !QDir().mkpath(spec.database))
-            throw DatabaseError(QStringLiteral("Não foi possível criar a pasta %1").arg(spec.database));
+                QStringLiteral("Banco de dados do suite não encontrado em %1").arg(target.database));
+        if (mode == OpenMode::CreateIfMissing && !QDir().mkpath(target.database))
+            throw DatabaseError(QStringLiteral("Não foi possível criar a pasta %1").arg(target.database));
     }
 
-    QSqlDatabase db = QSqlDatabase::addDatabase(spec.driver, connectionName);
-    if (spec.driver == u"QSQLITE") {
-        db.setDatabaseName(QDir(spec.database).filePath(QStringLiteral("main.db")));
+    QSqlDatabase db = QSqlDatabase::addDatabase(target.driver, connectionName);
+    if (target.driver == u"QSQLITE") {
+        db.setDatabaseName(QDir(target.database).filePath(QStringLiteral("main.db")));
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     } else {
-        db.setDatabaseName(spec.database);
-        if (!spec.host.isEmpty())
-            db.setHostName(spec.host);
-        if (spec.port > 0)
-            db.setPort(spec.port);
-        if (!spec.user.isEmpty())
-            db.setUserName(spec.user);
-        if (!spec.password.isEmpty())
-            db.setPassword(spec.password);
-        if (!spec.options.isEmpty())
-            db.setConnectOptions(spec.options);
+        db.setDatabaseName(target.database);
+        if (!target.host.isEmpty())
+            db.setHostName(target.host);
+        if (target.port > 0)
+            db.setPort(target.port);
+        if (!target.user.isEmpty())
+            db.setUserName(target.user);
+        if (!target.password.isEmpty())
+            db.setPassword(target.password);
+        if (!target.options.isEmpty())
+            db.setConnectOptions(target.options);
     }
     auto fail = [&](const QString &message) -> DatabaseError {
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
         return DatabaseError(QStringLiteral("Falha ao conectar em %1: %2")
-                                 .arg(spec.displayName(), scrub(message, spec.password)));
+                                 .arg(target.displayName(), scrub(message, target.password)));
     };
     if (!db.open()) {
         const QSqlError error = db.lastError();
         throw fail(error.databaseText().isEmpty() ? error.text() : error.databaseText());
     }
-    if (spec.driver == u"QSQLITE") {
+    if (target.driver == u"QSQLITE") {
         try {
-            prepareSqliteConnection(db, spec.database, mode);
-            if (!spec.user.isEmpty())
-                kavlo_suite_sqlite_set_user(sqliteHandle(db), spec.user.toUtf8().constData());
+            prepareSqliteConnection(db, target.database, mode);
+            if (!target.user.isEmpty())
+                kavlo_suite_sqlite_set_user(sqliteHandle(db), target.user.toUtf8().constData());
         } catch (const DatabaseError &e) {
             throw fail(e.message());
         }

@@ -32,7 +32,7 @@ enum class OpenMode { ExistingOnly, CreateIfMissing };
 // Opens a connection registered under `connectionName` and prepares it for the suite:
 // SQLite gets its schema files attached and the suite's routines registered.
 // Throws DatabaseError with the driver's message (never the password) on failure.
-QSqlDatabase openConnection(const ConnectionSpec &spec, const QString &connectionName,
+QSqlDatabase openConnection(const ConnectionSpec &target, const QString &connectionName,
                             OpenMode mode = OpenMode::ExistingOnly);
 
 // The schemas of the suite, attached as files "<schema>.db" beside "main.db" in SQLite.

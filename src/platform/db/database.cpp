@@ -115,13 +115,13 @@ void Database::open()
 {
     if (m_state != State::NoHandle)
         return;
-    ConnectionSpec spec = ConnectionSpec::parse(param(QStringLiteral("SERVER NAME")));
+    ConnectionSpec target = ConnectionSpec::parse(param(QStringLiteral("SERVER NAME")));
     if (hasParam(QStringLiteral("USER NAME")))
-        spec.user = param(QStringLiteral("USER NAME"));
-    spec.password = param(QStringLiteral("PASSWORD"));
+        target.user = param(QStringLiteral("USER NAME"));
+    target.password = param(QStringLiteral("PASSWORD"));
     const QString name = QStringLiteral("kavlo-own-login-") + QUuid::createUuid().toString(QUuid::Id128);
     {
-        QSqlDatabase db = openConnection(spec, name);
+        QSqlDatabase db = openConnection(target, name);
         try {
             m_dialect = detectDialect(db);
         } catch (...) {

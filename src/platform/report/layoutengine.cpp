@@ -37,13 +37,13 @@ LayoutEngine::LayoutEngine(const Report &report)
     m_measureDevice.setDotsPerMeterY(dotsPerMeter);
 }
 
-int LayoutEngine::fontIndex(const FontSpec &spec)
+int LayoutEngine::fontIndex(const FontSpec &wanted)
 {
-    const qsizetype known = m_fontSpecs.indexOf(spec);
+    const qsizetype known = m_fontSpecs.indexOf(wanted);
     if (known >= 0)
         return int(known);
-    const QFont font = spec.toFont();
-    m_fontSpecs.append(spec);
+    const QFont font = wanted.toFont();
+    m_fontSpecs.append(wanted);
     m_document.m_fonts.append(font);
     m_metrics.append(QFontMetricsF(font, &m_measureDevice));
     return int(m_fontSpecs.size() - 1);

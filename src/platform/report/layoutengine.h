@@ -64,7 +64,7 @@ private:
 
     void prepare();
     BandPlan planBand(Band *band);
-    int fontIndex(const FontSpec &spec);
+    int fontIndex(const FontSpec &wanted);
     int columnOf(const Element *element, const QString &field) const;
 
     void readRow();
