@@ -67,6 +67,8 @@ private Q_SLOTS:
     void keysAndMouseConfirmOrCancel();
     void sortAndSearchKeepEachOther();
     void rowIdHiddenYetCounted();
+    void oddColumnNamesStayIdentifiers_data();
+    void oddColumnNamesStayIdentifiers();
     void singleStyleHasNoSearching();
     void secondCallKeepsSearchTextAndCase();
     void warehousePick();
@@ -731,6 +733,41 @@ void TestSearch::rowIdHiddenYetCounted()
         },
         sql, 3, 3, 3);
     QCOMPARE(result.toString(), QStringLiteral("GAMA"));
+}
+
+void TestSearch::oddColumnNamesStayIdentifiers_data()
+{
+    QTest::addColumn<QString>("alias"); // as written in the statement
+    QTest::addColumn<QString>("name");  // as the grid and the column list show it
+    QTest::newRow("double quote") << "\"Nome \"\"x\"\"\""
+                                  << "Nome \"x\"";
+    QTest::newRow("apostrophe") << "\"Nome d'x\""
+                                << "Nome d'x";
+    QTest::newRow("comment and colon") << "\"Nome -- :x\""
+                                       << "Nome -- :x";
+}
+
+void TestSearch::oddColumnNamesStayIdentifiers()
+{
+    QFETCH_GLOBAL(QString, backend);
+    QFETCH(QString, alias);
+    QFETCH(QString, name);
+    if (backend == u"sqlite" && name.contains(QLatin1Char('"')))
+        QSKIP("Qt's SQLite driver drops double quotes from the column names it reports");
+    const QString sql = QStringLiteral("SELECT codigo_almoxarifado AS \"Código\", nome AS %1 "
+                                       "FROM kavlo_mat.almoxarifado")
+                            .arg(alias);
+    open(
+        [&] {
+            QCOMPARE(m_dialog->ComboBox1->currentText(), name);
+            setCriteria(name, QStringLiteral("Iniciado"), Maiusculas, QStringLiteral("a"));
+            pressOnFocus(Qt::Key_F3);
+            QCOMPARE(shownCodes(), QStringLiteral("1,3"));
+            clickTitle(1);
+            QCOMPARE(shownCodes(), QStringLiteral("1,3"));
+            m_dialog->B_Cancela->click();
+        },
+        sql, 1, 2, 1, pgWordSearch, name);
 }
 
 void TestSearch::singleStyleHasNoSearching()
