@@ -185,11 +185,10 @@ void TF_PesquisaGlobal5::buildMenus()
                         {QKeySequence(Qt::Key_Escape)}, Qt::WindowShortcut);
     addAction(Pesquisar1);
     addAction(Cancela1);
-    for (QWidget *w : {static_cast<QWidget *>(DBGrid1), static_cast<QWidget *>(ComboBox1),
-                       static_cast<QWidget *>(ComboBox2), static_cast<QWidget *>(RadioMaiuscula),
-                       static_cast<QWidget *>(RadioMinuscula),
-                       static_cast<QWidget *>(RadioIdentico), static_cast<QWidget *>(B_OK),
-                       static_cast<QWidget *>(B_Cancela), static_cast<QWidget *>(B_Localiza)})
+    const QList<QWidget *> confirming = {DBGrid1,        ComboBox1,      ComboBox2,
+                                         RadioMaiuscula, RadioMinuscula, RadioIdentico,
+                                         B_OK,           B_Cancela,      B_Localiza};
+    for (QWidget *w : confirming)
         w->addAction(OK1);
 
     PopupMenu2 = new QMenu(this);
