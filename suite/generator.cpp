@@ -48,8 +48,8 @@ Value money(qint64 cents)
 {
     const QString sign = cents < 0 ? QStringLiteral("-") : QString();
     cents = std::abs(cents);
-    return {sign + QString::number(cents / 100) + QLatin1Char('.')
-            + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'))};
+    return {sign + QString::number(cents / 100) + QLatin1Char('.') +
+            QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'))};
 }
 Value real(double v, int decimals)
 {
@@ -130,7 +130,8 @@ private:
         const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
                                 .arg(batch.table, batch.columns, batch.rows.join(QLatin1Char(',')));
         if (!q.exec(sql))
-            throw DatabaseError(QStringLiteral("%1: %2").arg(batch.table, q.lastError().databaseText()));
+            throw DatabaseError(
+                QStringLiteral("%1: %2").arg(batch.table, q.lastError().databaseText()));
         batch.rows.clear();
     }
 
@@ -151,9 +152,11 @@ public:
         return low + qint64(m_engine() % quint64(high - low + 1));
     }
     bool chance(int percent) { return between(1, 100) <= percent; }
-    QDate dateBetween(QDate first, QDate last) { return first.addDays(between(0, first.daysTo(last))); }
-    template <typename T>
-    const T &pick(const QList<T> &list)
+    QDate dateBetween(QDate first, QDate last)
+    {
+        return first.addDays(between(0, first.daysTo(last)));
+    }
+    template <typename T> const T &pick(const QList<T> &list)
     {
         return list[between(0, list.size() - 1)];
     }
@@ -179,7 +182,8 @@ QByteArray logo(const QColor &color, const QString &initials, bool withGraphicHe
         p.setPen(color);
         font.setPointSize(16);
         p.setFont(font);
-        p.drawText(QRectF(62, 4, 96, 52), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("KAVLO"));
+        p.drawText(QRectF(62, 4, 96, 52), Qt::AlignVCenter | Qt::AlignLeft,
+                   QStringLiteral("KAVLO"));
     }
     QByteArray bmp;
     QBuffer buffer(&bmp);
@@ -199,7 +203,8 @@ QByteArray logo(const QColor &color, const QString &initials, bool withGraphicHe
 
 } // namespace
 
-GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect, const GeneratorOptions &options)
+GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect,
+                                 const GeneratorOptions &options)
 {
     Writer w(db, dialect);
     Random r(options.seed);
@@ -219,12 +224,15 @@ GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect, const Ge
             QStringLiteral("Kavlo Serviços Técnicos Ltda"),
         };
         for (int i = 0; i < empresas.size(); ++i) {
-            w.insert(QStringLiteral("kavlo_fis.empresa"), QStringLiteral("codigo_empresa, razao_social"),
+            w.insert(QStringLiteral("kavlo_fis.empresa"),
+                     QStringLiteral("codigo_empresa, razao_social"),
                      {num(i + 1), text(empresas[i])});
-            w.insert(QStringLiteral("kavlo.usuario_empresa"), QStringLiteral("usuario, codigo_empresa"),
+            w.insert(QStringLiteral("kavlo.usuario_empresa"),
+                     QStringLiteral("usuario, codigo_empresa"),
                      {text(QStringLiteral("KAVLO")), num(i + 1)});
             w.insert(QStringLiteral("kavlo_fin.parametros"),
-                     QStringLiteral("codigo_empresa, ocorrencia_adiantamento"), {num(i + 1), num(7)});
+                     QStringLiteral("codigo_empresa, ocorrencia_adiantamento"),
+                     {num(i + 1), num(7)});
         }
 
         // Banks and accounts.
@@ -244,8 +252,9 @@ GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect, const Ge
                       text(QStringLiteral("AGÊNCIA CENTRO ") + QString::number(agencia))});
         }
         int conta = 0;
-        const QStringList nomesConta = {QStringLiteral("CONTA MOVIMENTO"), QStringLiteral("CONTA COBRANÇA"),
-                                        QStringLiteral("CONTA APLICAÇÃO"), QStringLiteral("CONTA PAGAMENTOS")};
+        const QStringList nomesConta = {
+            QStringLiteral("CONTA MOVIMENTO"), QStringLiteral("CONTA COBRANÇA"),
+            QStringLiteral("CONTA APLICAÇÃO"), QStringLiteral("CONTA PAGAMENTOS")};
         QList<int> contas;
         for (int empresa = 1; empresa <= 3; ++empresa) {
             for (int k = 0; k < 4; ++k) {
@@ -253,21 +262,23 @@ GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect, const Ge
                 const bool ativa = !(empresa == 3 && k == 3);
                 const bool fluxo = !(k == 2 && empresa == 2);
                 w.insert(QStringLiteral("kavlo_fin.conta_corrente"),
-                         QStringLiteral("sequencial_conta_corrente, codigo_empresa, sequencial_agencia, nome, "
-                                        "numero_conta, digito, ativa, incide_fluxo, saldo_inicial"),
+                         QStringLiteral(
+                             "sequencial_conta_corrente, codigo_empresa, sequencial_agencia, nome, "
+                             "numero_conta, digito, ativa, incide_fluxo, saldo_inicial"),
                          {num(conta), num(empresa), num(1 + (conta % 3)),
                           text(nomesConta[k] + QLatin1Char(' ') + QString::number(empresa)),
                           text(QString::number(10000 + conta * 731)),
                           k == 1 ? null() : text(QString::number(conta % 10)),
-                          text(ativa ? QStringLiteral("S") : QStringLiteral("N")), num(fluxo ? 1 : 0),
-                          money(r.between(-500'000, 8'000'000))});
+                          text(ativa ? QStringLiteral("S") : QStringLiteral("N")),
+                          num(fluxo ? 1 : 0), money(r.between(-500'000, 8'000'000))});
                 contas << conta;
                 // Daily movements through the year, always one on the last day.
                 QDate day = historyStart;
                 const int step = std::max(1, 3000 / std::max(1, n / 10));
                 while (day <= yearEnd) {
                     w.insert(QStringLiteral("kavlo_fin.saldo_conta"),
-                             QStringLiteral("sequencial_conta_corrente, data, valor_debito, valor_credito"),
+                             QStringLiteral(
+                                 "sequencial_conta_corrente, data, valor_debito, valor_credito"),
                              {num(conta), date(day), money(r.between(0, 900'000)),
                               money(r.between(0, 1'000'000))});
                     const QDate next = day.addDays(r.between(1, step));
@@ -277,88 +288,122 @@ GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect, const Ge
         }
         // A zero-balance account, hidden when the user asks for it.
         ++conta;
-        w.insert(QStringLiteral("kavlo_fin.conta_corrente"),
-                 QStringLiteral("sequencial_conta_corrente, codigo_empresa, sequencial_agencia, nome, "
-                                "numero_conta, digito, ativa, incide_fluxo, saldo_inicial"),
-                 {num(conta), num(1), num(2), text(QStringLiteral("CONTA ENCERRADA 1")),
-                  text(QStringLiteral("99001")), text(QStringLiteral("0")), text(QStringLiteral("S")),
-                  num(1), money(0)});
+        w.insert(
+            QStringLiteral("kavlo_fin.conta_corrente"),
+            QStringLiteral("sequencial_conta_corrente, codigo_empresa, sequencial_agencia, nome, "
+                           "numero_conta, digito, ativa, incide_fluxo, saldo_inicial"),
+            {num(conta), num(1), num(2), text(QStringLiteral("CONTA ENCERRADA 1")),
+             text(QStringLiteral("99001")), text(QStringLiteral("0")), text(QStringLiteral("S")),
+             num(1), money(0)});
 
         // Reference tables.
-        const QStringList especies = {QStringLiteral("DUPLICATA MERCANTIL"), QStringLiteral("BOLETO BANCÁRIO"),
-                                      QStringLiteral("CHEQUE PRÉ-DATADO"), QStringLiteral("CARTÃO DE CRÉDITO")};
+        const QStringList especies = {
+            QStringLiteral("DUPLICATA MERCANTIL"), QStringLiteral("BOLETO BANCÁRIO"),
+            QStringLiteral("CHEQUE PRÉ-DATADO"), QStringLiteral("CARTÃO DE CRÉDITO")};
         for (int i = 0; i < especies.size(); ++i)
-            w.insert(QStringLiteral("kavlo_fin.especie_cobranca"), QStringLiteral("id_especie_cobranca, descricao"),
+            w.insert(QStringLiteral("kavlo_fin.especie_cobranca"),
+                     QStringLiteral("id_especie_cobranca, descricao"),
                      {num(i + 1), text(especies[i])});
-        const QStringList tiposTitulo = {QStringLiteral("TÍTULO NORMAL"), QStringLiteral("RENEGOCIAÇÃO"),
+        const QStringList tiposTitulo = {QStringLiteral("TÍTULO NORMAL"),
+                                         QStringLiteral("RENEGOCIAÇÃO"),
                                          QStringLiteral("DEVOLUÇÃO")};
         for (int i = 0; i < tiposTitulo.size(); ++i)
             w.insert(QStringLiteral("kavlo_fin.especie_titulo"),
-                     QStringLiteral("sequencial_especie_titulo, descricao"), {num(i + 1), text(tiposTitulo[i])});
+                     QStringLiteral("sequencial_especie_titulo, descricao"),
+                     {num(i + 1), text(tiposTitulo[i])});
         const int clientes = n / 10 + 5;
         for (int i = 1; i <= clientes; ++i)
             w.insert(QStringLiteral("kavlo_fin.cliente"), QStringLiteral("codigo_cliente, nome"),
                      {num(i), text(QStringLiteral("CLIENTE %1").arg(i, 5, 10, QLatin1Char('0')))});
         const int fornecedores = n / 10 + 5;
         for (int i = 1; i <= fornecedores; ++i)
-            w.insert(QStringLiteral("kavlo_mat.fornecedor"), QStringLiteral("codigo_fornecedor, nome"),
-                     {num(i), text(QStringLiteral("FORNECEDOR %1").arg(i, 5, 10, QLatin1Char('0')))});
-        w.insert(QStringLiteral("kavlo_fin.tipo_baixa"), QStringLiteral("codigo_tipo_baixa, descricao"),
+            w.insert(
+                QStringLiteral("kavlo_mat.fornecedor"), QStringLiteral("codigo_fornecedor, nome"),
+                {num(i), text(QStringLiteral("FORNECEDOR %1").arg(i, 5, 10, QLatin1Char('0')))});
+        w.insert(QStringLiteral("kavlo_fin.tipo_baixa"),
+                 QStringLiteral("codigo_tipo_baixa, descricao"),
                  {num(1), text(QStringLiteral("LIQUIDAÇÃO"))});
-        w.insert(QStringLiteral("kavlo_fin.tipo_baixa"), QStringLiteral("codigo_tipo_baixa, descricao"),
+        w.insert(QStringLiteral("kavlo_fin.tipo_baixa"),
+                 QStringLiteral("codigo_tipo_baixa, descricao"),
                  {num(2), text(QStringLiteral("LIQUIDAÇÃO COM DESCONTO"))});
         const QList<std::pair<QString, QString>> tiposContrato = {
             {QStringLiteral("CL"), QStringLiteral("MÚTUO CONCEDIDO")},
             {QStringLiteral("FO"), QStringLiteral("FINANCIAMENTO OBTIDO")},
             {QStringLiteral("OU"), QStringLiteral("OUTROS CONTRATOS")}};
         for (int i = 0; i < tiposContrato.size(); ++i)
-            w.insert(QStringLiteral("kavlo_fin.tipo_contrato"), QStringLiteral("id_tipo_contrato, descricao, tipo"),
+            w.insert(QStringLiteral("kavlo_fin.tipo_contrato"),
+                     QStringLiteral("id_tipo_contrato, descricao, tipo"),
                      {num(i + 1), text(tiposContrato[i].second), text(tiposContrato[i].first)});
         for (int i = 1; i <= 12; ++i)
-            w.insert(QStringLiteral("kavlo_fin.contrato"), QStringLiteral("id_contrato, numero, id_tipo_contrato"),
+            w.insert(QStringLiteral("kavlo_fin.contrato"),
+                     QStringLiteral("id_contrato, numero, id_tipo_contrato"),
                      {num(i), text(QStringLiteral("CT-%1").arg(i)), num(1 + (i % 3))});
         // Contracts 3, 6, 9, 12 are loans granted (CL); 1, 4, 7, 10 financing taken (FO).
         const QList<int> contratosCL = {3, 6, 9, 12};
         const QList<int> contratosFO = {1, 4, 7, 10};
 
-        w.insert(QStringLiteral("kavlo_ger.grupo_empenho"), QStringLiteral("codigo_grupo_empenho, descricao, tipo"),
+        w.insert(QStringLiteral("kavlo_ger.grupo_empenho"),
+                 QStringLiteral("codigo_grupo_empenho, descricao, tipo"),
                  {num(1), text(QStringLiteral("PASSIVO")), text(QStringLiteral("P"))});
-        w.insert(QStringLiteral("kavlo_ger.grupo_empenho"), QStringLiteral("codigo_grupo_empenho, descricao, tipo"),
+        w.insert(QStringLiteral("kavlo_ger.grupo_empenho"),
+                 QStringLiteral("codigo_grupo_empenho, descricao, tipo"),
                  {num(2), text(QStringLiteral("RESULTADO")), text(QStringLiteral("R"))});
-        w.insert(QStringLiteral("kavlo_ger.grupo_empenho"), QStringLiteral("codigo_grupo_empenho, descricao, tipo"),
+        w.insert(QStringLiteral("kavlo_ger.grupo_empenho"),
+                 QStringLiteral("codigo_grupo_empenho, descricao, tipo"),
                  {num(3), text(QStringLiteral("SEM CLASSIFICAÇÃO")), null()});
-        struct Conta { int codigo; int conta; const char *descricao; int grupo; };
+        struct Conta
+        {
+            int codigo;
+            int conta;
+            const char *descricao;
+            int grupo;
+        };
         const QList<Conta> contasContabeis = {
-            {1, 57, "FORNECEDORES NACIONAIS", 1},       {2, 1801, "EMPRESTIMOS A COLIGADAS", 2},
-            {3, 1802, "MUTUOS A RECEBER DE SOCIOS", 2}, {4, 1991, "ADIANTAMENTOS A FUNCIONARIOS", 2},
-            {5, 1992, "DEPOSITOS JUDICIAIS", 2},        {6, 2801, "FINANCIAMENTOS BANCARIOS", 1},
-            {7, 2802, "CAPITAL DE GIRO", 1},            {8, 2991, "IMPOSTOS A RECOLHER", 1},
-            {9, 2992, "SALARIOS A PAGAR", 1},           {10, 3101, "DESPESAS ADMINISTRATIVAS", 2},
-            {11, 3102, "DESPESAS SEM GRUPO", 3},        {12, 1101, "CLIENTES NACIONAIS", 2},
+            {1, 57, "FORNECEDORES NACIONAIS", 1},
+            {2, 1801, "EMPRESTIMOS A COLIGADAS", 2},
+            {3, 1802, "MUTUOS A RECEBER DE SOCIOS", 2},
+            {4, 1991, "ADIANTAMENTOS A FUNCIONARIOS", 2},
+            {5, 1992, "DEPOSITOS JUDICIAIS", 2},
+            {6, 2801, "FINANCIAMENTOS BANCARIOS", 1},
+            {7, 2802, "CAPITAL DE GIRO", 1},
+            {8, 2991, "IMPOSTOS A RECOLHER", 1},
+            {9, 2992, "SALARIOS A PAGAR", 1},
+            {10, 3101, "DESPESAS ADMINISTRATIVAS", 2},
+            {11, 3102, "DESPESAS SEM GRUPO", 3},
+            {12, 1101, "CLIENTES NACIONAIS", 2},
         };
         for (const Conta &c : contasContabeis) {
-            w.insert(QStringLiteral("kavlo_fis.conta_contabil"),
-                     QStringLiteral("codigo_conta_contabil, conta, descricao, codigo_grupo_empenho"),
-                     {num(c.codigo), num(c.conta), text(QString::fromUtf8(c.descricao)), num(c.grupo)});
+            w.insert(
+                QStringLiteral("kavlo_fis.conta_contabil"),
+                QStringLiteral("codigo_conta_contabil, conta, descricao, codigo_grupo_empenho"),
+                {num(c.codigo), num(c.conta), text(QString::fromUtf8(c.descricao)), num(c.grupo)});
         }
         for (const Conta &c : contasContabeis) {
             if (c.conta == 57 || c.conta > 2000)
-                w.insert(QStringLiteral("kavlo_ger.empenho"),
-                         QStringLiteral("codigo_empenho, descricao, codigo_grupo_empenho, codigo_conta_contabil"),
-                         {num(c.conta), text(QString::fromUtf8(c.descricao)), num(c.grupo), num(c.codigo)});
+                w.insert(
+                    QStringLiteral("kavlo_ger.empenho"),
+                    QStringLiteral(
+                        "codigo_empenho, descricao, codigo_grupo_empenho, codigo_conta_contabil"),
+                    {num(c.conta), text(QString::fromUtf8(c.descricao)), num(c.grupo),
+                     num(c.codigo)});
         }
         // Foreign currency index 2 (a dollar), quoted monthly.
         for (QDate d = historyStart; d <= yearEnd; d = d.addMonths(1))
-            w.insert(QStringLiteral("kavlo_fin.cotacao_indice"), QStringLiteral("codigo_indice, data, valor"),
+            w.insert(QStringLiteral("kavlo_fin.cotacao_indice"),
+                     QStringLiteral("codigo_indice, data, valor"),
                      {num(2), date(d), real(4.9 + double(r.between(0, 60)) / 100.0, 6)});
 
-        const QString titulosReceberColumns = QStringLiteral(
-            "sequencial_titulo_receber, numero_titulo, origem, codigo_empresa, codigo_empresa_local, "
-            "codigo_cliente, id_especie_cobranca, sequencial_especie_titulo, id_contrato, codigo_empenho, "
-            "data_emissao, data_vencimento, data_baixa, valor, codigo_indice, valor_fechamento_cambio");
+        const QString titulosReceberColumns =
+            QStringLiteral("sequencial_titulo_receber, numero_titulo, origem, codigo_empresa, "
+                           "codigo_empresa_local, "
+                           "codigo_cliente, id_especie_cobranca, sequencial_especie_titulo, "
+                           "id_contrato, codigo_empenho, "
+                           "data_emissao, data_vencimento, data_baixa, valor, codigo_indice, "
+                           "valor_fechamento_cambio");
         const QString titulosPagarColumns = QStringLiteral(
             "sequencial_titulo_pagar, numero_titulo, origem, codigo_empresa, codigo_empresa_local, "
-            "codigo_fornecedor, id_contrato, sequencial_nota_entrada, data_emissao, data_vencimento, "
+            "codigo_fornecedor, id_contrato, sequencial_nota_entrada, data_emissao, "
+            "data_vencimento, "
             "data_baixa, valor, situacao_aprovacao, codigo_indice, valor_fechamento_cambio");
         auto empresa = [&] {
             const qint64 x = r.between(1, 100);
@@ -399,8 +444,9 @@ GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect, const Ge
                 const int parcelas = int(r.between(1, 2));
                 for (int p = 0; p < parcelas && recebido < valor; ++p) {
                     const QDate d = emissao.addDays(r.between(5, 120));
-                    const qint64 v = (p == parcelas - 1 && r.chance(60)) ? valor - recebido
-                                                                        : r.between(1, valor - recebido);
+                    const qint64 v = (p == parcelas - 1 && r.chance(60))
+                                         ? valor - recebido
+                                         : r.between(1, valor - recebido);
                     receipts << std::make_tuple(d, v, v - (r.chance(20) ? v / 50 : 0));
                     recebido += v;
                     if (recebido == valor)
@@ -408,11 +454,16 @@ GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect, const Ge
                 }
             }
             w.insert(QStringLiteral("kavlo_fin.titulo_receber"), titulosReceberColumns,
-                     {num(t), text(QStringLiteral("R%1").arg(t, 7, 10, QLatin1Char('0'))), text(origem), num(emp),
-                      num(r.chance(80) ? emp : r.between(1, 3)), num(r.between(1, clientes)),
+                     {num(t), text(QStringLiteral("R%1").arg(t, 7, 10, QLatin1Char('0'))),
+                      text(origem), num(emp), num(r.chance(80) ? emp : r.between(1, 3)),
+                      num(r.between(1, clientes)),
                       r.chance(98) ? num(r.between(1, especies.size())) : null(),
-                      r.chance(98) ? num(origem == u"O" ? 2 : origem == u"D" ? 3 : 1) : null(), contrato, empenho,
-                      date(emissao), date(emissao.addDays(30)), date(baixa), money(valor), num(1), real(1, 6)});
+                      r.chance(98) ? num(origem == u"O"   ? 2
+                                         : origem == u"D" ? 3
+                                                          : 1)
+                                   : null(),
+                      contrato, empenho, date(emissao), date(emissao.addDays(30)), date(baixa),
+                      money(valor), num(1), real(1, 6)});
             ++stats.receivables;
             if (emp == 1 && (origem == u"F" || origem == u"O"))
                 faturadasEmpresa1 << t;
@@ -421,14 +472,18 @@ GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect, const Ge
                 for (int l = 0; l < links; ++l) {
                     ++notaSaida;
                     w.insert(QStringLiteral("kavlo_mat.nota_saida"),
-                             QStringLiteral("sequencial_nota_saida, numero, codigo_empresa, data_emissao, situacao"),
-                             {num(notaSaida), text(QString::number(notaSaida)), num(emp), date(emissao),
-                              text(origem == u"D" || r.chance(90) ? QStringLiteral("I") : QStringLiteral("C"))});
+                             QStringLiteral("sequencial_nota_saida, numero, codigo_empresa, "
+                                            "data_emissao, situacao"),
+                             {num(notaSaida), text(QString::number(notaSaida)), num(emp),
+                              date(emissao),
+                              text(origem == u"D" || r.chance(90) ? QStringLiteral("I")
+                                                                  : QStringLiteral("C"))});
                     w.insert(QStringLiteral("kavlo_fin.relacionamento_titulo_receber"),
-                             QStringLiteral("sequencial_titulo_receber, sequencial_nota_saida"), {num(t), num(notaSaida)});
+                             QStringLiteral("sequencial_titulo_receber, sequencial_nota_saida"),
+                             {num(t), num(notaSaida)});
                     if (origem == u"D")
-                        w.insert(QStringLiteral("kavlo_mat.nota_devolucao"), QStringLiteral("sequencial_nota_saida"),
-                                 {num(notaSaida)});
+                        w.insert(QStringLiteral("kavlo_mat.nota_devolucao"),
+                                 QStringLiteral("sequencial_nota_saida"), {num(notaSaida)});
                 }
             }
             for (const auto &[d, v, liquido] : receipts) {
@@ -437,14 +492,16 @@ GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect, const Ge
                 // Most movements land the same day; some a few days later, across month ends.
                 const QDate dMov = d.addDays(r.chance(80) ? 0 : r.between(1, 4));
                 w.insert(QStringLiteral("kavlo_fin.movimento_bancario"),
-                         QStringLiteral("sequencial_movimento_bancario, sequencial_conta_corrente, data, valor, historico"),
+                         QStringLiteral("sequencial_movimento_bancario, sequencial_conta_corrente, "
+                                        "data, valor, historico"),
                          {num(movimento), num(r.pick(contas)), date(dMov), money(liquido),
                           text(QStringLiteral("RECEBIMENTO"))});
                 w.insert(QStringLiteral("kavlo_fin.recebimento_titulo"),
-                         QStringLiteral("id_recebimento_titulo, sequencial_titulo_receber, sequencial_movimento_bancario, "
+                         QStringLiteral("id_recebimento_titulo, sequencial_titulo_receber, "
+                                        "sequencial_movimento_bancario, "
                                         "codigo_tipo_baixa, data, valor, valor_liquido"),
-                         {num(recebimento), num(t), num(movimento), num(liquido == v ? 1 : 2), date(d), money(v),
-                          money(liquido)});
+                         {num(recebimento), num(t), num(movimento), num(liquido == v ? 1 : 2),
+                          date(d), money(v), money(liquido)});
                 recebimentosComMovimento << recebimento;
             }
         }
@@ -456,11 +513,14 @@ GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect, const Ge
             ++recebimento;
             const qint64 v = r.between(10'000, 300'000);
             w.insert(QStringLiteral("kavlo_fin.movimento_bancario"),
-                     QStringLiteral("sequencial_movimento_bancario, sequencial_conta_corrente, data, valor, historico"),
-                     {num(movimento), num(r.pick(contas)), date(QDate(2027, 1, int(r.between(2, 5)))), money(v),
+                     QStringLiteral("sequencial_movimento_bancario, sequencial_conta_corrente, "
+                                    "data, valor, historico"),
+                     {num(movimento), num(r.pick(contas)),
+                      date(QDate(2027, 1, int(r.between(2, 5)))), money(v),
                       text(QStringLiteral("RECEBIMENTO A COMPENSAR"))});
             w.insert(QStringLiteral("kavlo_fin.recebimento_titulo"),
-                     QStringLiteral("id_recebimento_titulo, sequencial_titulo_receber, sequencial_movimento_bancario, "
+                     QStringLiteral("id_recebimento_titulo, sequencial_titulo_receber, "
+                                    "sequencial_movimento_bancario, "
                                     "codigo_tipo_baixa, data, valor, valor_liquido"),
                      {num(recebimento), num(t), num(movimento), num(1),
                       date(QDate(2026, 12, int(r.between(20, 31)))), money(v), money(v)});
@@ -495,11 +555,14 @@ GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect, const Ge
             Value notaEntrada = null();
             if (origem == u"A") {
                 const qint64 s = r.between(1, 100);
-                situacao = s <= 82 ? text(QStringLiteral("A")) : s <= 91 ? text(QStringLiteral("R")) : null();
+                situacao = s <= 82   ? text(QStringLiteral("A"))
+                           : s <= 91 ? text(QStringLiteral("R"))
+                                     : null();
                 baixa = r.dateBetween(QDate(2025, 11, 1), yearEnd); // paid out to the supplier
                 if (r.chance(15)) {
                     indice = num(2);
-                    cambio = r.chance(50) ? real(5.1 + double(r.between(0, 40)) / 100.0, 6) : real(0, 6);
+                    cambio =
+                        r.chance(50) ? real(5.1 + double(r.between(0, 40)) / 100.0, 6) : real(0, 6);
                 }
             } else if (r.chance(50)) {
                 const QDate d = emissao.addDays(r.between(10, 90));
@@ -510,9 +573,11 @@ GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect, const Ge
                     baixa = d;
             }
             w.insert(QStringLiteral("kavlo_fin.titulo_pagar"), titulosPagarColumns,
-                     {num(t), text(QStringLiteral("P%1").arg(t, 7, 10, QLatin1Char('0'))), text(origem), num(emp),
-                      num(r.chance(80) ? emp : r.between(1, 3)), num(r.between(1, fornecedores)), contrato, notaEntrada,
-                      date(emissao), date(emissao.addDays(28)), date(baixa), money(valor), situacao, indice, cambio});
+                     {num(t), text(QStringLiteral("P%1").arg(t, 7, 10, QLatin1Char('0'))),
+                      text(origem), num(emp), num(r.chance(80) ? emp : r.between(1, 3)),
+                      num(r.between(1, fornecedores)), contrato, notaEntrada, date(emissao),
+                      date(emissao.addDays(28)), date(baixa), money(valor), situacao, indice,
+                      cambio});
             ++stats.payables;
             for (const auto &[d, v] : payments)
                 w.insert(QStringLiteral("kavlo_fin.pagamento_titulo"),
@@ -520,7 +585,8 @@ GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect, const Ge
                          {num(t), date(d), money(v), money(v)});
             auto allocate = [&](int empenho, qint64 v) {
                 w.insert(QStringLiteral("kavlo_fin.custo_titulo_pagar"),
-                         QStringLiteral("sequencial_titulo_pagar, codigo_empenho, valor"), {num(t), num(empenho), money(v)});
+                         QStringLiteral("sequencial_titulo_pagar, codigo_empenho, valor"),
+                         {num(t), num(empenho), money(v)});
             };
             if (origem == u"M" || origem == u"O" || origem == u"F") {
                 if (r.chance(70)) {
@@ -543,9 +609,11 @@ GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect, const Ge
                 const qint64 kind = r.between(1, 100);
                 if (kind <= 70) { // a registered supplier advance
                     ++adiantamento;
-                    const qint64 registrado = r.chance(85) ? valor : valor - r.between(1, valor / 4);
+                    const qint64 registrado =
+                        r.chance(85) ? valor : valor - r.between(1, valor / 4);
                     w.insert(QStringLiteral("kavlo_fin.adiantamento_fornecedor"),
-                             QStringLiteral("id_adiantamento_fornecedor, sequencial_titulo_pagar, valor_adiantamento"),
+                             QStringLiteral("id_adiantamento_fornecedor, sequencial_titulo_pagar, "
+                                            "valor_adiantamento"),
                              {num(adiantamento), num(t), money(registrado)});
                     if (r.chance(6))
                         w.insert(QStringLiteral("kavlo_ven.adiantamento_viagem"),
@@ -553,23 +621,28 @@ GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect, const Ge
                     if (r.chance(40))
                         w.insert(QStringLiteral("kavlo_fin.compensacao_adiantamento"),
                                  QStringLiteral("sequencial_titulo_pagar, data, valor"),
-                                 {num(t), date(baixa.addDays(r.between(5, 60))), money(r.between(1, valor / 2))});
+                                 {num(t), date(baixa.addDays(r.between(5, 60))),
+                                  money(r.between(1, valor / 2))});
                     if (r.chance(10)) { // the supplier paid part of it back
                         const int titulo = n + t;
                         const qint64 devolvido = r.between(1, valor / 3);
                         const QDate emissaoR = baixa.addDays(r.between(5, 40));
                         w.insert(QStringLiteral("kavlo_fin.titulo_receber"), titulosReceberColumns,
-                                 {num(titulo), text(QStringLiteral("RA%1").arg(t)), text(QStringLiteral("R")), num(emp),
-                                  num(emp), null(), null(), null(), null(), null(), date(emissaoR),
-                                  date(emissaoR.addDays(30)), null(), money(devolvido), num(1), real(1, 6)});
-                        w.insert(QStringLiteral("kavlo_fin.adiantamento_resarcimento"),
-                                 QStringLiteral("id_adiantamento_fornecedor, sequencial_titulo_receber"),
-                                 {num(adiantamento), num(titulo)});
+                                 {num(titulo), text(QStringLiteral("RA%1").arg(t)),
+                                  text(QStringLiteral("R")), num(emp), num(emp), null(), null(),
+                                  null(), null(), null(), date(emissaoR),
+                                  date(emissaoR.addDays(30)), null(), money(devolvido), num(1),
+                                  real(1, 6)});
+                        w.insert(
+                            QStringLiteral("kavlo_fin.adiantamento_resarcimento"),
+                            QStringLiteral("id_adiantamento_fornecedor, sequencial_titulo_receber"),
+                            {num(adiantamento), num(titulo)});
                         ++recebimento;
                         w.insert(QStringLiteral("kavlo_fin.recebimento_titulo"),
-                                 QStringLiteral("id_recebimento_titulo, sequencial_titulo_receber, data, valor, valor_liquido"),
-                                 {num(recebimento), num(titulo), date(emissaoR.addDays(10)), money(devolvido),
-                                  money(devolvido)});
+                                 QStringLiteral("id_recebimento_titulo, sequencial_titulo_receber, "
+                                                "data, valor, valor_liquido"),
+                                 {num(recebimento), num(titulo), date(emissaoR.addDays(10)),
+                                  money(devolvido), money(devolvido)});
                     }
                 }
                 if (kind > 40 && kind <= 75) { // offset against an incoming invoice's instalment
@@ -577,12 +650,14 @@ GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect, const Ge
                     const QDate entrada = baixa.addDays(r.between(3, 90));
                     const qint64 total = r.between(valor / 4, valor);
                     w.insert(QStringLiteral("kavlo_mat.nota_entrada"),
-                             QStringLiteral("sequencial_nota_entrada, numero, codigo_empresa, data_emissao, data_entrada, "
+                             QStringLiteral("sequencial_nota_entrada, numero, codigo_empresa, "
+                                            "data_emissao, data_entrada, "
                                             "valor_total"),
-                             {num(nota), text(QString::number(nota)), num(emp), date(entrada.addDays(-2)), date(entrada),
-                              money(total)});
+                             {num(nota), text(QString::number(nota)), num(emp),
+                              date(entrada.addDays(-2)), date(entrada), money(total)});
                     w.insert(QStringLiteral("kavlo_mat.vencimentos_nota"),
-                             QStringLiteral("sequencial_nota_entrada, sequencial_titulo_pagar, valor_pago"),
+                             QStringLiteral(
+                                 "sequencial_nota_entrada, sequencial_titulo_pagar, valor_pago"),
                              {num(nota), num(t), money(total)});
                 }
                 if (kind > 75 && kind <= 85) { // used to pay other payables
@@ -590,11 +665,12 @@ GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect, const Ge
                     w.insert(QStringLiteral("kavlo_fin.transacao_titulo_pagar"),
                              QStringLiteral("id_transacao_titulo_pagar, data"),
                              {num(transacao), date(baixa.addDays(r.between(1, 60)))});
-                    w.insert(QStringLiteral("kavlo_fin.pagamento_tit_com_adiantamento"),
-                             QStringLiteral("sequencial_titulo_adiantamento, sequencial_titulo_pagar, "
-                                            "id_transacao_titulo_pagar, valor_pago"),
-                             {num(t), num(r.between(1, std::max(1, t - 1))), num(transacao),
-                              money(r.between(1, valor / 2))});
+                    w.insert(
+                        QStringLiteral("kavlo_fin.pagamento_tit_com_adiantamento"),
+                        QStringLiteral("sequencial_titulo_adiantamento, sequencial_titulo_pagar, "
+                                       "id_transacao_titulo_pagar, valor_pago"),
+                        {num(t), num(r.between(1, std::max(1, t - 1))), num(transacao),
+                         money(r.between(1, valor / 2))});
                 }
                 if (kind > 85 && kind <= 92) { // offset recorded as an occurrence
                     const QDate d = baixa.addDays(r.between(1, 60));
@@ -602,7 +678,8 @@ GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect, const Ge
                     if (r.chance(50))
                         complemento += QLatin1Char('.');
                     w.insert(QStringLiteral("kavlo_fin.historico_ocorrencia"),
-                             QStringLiteral("sequencial_titulo_pagar, id_ocorrencia_pagar, data, complemento"),
+                             QStringLiteral(
+                                 "sequencial_titulo_pagar, id_ocorrencia_pagar, data, complemento"),
                              {num(t), num(7), date(d), text(complemento)});
                 }
             }
@@ -617,10 +694,14 @@ GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect, const Ge
             const QDate d = r.dateBetween(QDate(2026, 1, 1), yearEnd);
             const qint64 valor = r.between(20'000, 900'000);
             w.insert(QStringLiteral("kavlo_fin.movimento_bancario"),
-                     QStringLiteral("sequencial_movimento_bancario, sequencial_conta_corrente, data, valor, historico"),
-                     {num(movimento), num(r.pick(contas)), date(d), money(valor), text(QStringLiteral("CRÉDITO EM CONTA"))});
+                     QStringLiteral("sequencial_movimento_bancario, sequencial_conta_corrente, "
+                                    "data, valor, historico"),
+                     {num(movimento), num(r.pick(contas)), date(d), money(valor),
+                      text(QStringLiteral("CRÉDITO EM CONTA"))});
             const qint64 k = r.between(1, 100);
-            const QString tipo = k <= 40 ? QStringLiteral("A") : k <= 80 ? QStringLiteral("I") : QStringLiteral("V");
+            const QString tipo = k <= 40   ? QStringLiteral("A")
+                                 : k <= 80 ? QStringLiteral("I")
+                                           : QStringLiteral("V");
             Value identificacao = null();
             Value estorno = null();
             Value devolucao = null();
@@ -631,45 +712,55 @@ GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect, const Ge
             if (tipo == u"V" && r.chance(50))
                 devolucao = date(d.addDays(r.between(3, 60)));
             w.insert(QStringLiteral("kavlo_fin.credito_indefinido"),
-                     QStringLiteral("id_credito_indefinido, sequencial_movimento_bancario, codigo_cliente, tipo, valor, "
+                     QStringLiteral("id_credito_indefinido, sequencial_movimento_bancario, "
+                                    "codigo_cliente, tipo, valor, "
                                     "data_identificacao, usuario_estorno, data_devolucao"),
-                     {num(credito), num(movimento), r.chance(80) ? num(r.between(1, clientes)) : null(), text(tipo),
-                      money(valor), identificacao, estorno, devolucao});
+                     {num(credito), num(movimento),
+                      r.chance(80) ? num(r.between(1, clientes)) : null(), text(tipo), money(valor),
+                      identificacao, estorno, devolucao});
             if (tipo != u"V" && r.chance(50) && !recebimentosComMovimento.isEmpty()) {
                 // Part of it identified as a receipt on the credit's own movement.
                 ++recebimento;
                 const qint64 v = r.between(1, valor);
                 w.insert(QStringLiteral("kavlo_fin.recebimento_titulo"),
-                         QStringLiteral("id_recebimento_titulo, sequencial_titulo_receber, sequencial_movimento_bancario, "
+                         QStringLiteral("id_recebimento_titulo, sequencial_titulo_receber, "
+                                        "sequencial_movimento_bancario, "
                                         "codigo_tipo_baixa, data, valor, valor_liquido"),
-                         {num(recebimento), num(r.between(1, n)), num(movimento), num(1), date(d.addDays(r.between(0, 40))),
-                          money(v), money(v)});
+                         {num(recebimento), num(r.between(1, n)), num(movimento), num(1),
+                          date(d.addDays(r.between(0, 40))), money(v), money(v)});
                 w.insert(QStringLiteral("kavlo_fin.credito_identificado"),
-                         QStringLiteral("id_credito_indefinido, id_recebimento_titulo"), {num(credito), num(recebimento)});
+                         QStringLiteral("id_credito_indefinido, id_recebimento_titulo"),
+                         {num(credito), num(recebimento)});
             }
             if (tipo != u"V" && r.chance(15))
                 w.insert(QStringLiteral("kavlo_fin.movimento_cheque_pre"),
                          QStringLiteral("sequencial_movimento_bancario, data, valor_liquido"),
-                         {num(movimento), date(d.addDays(r.between(1, 30))), money(r.between(1, valor / 2))});
+                         {num(movimento), date(d.addDays(r.between(1, 30))),
+                          money(r.between(1, valor / 2))});
             if (tipo != u"V" && r.chance(10)) {
                 ++movimento;
                 const qint64 v = r.between(1, valor / 2);
                 w.insert(QStringLiteral("kavlo_fin.movimento_bancario"),
-                         QStringLiteral("sequencial_movimento_bancario, sequencial_conta_corrente, data, valor, historico"),
-                         {num(movimento), num(r.pick(contas)), date(d.addDays(r.between(1, 30))), money(v),
-                          text(QStringLiteral("DEVOLUÇÃO DE CRÉDITO"))});
+                         QStringLiteral("sequencial_movimento_bancario, sequencial_conta_corrente, "
+                                        "data, valor, historico"),
+                         {num(movimento), num(r.pick(contas)), date(d.addDays(r.between(1, 30))),
+                          money(v), text(QStringLiteral("DEVOLUÇÃO DE CRÉDITO"))});
                 w.insert(QStringLiteral("kavlo_fin.credito_identificado_devolucao"),
-                         QStringLiteral("id_credito_indefinido, sequencial_movimento_bancario"), {num(credito), num(movimento)});
+                         QStringLiteral("id_credito_indefinido, sequencial_movimento_bancario"),
+                         {num(credito), num(movimento)});
             }
         }
 
         // Sales returns still to be settled (company 1).
         const QList<std::tuple<int, const char *, const char *>> instrucoes = {
-            {1, "ABATIMENTO", "A"}, {2, "CANCELAMENTO DE ABATIMENTO", "S"}, {3, "PRORROGAÇÃO", "P"}};
+            {1, "ABATIMENTO", "A"},
+            {2, "CANCELAMENTO DE ABATIMENTO", "S"},
+            {3, "PRORROGAÇÃO", "P"}};
         for (const auto &[codigo, descricao, tipo] : instrucoes)
-            w.insert(QStringLiteral("kavlo_fin.instrucao_cobranca"),
-                     QStringLiteral("codigo_instrucao_cobranca, descricao, tipo_modificacao"),
-                     {num(codigo), text(QString::fromUtf8(descricao)), text(QString::fromUtf8(tipo))});
+            w.insert(
+                QStringLiteral("kavlo_fin.instrucao_cobranca"),
+                QStringLiteral("codigo_instrucao_cobranca, descricao, tipo_modificacao"),
+                {num(codigo), text(QString::fromUtf8(descricao)), text(QString::fromUtf8(tipo))});
         const int boletins = std::max(6, n / 50);
         int faturas = 0;
         for (int b = 1; b <= boletins; ++b) {
@@ -677,21 +768,26 @@ GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect, const Ge
             const QDate entrada = r.dateBetween(QDate(2026, 1, 1), yearEnd);
             const qint64 total = r.between(30'000, 1'500'000);
             w.insert(QStringLiteral("kavlo_mat.nota_entrada"),
-                     QStringLiteral("sequencial_nota_entrada, numero, codigo_empresa, data_emissao, data_entrada, valor_total"),
-                     {num(nota), text(QStringLiteral("DEV%1").arg(b)), num(r.chance(85) ? 1 : 2), date(entrada.addDays(-1)),
-                      date(entrada), money(total)});
+                     QStringLiteral("sequencial_nota_entrada, numero, codigo_empresa, "
+                                    "data_emissao, data_entrada, valor_total"),
+                     {num(nota), text(QStringLiteral("DEV%1").arg(b)), num(r.chance(85) ? 1 : 2),
+                      date(entrada.addDays(-1)), date(entrada), money(total)});
             w.insert(QStringLiteral("kavlo_ven.boletim_ocorrencia_dev"),
-                     QStringLiteral("id_boletim_ocorrencia_dev, codigo_cliente, sequencial_nota_entrada"),
+                     QStringLiteral(
+                         "id_boletim_ocorrencia_dev, codigo_cliente, sequencial_nota_entrada"),
                      {num(b), num(r.between(1, clientes)), num(nota)});
             if (r.chance(40)) {
                 const qint64 abatimento = r.between(1, total / 2);
-                w.insert(QStringLiteral("kavlo_fin.instrucao_titulo"),
-                         QStringLiteral("codigo_instrucao_cobranca, id_boletim_ocorrencia_dev, data, complemento"),
-                         {num(1), num(b), date(entrada.addDays(r.between(1, 20))),
-                          text(QString::number(double(abatimento) / 100.0, 'f', 2))});
+                w.insert(
+                    QStringLiteral("kavlo_fin.instrucao_titulo"),
+                    QStringLiteral(
+                        "codigo_instrucao_cobranca, id_boletim_ocorrencia_dev, data, complemento"),
+                    {num(1), num(b), date(entrada.addDays(r.between(1, 20))),
+                     text(QString::number(double(abatimento) / 100.0, 'f', 2))});
                 if (r.chance(25))
                     w.insert(QStringLiteral("kavlo_fin.instrucao_titulo"),
-                             QStringLiteral("codigo_instrucao_cobranca, id_boletim_ocorrencia_dev, data, complemento"),
+                             QStringLiteral("codigo_instrucao_cobranca, id_boletim_ocorrencia_dev, "
+                                            "data, complemento"),
                              {num(2), num(b), date(entrada.addDays(r.between(21, 40))),
                               text(QString::number(double(abatimento) / 100.0, 'f', 2))});
             }
@@ -700,60 +796,79 @@ GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect, const Ge
                 ++transacao;
                 w.insert(QStringLiteral("kavlo_fin.pagamento_fatura"),
                          QStringLiteral("id_pagamento_fatura, data, valor_bruto"),
-                         {num(faturas), date(entrada.addDays(r.between(5, 50))), money(r.between(1, total / 2))});
+                         {num(faturas), date(entrada.addDays(r.between(5, 50))),
+                          money(r.between(1, total / 2))});
                 w.insert(QStringLiteral("kavlo_fin.transacao_receber_pagar"),
-                         QStringLiteral("id_transacao_pagamento, sequencial_nota_entrada"), {num(transacao), num(nota)});
+                         QStringLiteral("id_transacao_pagamento, sequencial_nota_entrada"),
+                         {num(transacao), num(nota)});
                 w.insert(QStringLiteral("kavlo_fin.transacao_pagar_efetuada"),
-                         QStringLiteral("id_transacao_pagamento, id_pagamento_fatura"), {num(transacao), num(faturas)});
+                         QStringLiteral("id_transacao_pagamento, id_pagamento_fatura"),
+                         {num(transacao), num(faturas)});
             }
             if (r.chance(30)) { // reimbursed through a payable instalment
                 const int titulo = m + b;
                 const qint64 v = r.between(1, total / 3);
                 w.insert(QStringLiteral("kavlo_fin.titulo_pagar"), titulosPagarColumns,
-                         {num(titulo), text(QStringLiteral("PD%1").arg(b)), text(QStringLiteral("V")), num(1), num(1),
-                          null(), null(), null(), date(entrada), date(entrada.addDays(28)), null(), money(v), null(),
+                         {num(titulo), text(QStringLiteral("PD%1").arg(b)),
+                          text(QStringLiteral("V")), num(1), num(1), null(), null(), null(),
+                          date(entrada), date(entrada.addDays(28)), null(), money(v), null(),
                           num(1), real(1, 6)});
-                w.insert(QStringLiteral("kavlo_mat.vencimentos_nota"),
-                         QStringLiteral("sequencial_nota_entrada, sequencial_titulo_pagar, valor_pago"),
-                         {num(nota), num(titulo), money(v)});
-                w.insert(QStringLiteral("kavlo_fin.pagamento_titulo"),
-                         QStringLiteral("sequencial_titulo_pagar, data, valor, valor_bruto"),
-                         {num(titulo), date(entrada.addDays(r.between(5, 40))), money(v), money(v)});
+                w.insert(
+                    QStringLiteral("kavlo_mat.vencimentos_nota"),
+                    QStringLiteral("sequencial_nota_entrada, sequencial_titulo_pagar, valor_pago"),
+                    {num(nota), num(titulo), money(v)});
+                w.insert(
+                    QStringLiteral("kavlo_fin.pagamento_titulo"),
+                    QStringLiteral("sequencial_titulo_pagar, data, valor, valor_bruto"),
+                    {num(titulo), date(entrada.addDays(r.between(5, 40))), money(v), money(v)});
             }
         }
 
         // Stock: families, groups, materials, products, warehouses and their movements.
         for (int f = 1; f <= 3; ++f)
-            w.insert(QStringLiteral("kavlo_mat.familia"), QStringLiteral("codigo_familia, descricao"),
+            w.insert(QStringLiteral("kavlo_mat.familia"),
+                     QStringLiteral("codigo_familia, descricao"),
                      {num(f), text(QStringLiteral("FAMÍLIA %1").arg(f))});
         for (int g = 1; g <= 6; ++g)
-            w.insert(QStringLiteral("kavlo_mat.grupo"), QStringLiteral("codigo_grupo, codigo_familia, descricao"),
+            w.insert(QStringLiteral("kavlo_mat.grupo"),
+                     QStringLiteral("codigo_grupo, codigo_familia, descricao"),
                      {num(g), num(1 + (g - 1) / 2), text(QStringLiteral("GRUPO %1").arg(g))});
         const QList<std::tuple<int, const char *, int, const char *>> almoxarifados = {
-            {1, "ALMOXARIFADO CENTRAL", 1, "S"}, {2, "ALMOXARIFADO MANUTENÇÃO", 1, "S"},
-            {4, "DEPÓSITO DE PRODUTOS ACABADOS", 1, "S"}, {5, "DEPÓSITO DE TERCEIROS", 2, "N"},
-            {8, "DEPÓSITO FILIAL SUL", 2, "S"}, {9, "ALMOXARIFADO SERVIÇOS", 3, "S"},
+            {1, "ALMOXARIFADO CENTRAL", 1, "S"},
+            {2, "ALMOXARIFADO MANUTENÇÃO", 1, "S"},
+            {4, "DEPÓSITO DE PRODUTOS ACABADOS", 1, "S"},
+            {5, "DEPÓSITO DE TERCEIROS", 2, "N"},
+            {8, "DEPÓSITO FILIAL SUL", 2, "S"},
+            {9, "ALMOXARIFADO SERVIÇOS", 3, "S"},
             {12, "ALMOXARIFADO OBRAS", 3, "S"}};
         for (const auto &[codigo, nome, emp, ativo] : almoxarifados)
             w.insert(QStringLiteral("kavlo_mat.almoxarifado"),
                      QStringLiteral("codigo_almoxarifado, nome, codigo_empresa, ativo"),
-                     {num(codigo), text(QString::fromUtf8(nome)), num(emp), text(QString::fromUtf8(ativo))});
+                     {num(codigo), text(QString::fromUtf8(nome)), num(emp),
+                      text(QString::fromUtf8(ativo))});
         const int materiais = std::max(20, n / 20);
         int produto = 0;
         for (int mat = 1; mat <= materiais; ++mat) {
             const int grupo = int(r.between(1, 6));
-            const int familia = r.chance(95) ? 1 + (grupo - 1) / 2 : 1 + grupo % 3; // a few mismatched
+            const int familia =
+                r.chance(95) ? 1 + (grupo - 1) / 2 : 1 + grupo % 3; // a few mismatched
             const qint64 ad = r.between(1, 100);
-            w.insert(QStringLiteral("kavlo_mat.material"),
-                     QStringLiteral("codigo_material, descricao, codigo_familia, codigo_grupo, aplicacao_direta"),
-                     {num(mat), text(QStringLiteral("MATERIAL %1").arg(mat, 5, 10, QLatin1Char('0'))), num(familia),
-                      num(grupo), ad <= 85 ? num(0) : ad <= 95 ? num(1) : null()});
+            w.insert(
+                QStringLiteral("kavlo_mat.material"),
+                QStringLiteral(
+                    "codigo_material, descricao, codigo_familia, codigo_grupo, aplicacao_direta"),
+                {num(mat), text(QStringLiteral("MATERIAL %1").arg(mat, 5, 10, QLatin1Char('0'))),
+                 num(familia), num(grupo),
+                 ad <= 85   ? num(0)
+                 : ad <= 95 ? num(1)
+                            : null()});
             if (r.chance(85)) {
                 const int produtos = r.chance(5) ? 2 : 1;
                 for (int p = 0; p < produtos; ++p)
                     w.insert(QStringLiteral("kavlo_ven.produto"),
                              QStringLiteral("codigo_produto, codigo_material, descricao"),
-                             {num(++produto), num(mat), text(QStringLiteral("PRODUTO %1").arg(produto))});
+                             {num(++produto), num(mat),
+                              text(QStringLiteral("PRODUTO %1").arg(produto))});
             }
             QList<int> onde;
             for (const auto &[codigo, nome, emp, ativo] : almoxarifados) {
@@ -761,26 +876,29 @@ GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect, const Ge
                     onde << codigo;
             }
             for (int alm : onde) {
-                w.insert(QStringLiteral("kavlo_mat.estoque"), QStringLiteral("codigo_material, codigo_almoxarifado"),
+                w.insert(QStringLiteral("kavlo_mat.estoque"),
+                         QStringLiteral("codigo_material, codigo_almoxarifado"),
                          {num(mat), num(alm)});
                 const int movimentos = int(r.between(1, 4));
                 for (int k = 0; k < movimentos; ++k)
-                    w.insert(QStringLiteral("kavlo_mat.movimento_estoque"),
-                             QStringLiteral("codigo_material, codigo_almoxarifado, data, quantidade"),
-                             {num(mat), num(alm), date(r.dateBetween(historyStart, yearEnd)),
-                              real(double(r.between(-200, 1500)) / 10.0, 4)});
+                    w.insert(
+                        QStringLiteral("kavlo_mat.movimento_estoque"),
+                        QStringLiteral("codigo_material, codigo_almoxarifado, data, quantidade"),
+                        {num(mat), num(alm), date(r.dateBetween(historyStart, yearEnd)),
+                         real(double(r.between(-200, 1500)) / 10.0, 4)});
             }
             for (int emp = 1; emp <= 3; ++emp) {
                 for (QDate d = historyStart; d <= yearEnd; d = d.addMonths(3))
                     w.insert(QStringLiteral("kavlo_mat.custo_medio_material"),
                              QStringLiteral("codigo_material, codigo_empresa, data, custo"),
-                             {num(mat), num(emp), date(d), real(double(r.between(150, 90'000)) / 100.0, 6)});
+                             {num(mat), num(emp), date(d),
+                              real(double(r.between(150, 90'000)) / 100.0, 6)});
             }
         }
         w.flushAll();
         if (options.withLogos) {
-            const QString update =
-                QStringLiteral("UPDATE kavlo_fis.empresa SET logotipo = ? WHERE codigo_empresa = ?");
+            const QString update = QStringLiteral(
+                "UPDATE kavlo_fis.empresa SET logotipo = ? WHERE codigo_empresa = ?");
             w.blob(update, logo(QColor(0, 70, 140), QStringLiteral("KD"), true), 1);
             w.blob(update, logo(QColor(150, 40, 30), QStringLiteral("KC"), false), 2);
         }

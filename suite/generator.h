@@ -27,6 +27,7 @@ struct GeneratorStats
 };
 
 // Throws DatabaseError; writes everything in one transaction.
-GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect, const GeneratorOptions &options);
+GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect,
+                                 const GeneratorOptions &options);
 
 } // namespace kavlo::suite

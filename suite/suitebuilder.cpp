@@ -46,8 +46,8 @@ QStringList splitScript(const QString &script)
             if (script[i] != QLatin1Char(';'))
                 continue;
             qsizetype lineEnd = i + 1;
-            while (lineEnd < script.size() && script[lineEnd] != QLatin1Char('\n')
-                   && script[lineEnd].isSpace())
+            while (lineEnd < script.size() && script[lineEnd] != QLatin1Char('\n') &&
+                   script[lineEnd].isSpace())
                 ++lineEnd;
             if (lineEnd < script.size() && script[lineEnd] != QLatin1Char('\n'))
                 continue;
@@ -102,8 +102,8 @@ QString adaptTables(const QString &script, Dialect dialect)
             const auto m = it.next();
             adapted += statement.mid(copied, m.capturedStart() - copied);
             if (m.captured(1) == schema)
-                adapted += QStringLiteral(" REFERENCES ") + m.captured(2) + QLatin1Char(' ')
-                           + m.captured(3);
+                adapted += QStringLiteral(" REFERENCES ") + m.captured(2) + QLatin1Char(' ') +
+                           m.captured(3);
             copied = m.capturedEnd();
         }
         statement = adapted + statement.mid(copied);
@@ -116,8 +116,8 @@ void runStatements(QSqlDatabase &db, const QStringList &statements)
     QSqlQuery query(db);
     for (const QString &statement : statements) {
         if (!query.exec(statement))
-            throw DatabaseError(errorText(query.lastError()) + QStringLiteral("\n-- em: ")
-                                + statement.left(200));
+            throw DatabaseError(errorText(query.lastError()) + QStringLiteral("\n-- em: ") +
+                                statement.left(200));
     }
 }
 
@@ -126,17 +126,20 @@ void createSuite(QSqlDatabase &db, Dialect dialect)
     QStringList statements;
     if (dialect == Dialect::PostgreSql) {
         statements << splitScript(resource(QStringLiteral("postgresql/prelude.sql")));
-        statements << splitScript(adaptTables(resource(QStringLiteral("schema/tables.sql")), dialect));
+        statements << splitScript(
+            adaptTables(resource(QStringLiteral("schema/tables.sql")), dialect));
         statements << splitScript(resource(QStringLiteral("postgresql/session.sql")));
         statements << splitScript(resource(QStringLiteral("postgresql/routines.sql")));
         statements << splitScript(resource(QStringLiteral("schema/messages.sql")));
         statements << splitScript(resource(QStringLiteral("postgresql/roles.sql")));
     } else if (dialect == Dialect::Sqlite) {
         QSqlQuery probe(db);
-        if (probe.exec(QStringLiteral("SELECT 1 FROM kavlo_fin.sqlite_master WHERE name = 'titulo_receber'"))
-            && probe.next())
+        if (probe.exec(QStringLiteral(
+                "SELECT 1 FROM kavlo_fin.sqlite_master WHERE name = 'titulo_receber'")) &&
+            probe.next())
             throw DatabaseError(QStringLiteral("Já existe um banco de dados do suite nesta pasta"));
-        statements << splitScript(adaptTables(resource(QStringLiteral("schema/tables.sql")), dialect));
+        statements << splitScript(
+            adaptTables(resource(QStringLiteral("schema/tables.sql")), dialect));
         statements << splitScript(resource(QStringLiteral("sqlite/session.sql")));
         statements << splitScript(resource(QStringLiteral("schema/messages.sql")));
     } else {
@@ -160,21 +163,24 @@ void grantUser(QSqlDatabase &db, Dialect dialect, const QString &user, const QSt
 {
     static const QRegularExpression validName(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
     if (!validName.match(user).hasMatch())
-        throw DatabaseError(QStringLiteral(
-            "Nome de usuário inválido: use letras minúsculas, dígitos e _ (\"%1\")").arg(user));
+        throw DatabaseError(
+            QStringLiteral("Nome de usuário inválido: use letras minúsculas, dígitos e _ (\"%1\")")
+                .arg(user));
     QSqlQuery query(db);
     if (dialect == Dialect::PostgreSql) {
         if (password.isEmpty())
             throw DatabaseError(QStringLiteral("Senha do usuário %1 não informada").arg(user));
         // Role names cannot be bound; the name was checked above. The password is bound and
         // quoted by the server itself, never written into the statement.
-        const QString block = QStringLiteral(
-            "DO $kavlo$ BEGIN "
-            "IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN "
-            "CREATE ROLE %1 LOGIN NOSUPERUSER INHERIT; END IF; END $kavlo$").arg(user);
+        const QString block =
+            QStringLiteral("DO $kavlo$ BEGIN "
+                           "IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN "
+                           "CREATE ROLE %1 LOGIN NOSUPERUSER INHERIT; END IF; END $kavlo$")
+                .arg(user);
         if (!query.exec(block))
             throw DatabaseError(errorText(query.lastError()));
-        query.prepare(QStringLiteral("SELECT format('ALTER ROLE %I PASSWORD %L', CAST(? AS text), CAST(? AS text))"));
+        query.prepare(QStringLiteral(
+            "SELECT format('ALTER ROLE %I PASSWORD %L', CAST(? AS text), CAST(? AS text))"));
         query.addBindValue(user);
         query.addBindValue(password);
         if (!query.exec() || !query.next())
@@ -184,17 +190,20 @@ void grantUser(QSqlDatabase &db, Dialect dialect, const QString &user, const QSt
         if (!alterQuery.exec(alter))
             throw DatabaseError(QStringLiteral("Não foi possível definir a senha do usuário %1: %2")
                                     .arg(user, errorText(alterQuery.lastError()).remove(password)));
-        if (!query.exec(QStringLiteral("DO $kavlo$ BEGIN IF NOT pg_has_role('%1', 'kavlo_user', 'MEMBER') "
-                                       "THEN GRANT kavlo_user TO %1; END IF; END $kavlo$").arg(user)))
+        if (!query.exec(
+                QStringLiteral("DO $kavlo$ BEGIN IF NOT pg_has_role('%1', 'kavlo_user', 'MEMBER') "
+                               "THEN GRANT kavlo_user TO %1; END IF; END $kavlo$")
+                    .arg(user)))
             throw DatabaseError(errorText(query.lastError()));
     }
-    query.prepare(QStringLiteral("DELETE FROM kavlo.usuario_empresa WHERE upper(usuario) = upper(?)"));
+    query.prepare(
+        QStringLiteral("DELETE FROM kavlo.usuario_empresa WHERE upper(usuario) = upper(?)"));
     query.addBindValue(user);
     if (!query.exec())
         throw DatabaseError(errorText(query.lastError()));
     for (int empresa : empresas) {
-        query.prepare(
-            QStringLiteral("INSERT INTO kavlo.usuario_empresa (usuario, codigo_empresa) VALUES (?, ?)"));
+        query.prepare(QStringLiteral(
+            "INSERT INTO kavlo.usuario_empresa (usuario, codigo_empresa) VALUES (?, ?)"));
         query.addBindValue(user.toUpper());
         query.addBindValue(empresa);
         if (!query.exec())

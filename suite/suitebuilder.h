@@ -23,8 +23,8 @@ void createSuite(QSqlDatabase &db, db::Dialect dialect);
 
 // Creates (or updates) a login user that may use the suite and see the given companies.
 // The password is taken from the caller and only ever sent as a bound value.
-void grantUser(QSqlDatabase &db, db::Dialect dialect, const QString &user,
-               const QString &password, const QList<int> &empresas);
+void grantUser(QSqlDatabase &db, db::Dialect dialect, const QString &user, const QString &password,
+               const QList<int> &empresas);
 
 // Runs statements one by one; throws DatabaseError with the database's message.
 void runStatements(QSqlDatabase &db, const QStringList &statements);

@@ -42,10 +42,12 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Suite database."), QStringLiteral("LOCATION"));
-    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Runs."), QStringLiteral("N"),
-                                        QStringLiteral("5"));
-    const QCommandLineOption literalOption(QStringLiteral("literal-sql"), QStringLiteral("Print the statement."),
+    const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Suite database."),
+                                      QStringLiteral("LOCATION"));
+    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Runs."),
+                                        QStringLiteral("N"), QStringLiteral("5"));
+    const QCommandLineOption literalOption(QStringLiteral("literal-sql"),
+                                           QStringLiteral("Print the statement."),
                                            QStringLiteral("DIALECT"));
     parser.addOptions({dbOption, runsOption, literalOption});
     parser.addHelpOption();
@@ -57,12 +59,20 @@ int main(int argc, char *argv[])
             const db::Dialect dialect = db::dialectFromName(parser.value(literalOption));
             const bool pg = dialect == db::Dialect::PostgreSql;
             const QHash<QString, QString> values = {
-                {QStringLiteral("codigo_empresa"), pg ? QStringLiteral("CAST(1 AS numeric)") : QStringLiteral("1.0")},
-                {QStringLiteral("codigo_empresa_local"), pg ? QStringLiteral("CAST(0 AS numeric)") : QStringLiteral("0.0")},
-                {QStringLiteral("data_inicial"), pg ? QStringLiteral("CAST('2026-01-01' AS timestamp)") : QStringLiteral("'2026-01-01'")},
-                {QStringLiteral("data_final"), pg ? QStringLiteral("CAST('2026-12-31' AS timestamp)") : QStringLiteral("'2026-12-31'")},
-                {QStringLiteral("data_base"), pg ? QStringLiteral("CAST('2026-12-31' AS timestamp)") : QStringLiteral("'2026-12-31'")},
-                {QStringLiteral("ocultar_saldo_zero"), pg ? QStringLiteral("CAST(0 AS integer)") : QStringLiteral("0")},
+                {QStringLiteral("codigo_empresa"),
+                 pg ? QStringLiteral("CAST(1 AS numeric)") : QStringLiteral("1.0")},
+                {QStringLiteral("codigo_empresa_local"),
+                 pg ? QStringLiteral("CAST(0 AS numeric)") : QStringLiteral("0.0")},
+                {QStringLiteral("data_inicial"),
+                 pg ? QStringLiteral("CAST('2026-01-01' AS timestamp)")
+                    : QStringLiteral("'2026-01-01'")},
+                {QStringLiteral("data_final"),
+                 pg ? QStringLiteral("CAST('2026-12-31' AS timestamp)")
+                    : QStringLiteral("'2026-12-31'")},
+                {QStringLiteral("data_base"), pg ? QStringLiteral("CAST('2026-12-31' AS timestamp)")
+                                                 : QStringLiteral("'2026-12-31'")},
+                {QStringLiteral("ocultar_saldo_zero"),
+                 pg ? QStringLiteral("CAST(0 AS integer)") : QStringLiteral("0")},
             };
             const QString sql = db::stripComments(balance_sheet::balanceSheetSql(dialect));
             QString literal;
@@ -74,7 +84,8 @@ int main(int argc, char *argv[])
             out << literal << sql.mid(copied) << ";" << Qt::endl;
             return 0;
         }
-        db::openConnection(db::ConnectionSpec::parse(parser.value(dbOption)), QStringLiteral("bench"));
+        db::openConnection(db::ConnectionSpec::parse(parser.value(dbOption)),
+                           QStringLiteral("bench"));
         db::Database database(QStringLiteral("Data_Base"));
         database.adoptHandle(QStringLiteral("bench"));
         balance_sheet::BalanceSheetParams params;

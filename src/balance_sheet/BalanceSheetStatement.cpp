@@ -45,7 +45,8 @@ QStringList balanceSheetSql()
     for (const QString &file : branchFiles())
         branches << resourceText(file);
     QString text = resourceText(QStringLiteral("numbering.sql"));
-    text.replace(QStringLiteral("@ADVANCES"), resourceText(QStringLiteral("104_adiantamentos_ctes.sql")));
+    text.replace(QStringLiteral("@ADVANCES"),
+                 resourceText(QStringLiteral("104_adiantamentos_ctes.sql")));
     text.replace(QStringLiteral("@BRANCHES"), branches.join(QStringLiteral("\nUNION ALL\n")));
     return text.split(QLatin1Char('\n'));
 }

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -118,8 +118,10 @@ const QueryRoutine queryRoutines[] = {
      "WHERE c.sequencial_titulo_pagar = ?1 AND c.data <= date(?2)"},
     {"kavlo_fin__pkg_adiantamento_fornecedor__valor_ressarcimento", 2,
      "SELECT COALESCE((SELECT SUM(r.valor) FROM kavlo_fin.adiantamento_resarcimento a "
-     "JOIN kavlo_fin.recebimento_titulo r ON r.sequencial_titulo_receber = a.sequencial_titulo_receber "
-     "WHERE a.id_adiantamento_fornecedor = af.id_adiantamento_fornecedor AND r.data <= date(?2)), 0) "
+     "JOIN kavlo_fin.recebimento_titulo r ON r.sequencial_titulo_receber = "
+     "a.sequencial_titulo_receber "
+     "WHERE a.id_adiantamento_fornecedor = af.id_adiantamento_fornecedor AND r.data <= date(?2)), "
+     "0) "
      "FROM kavlo_fin.adiantamento_fornecedor af WHERE af.id_adiantamento_fornecedor = ?1"},
     {"kavlo_fin__valor_indice", 2,
      "SELECT i.valor FROM kavlo_fin.cotacao_indice i WHERE i.codigo_indice = ?1 "
@@ -138,7 +140,8 @@ sqlite3_stmt *cachedStatement(Session *s, const char *name, const char *sql, std
     if (it != s->statements.end())
         return it->second;
     sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v3(s->db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v3(s->db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+        SQLITE_OK) {
         error = std::string(name) + ": " + sqlite3_errmsg(s->db);
         sqlite3_finalize(stmt);
         return nullptr;
@@ -172,15 +175,13 @@ void runQuery(sqlite3_context *ctx, const char *name, const char *sql, int argc,
     sqlite3_clear_bindings(stmt);
 }
 
-template <std::size_t I>
-void queryRoutineAt(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+template <std::size_t I> void queryRoutineAt(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     const QueryRoutine &r = queryRoutines[I];
     runQuery(ctx, r.name, r.sql, argc, argv);
 }
 
-template <std::size_t... I>
-constexpr auto makeQueryHandlers(std::index_sequence<I...>)
+template <std::size_t... I> constexpr auto makeQueryHandlers(std::index_sequence<I...>)
 {
     using Handler = void (*)(sqlite3_context *, int, sqlite3_value **);
     return std::array<Handler, sizeof...(I)>{&queryRoutineAt<I>...};
@@ -228,11 +229,11 @@ void permissaoEmpresa(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     Session *s = session(ctx);
     std::string error;
-    sqlite3_stmt *stmt = cachedStatement(
-        s, "kavlo__permissao_empresa",
-        "SELECT 1 FROM kavlo.usuario_empresa WHERE upper(usuario) = upper(?1) "
-        "AND codigo_empresa = ?2",
-        error);
+    sqlite3_stmt *stmt =
+        cachedStatement(s, "kavlo__permissao_empresa",
+                        "SELECT 1 FROM kavlo.usuario_empresa WHERE upper(usuario) = upper(?1) "
+                        "AND codigo_empresa = ?2",
+                        error);
     if (!stmt) {
         sqlite3_result_error(ctx, error.c_str(), -1);
         return;
@@ -289,12 +290,11 @@ void execInSession(sqlite3_context *ctx, const char *sql)
 
 void gravaInconsistencia(sqlite3_context *ctx, int, sqlite3_value **)
 {
-    execInSession(ctx,
-                  "INSERT INTO kavlo_fis.inconsistencia_contabilizacao "
-                  "(codigo_empresa, data, chave, especie, documento, descricao_erro) "
-                  "SELECT codigo_empresa, data, chave, especie, documento, descricao_erro "
-                  "FROM kavlo_fis.inconsistencia_pendente;"
-                  "DELETE FROM kavlo_fis.inconsistencia_pendente;");
+    execInSession(ctx, "INSERT INTO kavlo_fis.inconsistencia_contabilizacao "
+                       "(codigo_empresa, data, chave, especie, documento, descricao_erro) "
+                       "SELECT codigo_empresa, data, chave, especie, documento, descricao_erro "
+                       "FROM kavlo_fis.inconsistencia_pendente;"
+                       "DELETE FROM kavlo_fis.inconsistencia_pendente;");
 }
 
 void zeraInconsistencia(sqlite3_context *ctx, int, sqlite3_value **)
@@ -415,17 +415,17 @@ void toDate(sqlite3_context *ctx, int, sqlite3_value **argv)
     }
     int d = 0, m = 0, y = 0, hh = 0, mi = 0, ss = 0, used = 0;
     bool ok = false;
-    if (std::sscanf(s.c_str(), "%2d/%2d/%4d%n", &d, &m, &y, &used) == 3
-        && used >= 8 && validDate(y, m, d)) {
+    if (std::sscanf(s.c_str(), "%2d/%2d/%4d%n", &d, &m, &y, &used) == 3 && used >= 8 &&
+        validDate(y, m, d)) {
         const std::string rest = trim(s.substr(std::size_t(used)));
         int usedTime = 0;
         if (rest.empty()) {
             ok = true;
-        } else if (std::sscanf(rest.c_str(), "%2d:%2d:%2d%n", &hh, &mi, &ss, &usedTime) == 3
-                   && std::size_t(usedTime) == rest.size()) {
+        } else if (std::sscanf(rest.c_str(), "%2d:%2d:%2d%n", &hh, &mi, &ss, &usedTime) == 3 &&
+                   std::size_t(usedTime) == rest.size()) {
             ok = hh < 24 && mi < 60 && ss < 60;
-        } else if (std::sscanf(rest.c_str(), "%2d:%2d%n", &hh, &mi, &usedTime) == 2
-                   && std::size_t(usedTime) == rest.size()) {
+        } else if (std::sscanf(rest.c_str(), "%2d:%2d%n", &hh, &mi, &usedTime) == 2 &&
+                   std::size_t(usedTime) == rest.size()) {
             ok = hh < 24 && mi < 60;
         }
         ok = ok && s[0] >= '0' && s[0] <= '9';
@@ -504,8 +504,8 @@ extern "C" int kavlo_suite_sqlite_register(sqlite3 *db, char **error)
     auto registerOne = [&](const char *name, int argc,
                            void (*fn)(sqlite3_context *, int, sqlite3_value **), bool pure) {
         const int flags = SQLITE_UTF8 | (pure ? SQLITE_INNOCUOUS : SQLITE_DIRECTONLY);
-        const int rc = sqlite3_create_function_v2(db, name, argc, flags, s, fn, nullptr, nullptr,
-                                                  nullptr);
+        const int rc =
+            sqlite3_create_function_v2(db, name, argc, flags, s, fn, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK && error)
             *error = sqlite3_mprintf("%s: %s", name, sqlite3_errmsg(db));
         return rc;
@@ -517,7 +517,8 @@ extern "C" int kavlo_suite_sqlite_register(sqlite3 *db, char **error)
     static constexpr auto handlers =
         makeQueryHandlers(std::make_index_sequence<std::size(queryRoutines)>{});
     for (std::size_t i = 0; i < handlers.size(); ++i) {
-        if (const int rc = registerOne(queryRoutines[i].name, queryRoutines[i].argc, handlers[i], true);
+        if (const int rc =
+                registerOne(queryRoutines[i].name, queryRoutines[i].argc, handlers[i], true);
             rc != SQLITE_OK)
             return rc;
     }

@@ -28,21 +28,25 @@ private Q_SLOTS:
 void TestStatement::sixParametersByName()
 {
     QSet<QString> names;
-    for (const db::SqlParameter &p : db::findParameters(balance_sheet::balanceSheetSql().join(QLatin1Char('\n'))))
+    for (const db::SqlParameter &p :
+         db::findParameters(balance_sheet::balanceSheetSql().join(QLatin1Char('\n'))))
         names.insert(p.name.toLower());
-    QCOMPARE(names, (QSet<QString>{"codigo_empresa", "codigo_empresa_local", "data_inicial", "data_final",
-                                    "data_base", "ocultar_saldo_zero"}));
+    QCOMPARE(names, (QSet<QString>{"codigo_empresa", "codigo_empresa_local", "data_inicial",
+                                   "data_final", "data_base", "ocultar_saldo_zero"}));
 }
 
 void TestStatement::oracleTextHasNothingOfTheOthers_data()
 {
     QTest::addColumn<QString>("construct");
     // Patterns: SQLite's and PostgreSQL's own functions, casts and syntax.
-    const QStringList constructs = {R"(kavlo__)", R"(::)", R"(\bdate_trunc\b)", R"(\bclock_timestamp\b)",
-                                    R"(\bdatetime\s*\()", R"((?<!_)\bdate\s*\()", R"(to_date_ddmmyyyy)",
-                                    R"(NULLIF\(COALESCE)", R"(CAST\(\? AS)", R"(@)", R"(\bilike\b)",
-                                    R"(\bLIMIT\b)", R"(\bstring_agg\b)", R"(\bgroup_concat\b)",
-                                    R"(\bstrftime\b)", R"(\bMATERIALIZED\b)"};
+    const QStringList constructs = {R"(kavlo__)",          R"(::)",
+                                    R"(\bdate_trunc\b)",   R"(\bclock_timestamp\b)",
+                                    R"(\bdatetime\s*\()",  R"((?<!_)\bdate\s*\()",
+                                    R"(to_date_ddmmyyyy)", R"(NULLIF\(COALESCE)",
+                                    R"(CAST\(\? AS)",      R"(@)",
+                                    R"(\bilike\b)",        R"(\bLIMIT\b)",
+                                    R"(\bstring_agg\b)",   R"(\bgroup_concat\b)",
+                                    R"(\bstrftime\b)",     R"(\bMATERIALIZED\b)"};
     for (const QString &c : constructs)
         QTest::newRow(qPrintable(c)) << c;
 }
@@ -63,22 +67,26 @@ void TestStatement::oracleTextHasNothingOfTheOthers()
 void TestStatement::suiteRoutinesKeepTheirOracleNames()
 {
     const QString oracle = balance_sheet::balanceSheetSql(db::Dialect::Oracle);
-    for (const char *name : {"kavlo_fin.saldo_anterior(", "kavlo_fin.pkg_titulo_receber.valor_aberto(",
-                             "kavlo_fin.pkg_titulo_pagar.valor_aberto(", "kavlo_mat.estoque_atual_almoxarifado(",
-                             "kavlo_mat.custo_medio(", "KAVLO_FIN.PKG_TITULO_PAGAR.ValorCompensacaoAdiantamento(",
-                             "KAVLO_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO(", "KAVLO_FIN.VALOR_INDICE(",
-                             "KAVLO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO("})
+    for (const char *name :
+         {"kavlo_fin.saldo_anterior(", "kavlo_fin.pkg_titulo_receber.valor_aberto(",
+          "kavlo_fin.pkg_titulo_pagar.valor_aberto(", "kavlo_mat.estoque_atual_almoxarifado(",
+          "kavlo_mat.custo_medio(", "KAVLO_FIN.PKG_TITULO_PAGAR.ValorCompensacaoAdiantamento(",
+          "KAVLO_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO(", "KAVLO_FIN.VALOR_INDICE(",
+          "KAVLO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO("})
         QVERIFY2(oracle.contains(QString::fromLatin1(name)), name);
-    QVERIFY(oracle.contains(QStringLiteral("TO_DATE(REPLACE(ho.complemento, '.', ''), 'DD/MM/YYYY')")));
+    QVERIFY(
+        oracle.contains(QStringLiteral("TO_DATE(REPLACE(ho.complemento, '.', ''), 'DD/MM/YYYY')")));
     QVERIFY(oracle.contains(QStringLiteral("TO_NUMBER(it.complemento)")));
     QVERIFY(oracle.contains(QStringLiteral("TRUNC(:data_final, 'MM')")));
 }
 
 void TestStatement::everyDialectRendersEveryMacro()
 {
-    for (const db::Dialect d : {db::Dialect::Oracle, db::Dialect::PostgreSql, db::Dialect::Sqlite}) {
+    for (const db::Dialect d :
+         {db::Dialect::Oracle, db::Dialect::PostgreSql, db::Dialect::Sqlite}) {
         const QString text = db::stripComments(balance_sheet::balanceSheetSql(d));
-        QVERIFY2(!QRegularExpression(QStringLiteral("@[A-Z]")).match(text).hasMatch(), qPrintable(db::dialectName(d)));
+        QVERIFY2(!QRegularExpression(QStringLiteral("@[A-Z]")).match(text).hasMatch(),
+                 qPrintable(db::dialectName(d)));
     }
     const QString sqlite = balance_sheet::balanceSheetSql(db::Dialect::Sqlite);
     QVERIFY(sqlite.contains(QStringLiteral("kavlo_fin__pkg_titulo_receber__valor_aberto(")));

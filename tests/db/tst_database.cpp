@@ -155,14 +155,16 @@ void TestDatabase::ownLoginRunsAfterConnect()
     hostConnection();
     test::SuiteFixture &f = fixture();
     Database db(QStringLiteral("Data_Base"));
-    db.setParams({QStringLiteral("SERVER NAME=") + f.location(), QStringLiteral("USER NAME=kavlo_test"),
+    db.setParams({QStringLiteral("SERVER NAME=") + f.location(),
+                  QStringLiteral("USER NAME=kavlo_test"),
                   QStringLiteral("PASSWORD=") + f.passwordOf(QStringLiteral("kavlo_test")),
                   QStringLiteral("DEFAULT COMPANY=3")});
     QStringList ran;
     db.setAfterConnect([&ran](Database &connected) {
         Query q(&connected);
         q.setStatement(QString::fromLatin1(db::statements::SetEmpresa));
-        q.setFloat(QStringLiteral("empresa"), connected.param(QStringLiteral("DEFAULT COMPANY")).toDouble());
+        q.setFloat(QStringLiteral("empresa"),
+                   connected.param(QStringLiteral("DEFAULT COMPANY")).toDouble());
         q.execSql();
         ran << QStringLiteral("after-connect");
     });
@@ -185,11 +187,15 @@ void TestDatabase::ownLoginFailureKeepsPasswordOut_data()
 {
     QTest::addColumn<QString>("serverName");
     QTest::addColumn<QString>("user");
-    QTest::newRow("wrong location") << "sqlite:/nonexistent/kavlo" << "kavlo_test";
-    QTest::newRow("unknown scheme") << "oracle://db" << "kavlo_test";
-    QTest::newRow("password in the URL") << "postgresql://kavlo_test:S3cr3t-Pa55@localhost/x" << "kavlo_test";
+    QTest::newRow("wrong location") << "sqlite:/nonexistent/kavlo"
+                                    << "kavlo_test";
+    QTest::newRow("unknown scheme") << "oracle://db"
+                                    << "kavlo_test";
+    QTest::newRow("password in the URL") << "postgresql://kavlo_test:S3cr3t-Pa55@localhost/x"
+                                         << "kavlo_test";
     if (test::postgresAvailable())
-        QTest::newRow("wrong password") << "pg-fixture" << "kavlo_test";
+        QTest::newRow("wrong password") << "pg-fixture"
+                                        << "kavlo_test";
 }
 
 void TestDatabase::ownLoginFailureKeepsPasswordOut()
@@ -224,7 +230,8 @@ void TestDatabase::afterConnectFailureAbortsLogin()
     hostConnection();
     test::SuiteFixture &f = fixture();
     Database db(QStringLiteral("Data_Base"));
-    db.setParams({QStringLiteral("SERVER NAME=") + f.location(), QStringLiteral("USER NAME=kavlo_test"),
+    db.setParams({QStringLiteral("SERVER NAME=") + f.location(),
+                  QStringLiteral("USER NAME=kavlo_test"),
                   QStringLiteral("PASSWORD=") + f.passwordOf(QStringLiteral("kavlo_test"))});
     db.setAfterConnect([](Database &connected) {
         Query q(&connected);

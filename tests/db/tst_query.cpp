@@ -95,8 +95,10 @@ void TestQuery::typedValuesRoundTrip_data()
     QTest::addColumn<QDateTime>("data");
     QTest::addColumn<QString>("caracter");
     QTest::newRow("values") << 1234.56 << QDateTime(QDate(2026, 12, 31), QTime(0, 0)) << "Ação";
-    QTest::newRow("time of day") << -0.01 << QDateTime(QDate(2026, 2, 28), QTime(13, 45, 10)) << "x";
-    QTest::newRow("large") << 98765432109.99 << QDateTime(QDate(1900, 1, 1), QTime(0, 0)) << "'; drop table x; --";
+    QTest::newRow("time of day") << -0.01 << QDateTime(QDate(2026, 2, 28), QTime(13, 45, 10))
+                                 << "x";
+    QTest::newRow("large") << 98765432109.99 << QDateTime(QDate(1900, 1, 1), QTime(0, 0))
+                           << "'; drop table x; --";
 }
 
 void TestQuery::typedValuesRoundTrip()
@@ -114,7 +116,8 @@ void TestQuery::typedValuesRoundTrip()
     insert.execSql();
 
     Query select(m_db);
-    select.setSql(QStringLiteral("select chave, numero, data, caracter from kavlo.clausula_in where chave = :CHAVE"));
+    select.setSql(QStringLiteral(
+        "select chave, numero, data, caracter from kavlo.clausula_in where chave = :CHAVE"));
     select.setInteger(QStringLiteral("Chave"), 7);
     select.open();
     QCOMPARE(select.recordCount(), 1);
@@ -157,13 +160,20 @@ void TestQuery::valueOfTheWrongTypeNamed_data()
     QTest::addColumn<bool>("accepted");
     QTest::newRow("float from text") << int(db::ParamType::Float) << QVariant("12x") << false;
     QTest::newRow("float infinite") << int(db::ParamType::Float) << QVariant(qInf()) << false;
-    QTest::newRow("float from number text") << int(db::ParamType::Float) << QVariant("12.5") << true;
-    QTest::newRow("integer with a fraction") << int(db::ParamType::Integer) << QVariant(1.5) << false;
-    QTest::newRow("integer from letters") << int(db::ParamType::Integer) << QVariant("abc") << false;
-    QTest::newRow("date from letters") << int(db::ParamType::DateTime) << QVariant("ontem") << false;
-    QTest::newRow("date from 31 February") << int(db::ParamType::DateTime) << QVariant("31/02/2026") << false;
-    QTest::newRow("date from text") << int(db::ParamType::DateTime) << QVariant("28/02/2026") << true;
-    QTest::newRow("date from a date") << int(db::ParamType::DateTime) << QVariant(QDate(2026, 2, 28)) << true;
+    QTest::newRow("float from number text")
+        << int(db::ParamType::Float) << QVariant("12.5") << true;
+    QTest::newRow("integer with a fraction")
+        << int(db::ParamType::Integer) << QVariant(1.5) << false;
+    QTest::newRow("integer from letters")
+        << int(db::ParamType::Integer) << QVariant("abc") << false;
+    QTest::newRow("date from letters")
+        << int(db::ParamType::DateTime) << QVariant("ontem") << false;
+    QTest::newRow("date from 31 February")
+        << int(db::ParamType::DateTime) << QVariant("31/02/2026") << false;
+    QTest::newRow("date from text")
+        << int(db::ParamType::DateTime) << QVariant("28/02/2026") << true;
+    QTest::newRow("date from a date")
+        << int(db::ParamType::DateTime) << QVariant(QDate(2026, 2, 28)) << true;
     QTest::newRow("null of any type") << int(db::ParamType::Integer) << QVariant() << true;
 }
 
@@ -188,7 +198,8 @@ void TestQuery::valueOfTheWrongTypeNamed()
 void TestQuery::unboundParameterNamedAndNothingRuns()
 {
     Query q(m_db);
-    q.setSql(QStringLiteral("insert into kavlo.clausula_in (chave, numero) values (:chave, :numero)"));
+    q.setSql(
+        QStringLiteral("insert into kavlo.clausula_in (chave, numero) values (:chave, :numero)"));
     q.setInteger(QStringLiteral("chave"), 1);
     try {
         q.execSql();
@@ -266,10 +277,14 @@ void TestQuery::failuresRaiseLikeOracle_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("fragment");
-    QTest::newRow("division by zero") << "select @DIV(10, 0) x from dual" << "division by zero";
-    QTest::newRow("text not a number") << "select @TO_NUMBER('12,5x') x from dual" << "numeric";
-    QTest::newRow("text not a date") << "select @TO_DATE('31/02/2026') x from dual" << "date";
-    QTest::newRow("letters for a date") << "select @TO_DATE('ontem') x from dual" << "date";
+    QTest::newRow("division by zero") << "select @DIV(10, 0) x from dual"
+                                      << "division by zero";
+    QTest::newRow("text not a number") << "select @TO_NUMBER('12,5x') x from dual"
+                                       << "numeric";
+    QTest::newRow("text not a date") << "select @TO_DATE('31/02/2026') x from dual"
+                                     << "date";
+    QTest::newRow("letters for a date") << "select @TO_DATE('ontem') x from dual"
+                                        << "date";
 }
 
 void TestQuery::failuresRaiseLikeOracle()
@@ -285,7 +300,8 @@ void TestQuery::failuresRaiseLikeOracle()
         QVERIFY2(e.message().contains(fragment, Qt::CaseInsensitive), qPrintable(e.message()));
     }
     // The sound cases still work.
-    q.setSql(QStringLiteral("select @DIV(10, 4) d, @TO_NUMBER(' -12.5 ') n, @TO_DATE('29/02/2024') t from dual"));
+    q.setSql(QStringLiteral(
+        "select @DIV(10, 4) d, @TO_NUMBER(' -12.5 ') n, @TO_DATE('29/02/2024') t from dual"));
     q.open();
     QCOMPARE(q.field(QStringLiteral("d")).asFloat(), 2.5);
     QCOMPARE(q.field(QStringLiteral("n")).asFloat(), -12.5);
@@ -296,7 +312,8 @@ void TestQuery::failureMidwayLeavesNoRows()
 {
     Query q(m_db);
     q.setSql({QStringLiteral("select @DIV(10, x) r from ("),
-              QStringLiteral("select 1 x from dual union all select 2 from dual union all select 0 from dual"),
+              QStringLiteral(
+                  "select 1 x from dual union all select 2 from dual union all select 0 from dual"),
               QStringLiteral(") @ALIAS(t)")});
     QVERIFY_THROWS_EXCEPTION(db::DatabaseError, q.open());
     QVERIFY(!q.isActive());

@@ -1,6 +1,6 @@
 // What the database layer does to SQL text and values before any database sees them.
-#include <daydatetime.h>
 #include <databaseerror.h>
+#include <daydatetime.h>
 #include <dialect.h>
 #include <sqlscanner.h>
 #include <statementcatalogue.h>
@@ -40,8 +40,10 @@ void TestSqlText::dayDateTimeRoundTrip_data()
     QTest::newRow("epoch+1") << QDateTime(QDate(1899, 12, 31), QTime(0, 0)) << 1.0;
     QTest::newRow("midnight") << QDateTime(QDate(2026, 12, 15), QTime(0, 0)) << 46371.0;
     QTest::newRow("noon") << QDateTime(QDate(2026, 12, 15), QTime(12, 0)) << 46371.5;
-    QTest::newRow("last second") << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)) << 46387.0 + 86399.0 / 86400.0;
-    QTest::newRow("leap day") << QDateTime(QDate(2024, 2, 29), QTime(6, 30, 15)) << 45351.0 + (6 * 3600 + 30 * 60 + 15) / 86400.0;
+    QTest::newRow("last second") << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59))
+                                 << 46387.0 + 86399.0 / 86400.0;
+    QTest::newRow("leap day") << QDateTime(QDate(2024, 2, 29), QTime(6, 30, 15))
+                              << 45351.0 + (6 * 3600 + 30 * 60 + 15) / 86400.0;
 }
 
 void TestSqlText::dayDateTimeRoundTrip()
@@ -99,18 +101,23 @@ void TestSqlText::parameters_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("plain") << "select * from t where a = :Alpha and b = :beta_2" << QStringList{"Alpha", "beta_2"};
+    QTest::newRow("plain") << "select * from t where a = :Alpha and b = :beta_2"
+                           << QStringList{"Alpha", "beta_2"};
     QTest::newRow("repeated") << "select :d + :D from dual" << QStringList{"d", "D"};
     QTest::newRow("numeric name") << "select f(:1) x from dual" << QStringList{"1"};
     QTest::newRow("inside literal") << "select ':no' || :yes from dual" << QStringList{"yes"};
-    QTest::newRow("quoted identifier") << "select a \":no\" from t where b = :yes" << QStringList{"yes"};
-    QTest::newRow("line comment") << "select 1 -- :no\n from t where c = :yes" << QStringList{"yes"};
+    QTest::newRow("quoted identifier")
+        << "select a \":no\" from t where b = :yes" << QStringList{"yes"};
+    QTest::newRow("line comment") << "select 1 -- :no\n from t where c = :yes"
+                                  << QStringList{"yes"};
     QTest::newRow("block comment") << "select /* :no */ :yes" << QStringList{"yes"};
     QTest::newRow("cast is not a parameter") << "select x::int, :yes::text" << QStringList{"yes"};
     QTest::newRow("assignment") << "begin v := :yes; end;" << QStringList{"yes"};
     QTest::newRow("dollar body") << "do $$ begin perform :no; end $$" << QStringList{};
-    QTest::newRow("apostrophe in a comment") << "select 1 -- the payable's\n, :yes" << QStringList{"yes"};
-    QTest::newRow("time literal") << "select to_date('10:30', 'HH24:MI') from dual" << QStringList{};
+    QTest::newRow("apostrophe in a comment")
+        << "select 1 -- the payable's\n, :yes" << QStringList{"yes"};
+    QTest::newRow("time literal") << "select to_date('10:30', 'HH24:MI') from dual"
+                                  << QStringList{};
 }
 
 void TestSqlText::parameters()
@@ -157,16 +164,14 @@ void TestSqlText::render_data()
         << "select * from kavlo_fin.titulo_receber t, kavlo_mat.custo_medio_material c"
         << "select * from kavlo_fin.titulo_receber t, kavlo_mat.custo_medio_material c"
         << "select * from kavlo_fin.titulo_receber t, kavlo_mat.custo_medio_material c";
-    QTest::newRow("literal untouched")
-        << "select 'kavlo_fin.saldo_anterior @DIV(1,0)' from dual"
-        << "select 'kavlo_fin.saldo_anterior @DIV(1,0)' from dual"
-        << "select 'kavlo_fin.saldo_anterior @DIV(1,0)' from dual"
-        << "select 'kavlo_fin.saldo_anterior @DIV(1,0)' from dual";
-    QTest::newRow("division")
-        << "select @DIV(c.valor, t.valor) from t"
-        << "select (c.valor) / (t.valor) from t"
-        << "select (CAST(c.valor AS numeric) / (t.valor)) from t"
-        << "select kavlo__div(c.valor, t.valor) from t";
+    QTest::newRow("literal untouched") << "select 'kavlo_fin.saldo_anterior @DIV(1,0)' from dual"
+                                       << "select 'kavlo_fin.saldo_anterior @DIV(1,0)' from dual"
+                                       << "select 'kavlo_fin.saldo_anterior @DIV(1,0)' from dual"
+                                       << "select 'kavlo_fin.saldo_anterior @DIV(1,0)' from dual";
+    QTest::newRow("division") << "select @DIV(c.valor, t.valor) from t"
+                              << "select (c.valor) / (t.valor) from t"
+                              << "select (CAST(c.valor AS numeric) / (t.valor)) from t"
+                              << "select kavlo__div(c.valor, t.valor) from t";
     QTest::newRow("nested macros and commas in calls")
         << "@DIV(round(a, 2), @TO_NUMBER(replace(x, ',', '.')))"
         << "(round(a, 2)) / (TO_NUMBER(replace(x, ',', '.')))"
@@ -177,23 +182,27 @@ void TestSqlText::render_data()
         << "TO_DATE(replace(h.complemento, '.', ''), 'DD/MM/YYYY')"
         << "CAST(kavlo.to_date_ddmmyyyy(replace(h.complemento, '.', '')) AS date)"
         << "kavlo__to_date(replace(h.complemento, '.', ''))";
-    QTest::newRow("rounding")
-        << "@ROUND(a * b, 2)" << "ROUND(a * b, 2)" << "ROUND(a * b, 2)" << "kavlo__round(a * b, 2)";
+    QTest::newRow("rounding") << "@ROUND(a * b, 2)"
+                              << "ROUND(a * b, 2)"
+                              << "ROUND(a * b, 2)"
+                              << "kavlo__round(a * b, 2)";
     QTest::newRow("month start, clock, one-row table")
         << "select @MONTH_START(:data_final), @NOW from @DUAL"
         << "select TRUNC(:data_final, 'MM'), SYSDATE from dual"
-        << "select CAST(date_trunc('month', :data_final) AS date), CAST(clock_timestamp() AS timestamp(0)) from dual"
+        << "select CAST(date_trunc('month', :data_final) AS date), CAST(clock_timestamp() AS "
+           "timestamp(0)) from dual"
         << "select date(:data_final, 'start of month'), datetime('now', 'localtime') from dual";
-    QTest::newRow("derived table alias")
-        << "select * from (select 1 x from dual) @ALIAS(tmp)"
-        << "select * from (select 1 x from dual) "
-        << "select * from (select 1 x from dual) tmp"
-        << "select * from (select 1 x from dual) tmp";
+    QTest::newRow("derived table alias") << "select * from (select 1 x from dual) @ALIAS(tmp)"
+                                         << "select * from (select 1 x from dual) "
+                                         << "select * from (select 1 x from dual) tmp"
+                                         << "select * from (select 1 x from dual) tmp";
     QTest::newRow("concatenation with null")
         << "@CONCAT(a.numero, '-', a.digito)"
         << "(a.numero || '-' || a.digito)"
-        << "NULLIF(COALESCE(CAST(a.numero AS text), '') || COALESCE(CAST('-' AS text), '') || COALESCE(CAST(a.digito AS text), ''), '')"
-        << "NULLIF(COALESCE(CAST(a.numero AS text), '') || COALESCE(CAST('-' AS text), '') || COALESCE(CAST(a.digito AS text), ''), '')";
+        << "NULLIF(COALESCE(CAST(a.numero AS text), '') || COALESCE(CAST('-' AS text), '') || "
+           "COALESCE(CAST(a.digito AS text), ''), '')"
+        << "NULLIF(COALESCE(CAST(a.numero AS text), '') || COALESCE(CAST('-' AS text), '') || "
+           "COALESCE(CAST(a.digito AS text), ''), '')";
 }
 
 void TestSqlText::render()
@@ -209,43 +218,58 @@ void TestSqlText::render()
 
 void TestSqlText::renderRejectsUnknownMacro()
 {
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, renderSql(QStringLiteral("select @NOPE(1)"), Dialect::Sqlite));
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, renderSql(QStringLiteral("select @DIV(1)"), Dialect::Sqlite));
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, renderSql(QStringLiteral("select @DIV(1, 2"), Dialect::Sqlite));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                             renderSql(QStringLiteral("select @NOPE(1)"), Dialect::Sqlite));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                             renderSql(QStringLiteral("select @DIV(1)"), Dialect::Sqlite));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                             renderSql(QStringLiteral("select @DIV(1, 2"), Dialect::Sqlite));
 }
 
 void TestSqlText::oracleTextsExact_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("session read") << statements::SessionRead
-                                  << "select * from kavlo.kavlo_session where name like '*BDE*%' order by n_value";
-    QTest::newRow("session delete") << statements::SessionDelete
-                                    << "delete kavlo.kavlo_session where name like '*BDE*%'";
+    QTest::newRow("session read")
+        << statements::SessionRead
+        << "select * from kavlo.kavlo_session where name like '*BDE*%' order by n_value";
+    QTest::newRow("session delete")
+        << statements::SessionDelete << "delete kavlo.kavlo_session where name like '*BDE*%'";
     QTest::newRow("role") << statements::SetRole << "SET ROLE KAVLO_USER IDENTIFIED BY ";
     QTest::newRow("nls") << statements::SetNlsParameters << "BEGIN KAVLO.SET_NLS_PARAMETERS; END;";
-    QTest::newRow("set empresa") << statements::SetEmpresa << "BEGIN KAVLO.PKG_KAVLO.SET_EMPRESA(:empresa); END;";
-    QTest::newRow("nome empresa") << statements::NomeEmpresa
-                                  << "select RAZAO_SOCIAL NOME from KAVLO_FIS.EMPRESA WHERE Codigo_Empresa=:empresa";
+    QTest::newRow("set empresa") << statements::SetEmpresa
+                                 << "BEGIN KAVLO.PKG_KAVLO.SET_EMPRESA(:empresa); END;";
+    QTest::newRow("nome empresa")
+        << statements::NomeEmpresa
+        << "select RAZAO_SOCIAL NOME from KAVLO_FIS.EMPRESA WHERE Codigo_Empresa=:empresa";
     QTest::newRow("logotipo") << statements::LogotipoEmpresa
-                              << "SELECT LOGOTIPO FROM KAVLO_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = KAVLO.PKG_KAVLO.GET_EMPRESA";
+                              << "SELECT LOGOTIPO FROM KAVLO_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = "
+                                 "KAVLO.PKG_KAVLO.GET_EMPRESA";
     QTest::newRow("usuario") << statements::UsuarioBanco << "select user \"USER\" from dual";
-    QTest::newRow("empresa atual") << statements::EmpresaAtual << "select KAVLO.PKG_KAVLO.Get_Empresa EMPRESA from dual";
-    QTest::newRow("data hora") << statements::DataHoraServidor << "SELECT SYSDATE \"Data\" FROM DUAL";
-    QTest::newRow("exclui clausula") << statements::ExcluiClausulaIn << "DELETE KAVLO.CLAUSULA_IN WHERE CHAVE = :Chave";
-    QTest::newRow("insere numero") << statements::InsereClausulaInNumero
-                                   << "INSERT INTO KAVLO.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )";
-    QTest::newRow("insere data") << statements::InsereClausulaInData
-                                 << "INSERT INTO KAVLO.CLAUSULA_IN ( CHAVE , \nDATA )\nVALUES ( :CHAVE , :DADOS )";
-    QTest::newRow("insere caracter") << statements::InsereClausulaInCaracter
-                                     << "INSERT INTO KAVLO.CLAUSULA_IN ( CHAVE , \nCARACTER ) \nVALUES ( :CHAVE , :DADOS )";
-    QTest::newRow("mensagem erro") << statements::MensagemErro
-                                   << "select kavlo.pkg_erro.mensagem_erro(:1) mensagem from dual";
-    QTest::newRow("grava") << statements::GravaInconsistencia
-                           << "BEGIN  KAVLO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;";
-    QTest::newRow("zera") << statements::ZeraInconsistencia
-                          << "BEGIN  KAVLO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE "
-                             "KAVLO_FIS.INCONSISTENCIA_CONTABILIZACAO;END;";
+    QTest::newRow("empresa atual")
+        << statements::EmpresaAtual << "select KAVLO.PKG_KAVLO.Get_Empresa EMPRESA from dual";
+    QTest::newRow("data hora") << statements::DataHoraServidor
+                               << "SELECT SYSDATE \"Data\" FROM DUAL";
+    QTest::newRow("exclui clausula")
+        << statements::ExcluiClausulaIn << "DELETE KAVLO.CLAUSULA_IN WHERE CHAVE = :Chave";
+    QTest::newRow("insere numero")
+        << statements::InsereClausulaInNumero
+        << "INSERT INTO KAVLO.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )";
+    QTest::newRow("insere data")
+        << statements::InsereClausulaInData
+        << "INSERT INTO KAVLO.CLAUSULA_IN ( CHAVE , \nDATA )\nVALUES ( :CHAVE , :DADOS )";
+    QTest::newRow("insere caracter")
+        << statements::InsereClausulaInCaracter
+        << "INSERT INTO KAVLO.CLAUSULA_IN ( CHAVE , \nCARACTER ) \nVALUES ( :CHAVE , :DADOS )";
+    QTest::newRow("mensagem erro")
+        << statements::MensagemErro << "select kavlo.pkg_erro.mensagem_erro(:1) mensagem from dual";
+    QTest::newRow("grava")
+        << statements::GravaInconsistencia
+        << "BEGIN  KAVLO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;";
+    QTest::newRow("zera")
+        << statements::ZeraInconsistencia
+        << "BEGIN  KAVLO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE "
+           "KAVLO_FIS.INCONSISTENCIA_CONTABILIZACAO;END;";
 }
 
 void TestSqlText::oracleTextsExact()
@@ -272,7 +296,8 @@ void TestSqlText::everyStatementHasAllRenderings()
         QCOMPARE(names(statement.postgresql), oracle);
         QCOMPARE(names(statement.sqlite), oracle);
     }
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, catalogueStatement(QStringLiteral("no-such-statement")));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                             catalogueStatement(QStringLiteral("no-such-statement")));
 }
 
 QTEST_GUILESS_MAIN(TestSqlText)

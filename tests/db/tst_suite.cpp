@@ -54,8 +54,10 @@ test::SuiteFixture &TestSuite::fixture()
     auto &slot = m_fixtures[backend];
     if (!slot) {
         slot = std::make_unique<test::SuiteFixture>(backend);
-        slot->openUserConnection(QStringLiteral("host-") + backend, QStringLiteral("kavlo_test"), {1, 2});
-        slot->openUserConnection(QStringLiteral("other-") + backend, QStringLiteral("kavlo_other"), {3});
+        slot->openUserConnection(QStringLiteral("host-") + backend, QStringLiteral("kavlo_test"),
+                                 {1, 2});
+        slot->openUserConnection(QStringLiteral("other-") + backend, QStringLiteral("kavlo_other"),
+                                 {3});
     }
     return *slot;
 }
@@ -65,8 +67,9 @@ void TestSuite::init()
     QFETCH_GLOBAL(QString, backend);
     test::SuiteFixture &f = fixture();
     f.reset();
-    f.exec(QStringLiteral("INSERT INTO kavlo.usuario_empresa (usuario, codigo_empresa) VALUES ('KAVLO_TEST', 1), "
-                          "('KAVLO_TEST', 2), ('KAVLO_OTHER', 3)"));
+    f.exec(QStringLiteral(
+        "INSERT INTO kavlo.usuario_empresa (usuario, codigo_empresa) VALUES ('KAVLO_TEST', 1), "
+        "('KAVLO_TEST', 2), ('KAVLO_OTHER', 3)"));
     m_db = new Database(QStringLiteral("Data_Base"), this);
     m_db->adoptHandle(QStringLiteral("host-") + backend);
 }
@@ -100,37 +103,48 @@ void TestSuite::routines_data()
         << "kavlo_fin.saldo_anterior(1, @TO_DATE('20/01/2026'))" << QVariant(1050.0);
     QTest::newRow("balance before the last movement")
         << "kavlo_fin.saldo_anterior(1, @TO_DATE('01/02/2026'))" << QVariant(1025.0);
-    QTest::newRow("balance of an unknown account") << "kavlo_fin.saldo_anterior(99, @TO_DATE('01/02/2026'))" << null;
+    QTest::newRow("balance of an unknown account")
+        << "kavlo_fin.saldo_anterior(99, @TO_DATE('01/02/2026'))" << null;
     // Receivable 10 of 300.00, received 100.00 on 15/01 and 50.00 on 15/02.
     QTest::newRow("receivable open before receipts")
-        << "kavlo_fin.pkg_titulo_receber.valor_aberto(10, @TO_DATE('14/01/2026'))" << QVariant(300.0);
+        << "kavlo_fin.pkg_titulo_receber.valor_aberto(10, @TO_DATE('14/01/2026'))"
+        << QVariant(300.0);
     QTest::newRow("receivable open on a receipt day")
-        << "kavlo_fin.pkg_titulo_receber.valor_aberto(10, @TO_DATE('15/01/2026'))" << QVariant(200.0);
+        << "kavlo_fin.pkg_titulo_receber.valor_aberto(10, @TO_DATE('15/01/2026'))"
+        << QVariant(200.0);
     QTest::newRow("receivable settled")
         << "kavlo_fin.pkg_titulo_receber.valor_aberto(11, @TO_DATE('31/12/2026'))" << QVariant(0.0);
     QTest::newRow("payable partly paid")
         << "kavlo_fin.pkg_titulo_pagar.valor_aberto(20, @TO_DATE('31/03/2026'))" << QVariant(400.0);
     QTest::newRow("compensation up to a date")
-        << "KAVLO_FIN.PKG_TITULO_PAGAR.ValorCompensacaoAdiantamento(20, @TO_DATE('28/02/2026'))" << QVariant(70.0);
+        << "KAVLO_FIN.PKG_TITULO_PAGAR.ValorCompensacaoAdiantamento(20, @TO_DATE('28/02/2026'))"
+        << QVariant(70.0);
     QTest::newRow("no compensation is null")
-        << "KAVLO_FIN.PKG_TITULO_PAGAR.ValorCompensacaoAdiantamento(20, @TO_DATE('01/01/2026'))" << null;
+        << "KAVLO_FIN.PKG_TITULO_PAGAR.ValorCompensacaoAdiantamento(20, @TO_DATE('01/01/2026'))"
+        << null;
     QTest::newRow("reimbursed on an advance")
-        << "KAVLO_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO(5, @TO_DATE('31/12/2026'))" << QVariant(100.0);
+        << "KAVLO_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO(5, @TO_DATE('31/12/2026'))"
+        << QVariant(100.0);
     QTest::newRow("nothing reimbursed yet")
-        << "KAVLO_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO(5, @TO_DATE('31/05/2026'))" << QVariant(0.0);
+        << "KAVLO_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO(5, @TO_DATE('31/05/2026'))"
+        << QVariant(0.0);
     QTest::newRow("reimbursed on an unknown advance")
-        << "KAVLO_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO(6, @TO_DATE('31/12/2026'))" << null;
-    QTest::newRow("half a cent rounds away from zero") << "@ROUND(100.01 * 0.5, 2)" << QVariant(50.01);
+        << "KAVLO_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO(6, @TO_DATE('31/12/2026'))"
+        << null;
+    QTest::newRow("half a cent rounds away from zero")
+        << "@ROUND(100.01 * 0.5, 2)" << QVariant(50.01);
     QTest::newRow("negative half a cent") << "@ROUND(-0.125, 2)" << QVariant(-0.13);
     QTest::newRow("below half a cent") << "@ROUND(2.00499, 2)" << QVariant(2.0);
     QTest::newRow("index at a date")
         << "KAVLO_FIN.VALOR_INDICE(2, @TO_DATE('15/02/2026'))" << QVariant(5.25);
-    QTest::newRow("index before its first quote") << "KAVLO_FIN.VALOR_INDICE(2, @TO_DATE('01/12/2025'))" << null;
+    QTest::newRow("index before its first quote")
+        << "KAVLO_FIN.VALOR_INDICE(2, @TO_DATE('01/12/2025'))" << null;
     QTest::newRow("stock on hand")
         << "kavlo_mat.estoque_atual_almoxarifado(100, 4, @TO_DATE('31/01/2026'))" << QVariant(7.5);
-    QTest::newRow("average cost")
-        << "kavlo_mat.custo_medio(100, @TO_DATE('31/01/2026'), 1)" << QVariant(12.0);
-    QTest::newRow("average cost of another company") << "kavlo_mat.custo_medio(100, @TO_DATE('31/01/2026'), 2)" << null;
+    QTest::newRow("average cost") << "kavlo_mat.custo_medio(100, @TO_DATE('31/01/2026'), 1)"
+                                  << QVariant(12.0);
+    QTest::newRow("average cost of another company")
+        << "kavlo_mat.custo_medio(100, @TO_DATE('31/01/2026'), 2)" << null;
 }
 
 void TestSuite::routines()
@@ -138,30 +152,42 @@ void TestSuite::routines()
     QFETCH(QString, expression);
     QFETCH(QVariant, expected);
     test::SuiteFixture &f = fixture();
-    f.exec(QStringLiteral("INSERT INTO kavlo_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, nome, "
-                          "numero_conta, saldo_inicial) VALUES (1, 1, 'C', '1', 1000)"));
+    f.exec(QStringLiteral(
+        "INSERT INTO kavlo_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, nome, "
+        "numero_conta, saldo_inicial) VALUES (1, 1, 'C', '1', 1000)"));
     f.exec(QStringLiteral("INSERT INTO kavlo_fin.saldo_conta VALUES (1, '2026-01-10', 0, 50), "
                           "(1, '2026-01-20', 30, 0), (1, '2026-01-31', 0, 5)"));
-    f.exec(QStringLiteral("INSERT INTO kavlo_fin.titulo_receber (sequencial_titulo_receber, origem, valor, data_baixa) "
-                          "VALUES (10, 'F', 300, NULL), (11, 'F', 80, '2026-03-01'), (12, 'R', 100, NULL)"));
-    f.exec(QStringLiteral("INSERT INTO kavlo_fin.recebimento_titulo (id_recebimento_titulo, sequencial_titulo_receber, "
+    f.exec(QStringLiteral(
+        "INSERT INTO kavlo_fin.titulo_receber (sequencial_titulo_receber, origem, valor, "
+        "data_baixa) "
+        "VALUES (10, 'F', 300, NULL), (11, 'F', 80, '2026-03-01'), (12, 'R', 100, NULL)"));
+    f.exec(QStringLiteral("INSERT INTO kavlo_fin.recebimento_titulo (id_recebimento_titulo, "
+                          "sequencial_titulo_receber, "
                           "data, valor, valor_liquido) VALUES (1, 10, '2026-01-15', 100, 100), "
                           "(2, 10, '2026-02-15', 50, 50), (3, 12, '2026-06-01', 100, 100)"));
-    f.exec(QStringLiteral("INSERT INTO kavlo_fin.titulo_pagar (sequencial_titulo_pagar, origem, valor) VALUES (20, 'A', 500)"));
-    f.exec(QStringLiteral("INSERT INTO kavlo_fin.pagamento_titulo (sequencial_titulo_pagar, data, valor, valor_bruto) "
+    f.exec(QStringLiteral("INSERT INTO kavlo_fin.titulo_pagar (sequencial_titulo_pagar, origem, "
+                          "valor) VALUES (20, 'A', 500)"));
+    f.exec(QStringLiteral("INSERT INTO kavlo_fin.pagamento_titulo (sequencial_titulo_pagar, data, "
+                          "valor, valor_bruto) "
                           "VALUES (20, '2026-03-01', 100, 100), (20, '2026-04-01', 100, 100)"));
-    f.exec(QStringLiteral("INSERT INTO kavlo_fin.compensacao_adiantamento (sequencial_titulo_pagar, data, valor) "
-                          "VALUES (20, '2026-02-01', 30), (20, '2026-02-28', 40), (20, '2026-03-01', 1)"));
+    f.exec(QStringLiteral(
+        "INSERT INTO kavlo_fin.compensacao_adiantamento (sequencial_titulo_pagar, data, valor) "
+        "VALUES (20, '2026-02-01', 30), (20, '2026-02-28', 40), (20, '2026-03-01', 1)"));
     f.exec(QStringLiteral("INSERT INTO kavlo_fin.adiantamento_fornecedor VALUES (5, 20, 500)"));
-    f.exec(QStringLiteral("INSERT INTO kavlo_fin.adiantamento_resarcimento (id_adiantamento_fornecedor, "
-                          "sequencial_titulo_receber) VALUES (5, 12)"));
-    f.exec(QStringLiteral("INSERT INTO kavlo_fin.cotacao_indice VALUES (2, '2026-01-01', 5.1), (2, '2026-02-01', 5.25), "
+    f.exec(QStringLiteral(
+        "INSERT INTO kavlo_fin.adiantamento_resarcimento (id_adiantamento_fornecedor, "
+        "sequencial_titulo_receber) VALUES (5, 12)"));
+    f.exec(QStringLiteral("INSERT INTO kavlo_fin.cotacao_indice VALUES (2, '2026-01-01', 5.1), (2, "
+                          "'2026-02-01', 5.25), "
                           "(2, '2026-03-01', 5.4)"));
-    f.exec(QStringLiteral("INSERT INTO kavlo_mat.movimento_estoque (codigo_material, codigo_almoxarifado, data, quantidade) "
-                          "VALUES (100, 4, '2026-01-05', 10), (100, 4, '2026-01-31', -2.5), (100, 4, '2026-02-01', 99), "
+    f.exec(QStringLiteral("INSERT INTO kavlo_mat.movimento_estoque (codigo_material, "
+                          "codigo_almoxarifado, data, quantidade) "
+                          "VALUES (100, 4, '2026-01-05', 10), (100, 4, '2026-01-31', -2.5), (100, "
+                          "4, '2026-02-01', 99), "
                           "(100, 8, '2026-01-05', 1000)"));
-    f.exec(QStringLiteral("INSERT INTO kavlo_mat.custo_medio_material VALUES (100, 1, '2026-01-01', 11), "
-                          "(100, 1, '2026-01-31', 12), (100, 1, '2026-02-01', 13)"));
+    f.exec(QStringLiteral(
+        "INSERT INTO kavlo_mat.custo_medio_material VALUES (100, 1, '2026-01-01', 11), "
+        "(100, 1, '2026-01-31', 12), (100, 1, '2026-02-01', 13)"));
 
     const QVariant actual = call(expression);
     if (!expected.isValid()) {
@@ -188,7 +214,8 @@ void TestSuite::currentCompanyAndPermission()
     Database other(QStringLiteral("Other"));
     other.adoptHandle(QStringLiteral("other-") + backend);
     Query q(&other);
-    q.setSql(QStringLiteral("select KAVLO.PKG_KAVLO.GET_EMPRESA e, kavlo.permissao_empresa(3) p from dual"));
+    q.setSql(QStringLiteral(
+        "select KAVLO.PKG_KAVLO.GET_EMPRESA e, kavlo.permissao_empresa(3) p from dual"));
     q.open();
     QVERIFY(q.field(QStringLiteral("e")).isNull());
     QCOMPARE(q.field(QStringLiteral("p")).asInteger(), 1);
@@ -198,10 +225,12 @@ void TestSuite::errorMessages_data()
 {
     QTest::addColumn<QString>("raw");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("PostgreSQL division") << "ERROR:  division by zero\n(22012)"
-                                         << "Divisão por zero ao calcular o relatório: há título com valor zero rateado.";
-    QTest::newRow("Oracle code") << "ORA-01476: divisor is equal to zero"
-                                 << "Divisão por zero ao calcular o relatório: há título com valor zero rateado.";
+    QTest::newRow("PostgreSQL division")
+        << "ERROR:  division by zero\n(22012)"
+        << "Divisão por zero ao calcular o relatório: há título com valor zero rateado.";
+    QTest::newRow("Oracle code")
+        << "ORA-01476: divisor is equal to zero"
+        << "Divisão por zero ao calcular o relatório: há título com valor zero rateado.";
     QTest::newRow("bad number") << "invalid input syntax for type numeric: \"1x\""
                                 << "Valor numérico inválido nos dados do relatório.";
     QTest::newRow("unknown keeps its text") << "something odd happened\nsecond line"
@@ -223,16 +252,18 @@ void TestSuite::inconsistencyRecording()
 {
     QFETCH_GLOBAL(QString, backend);
     Query pending(m_db);
-    pending.setSql(QStringLiteral("insert into kavlo_fis.inconsistencia_pendente (codigo_empresa, chave, especie, "
-                                  "documento, descricao_erro) values (1, 'K1', 'NF', '123', :d)"));
+    pending.setSql(QStringLiteral(
+        "insert into kavlo_fis.inconsistencia_pendente (codigo_empresa, chave, especie, "
+        "documento, descricao_erro) values (1, 'K1', 'NF', '123', :d)"));
     pending.setString(QStringLiteral("d"), QStringLiteral("Conta contábil não informada"));
     pending.execSql();
     // Another session's pending rows are not recorded by this one.
     Database other(QStringLiteral("Other"));
     other.adoptHandle(QStringLiteral("other-") + backend);
     Query otherPending(&other);
-    otherPending.setSql(QStringLiteral("insert into kavlo_fis.inconsistencia_pendente (codigo_empresa, chave) "
-                                       "values (3, 'K3')"));
+    otherPending.setSql(
+        QStringLiteral("insert into kavlo_fis.inconsistencia_pendente (codigo_empresa, chave) "
+                       "values (3, 'K3')"));
     otherPending.execSql();
 
     Query grava(m_db);
@@ -243,7 +274,8 @@ void TestSuite::inconsistencyRecording()
     list.open();
     QCOMPARE(list.recordCount(), 1);
     QCOMPARE(list.field(QStringLiteral("CHAVE")).asString(), QStringLiteral("K1"));
-    QCOMPARE(list.field(QStringLiteral("DESCRICAO")).asString(), QStringLiteral("Conta contábil não informada"));
+    QCOMPARE(list.field(QStringLiteral("DESCRICAO")).asString(),
+             QStringLiteral("Conta contábil não informada"));
 
     Query zera(m_db);
     zera.setStatement(QString::fromLatin1(db::statements::ZeraInconsistencia));
@@ -260,7 +292,8 @@ void TestSuite::sessionRowsArePrivate()
 {
     QFETCH_GLOBAL(QString, backend);
     Query write(m_db);
-    write.setSql(QStringLiteral("insert into kavlo.kavlo_session (name, c_value, n_value) values (:n, :v, :o)"));
+    write.setSql(QStringLiteral(
+        "insert into kavlo.kavlo_session (name, c_value, n_value) values (:n, :v, :o)"));
     write.setString(QStringLiteral("n"), QStringLiteral("*BDE*LANGUAGE"));
     write.setString(QStringLiteral("v"), QStringLiteral("3"));
     write.setInteger(QStringLiteral("o"), 1);
@@ -312,7 +345,8 @@ void TestSuite::clauseListsArePrivate()
     exclui.execSql();
 
     Query read(m_db);
-    read.setSql(QStringLiteral("select numero from kavlo.clausula_in where chave = 1 order by numero"));
+    read.setSql(
+        QStringLiteral("select numero from kavlo.clausula_in where chave = 1 order by numero"));
     read.open();
     QCOMPARE(read.recordCount(), 2);
     QCOMPARE(read.field(QStringLiteral("numero")).asInteger(), 4);
@@ -328,7 +362,8 @@ void TestSuite::clauseListsArePrivate()
     numero.setInteger(QStringLiteral("CHAVE"), 2);
     numero.setString(QStringLiteral("DADOS"), QStringLiteral("12,5"));
     numero.execSql();
-    read.setSql(QStringLiteral("select data, numero from kavlo.clausula_in where chave = 2 order by numero nulls last"));
+    read.setSql(QStringLiteral(
+        "select data, numero from kavlo.clausula_in where chave = 2 order by numero nulls last"));
     read.open();
     QCOMPARE(read.recordCount(), 2);
     QCOMPARE(read.field(QStringLiteral("numero")).asFloat(), 12.5);

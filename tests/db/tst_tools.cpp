@@ -35,7 +35,8 @@ Run run(const QString &program, const QStringList &arguments, const QByteArray &
     if (!process.waitForFinished(120'000))
         return {};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
 }
 
 } // namespace
@@ -60,7 +61,8 @@ private Q_SLOTS:
 void TestTools::sqlPrintsOracleTextsExactly()
 {
     for (const db::CatalogueStatement &statement : db::statementCatalogue()) {
-        const Run r = run(QStringLiteral("kavlo-sql"), {QStringLiteral("--dialect"), QStringLiteral("oracle"), statement.name});
+        const Run r = run(QStringLiteral("kavlo-sql"),
+                          {QStringLiteral("--dialect"), QStringLiteral("oracle"), statement.name});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out, statement.oracleText() + QLatin1Char('\n'));
     }
@@ -71,16 +73,20 @@ void TestTools::sqlPrintsEveryDialect()
     const Run list = run(QStringLiteral("kavlo-sql"), {QStringLiteral("--list")});
     QCOMPARE(list.exitCode, 0);
     QVERIFY(list.out.contains(QStringLiteral("zera-inconsistencia\n")));
-    const Run sqlite = run(QStringLiteral("kavlo-sql"), {QStringLiteral("--dialect"), QStringLiteral("sqlite"),
-                                                         QStringLiteral("zera-inconsistencia")});
+    const Run sqlite =
+        run(QStringLiteral("kavlo-sql"), {QStringLiteral("--dialect"), QStringLiteral("sqlite"),
+                                          QStringLiteral("zera-inconsistencia")});
     QCOMPARE(sqlite.exitCode, 0);
-    QCOMPARE(sqlite.out, QStringLiteral("select kavlo_fis__pkg_inconsistencia_contabil__zera_inconsistencia();\n"
-                                        "delete from kavlo_fis.inconsistencia_contabilizacao;\n"));
+    QCOMPARE(
+        sqlite.out,
+        QStringLiteral("select kavlo_fis__pkg_inconsistencia_contabil__zera_inconsistencia();\n"
+                       "delete from kavlo_fis.inconsistencia_contabilizacao;\n"));
 }
 
 void TestTools::sqlRejectsBadInput()
 {
-    Run r = run(QStringLiteral("kavlo-sql"), {QStringLiteral("--dialect"), QStringLiteral("db2"), QStringLiteral("session-read")});
+    Run r = run(QStringLiteral("kavlo-sql"), {QStringLiteral("--dialect"), QStringLiteral("db2"),
+                                              QStringLiteral("session-read")});
     QCOMPARE(r.exitCode, 1);
     QVERIFY(r.err.contains(QStringLiteral("db2")));
     r = run(QStringLiteral("kavlo-sql"), {QStringLiteral("no-such")});
@@ -95,16 +101,19 @@ void TestTools::suiteDemoWorksInTheSqliteShell()
         QSKIP("the sqlite3 shell is not installed");
     QTemporaryDir dir;
     const QString suite = dir.filePath(QStringLiteral("demo"));
-    const Run create = run(QStringLiteral("kavlo-suite"), {QStringLiteral("create"), QStringLiteral("--sqlite"), suite,
-                                                          QStringLiteral("--demo")});
+    const Run create =
+        run(QStringLiteral("kavlo-suite"), {QStringLiteral("create"), QStringLiteral("--sqlite"),
+                                            suite, QStringLiteral("--demo")});
     QVERIFY2(create.exitCode == 0, qPrintable(create.err));
 
-    const QString extension = QDir(qEnvironmentVariable("KAVLO_BIN_DIR")).filePath(QStringLiteral("libkavlo_suite_sqlite"));
-    const QByteArray script = QStringLiteral(
-        ".load %1\n"
-        "attach '%2/kavlo_fin.db' as kavlo_fin;\n"
-        "select count(*) > 100, sum(kavlo_fin__pkg_titulo_receber__valor_aberto(sequencial_titulo_receber, '2026-12-31')) > 0 "
-        "from kavlo_fin.titulo_receber;\n")
+    const QString extension = QDir(qEnvironmentVariable("KAVLO_BIN_DIR"))
+                                  .filePath(QStringLiteral("libkavlo_suite_sqlite"));
+    const QByteArray script = QStringLiteral(".load %1\n"
+                                             "attach '%2/kavlo_fin.db' as kavlo_fin;\n"
+                                             "select count(*) > 100, "
+                                             "sum(kavlo_fin__pkg_titulo_receber__valor_aberto("
+                                             "sequencial_titulo_receber, '2026-12-31')) > 0 "
+                                             "from kavlo_fin.titulo_receber;\n")
                                   .arg(extension, suite)
                                   .toUtf8();
     const Run shell = run(sqlite3, {QDir(suite).filePath(QStringLiteral("main.db"))}, script);
@@ -118,14 +127,18 @@ void TestTools::suiteIsDeterministic()
     QStringList sums;
     for (const QString &name : {QStringLiteral("a"), QStringLiteral("b")}) {
         const QString suite = dir.filePath(name);
-        const Run create = run(QStringLiteral("kavlo-suite"), {QStringLiteral("create"), QStringLiteral("--sqlite"), suite,
-                                                              QStringLiteral("--demo"), QStringLiteral("--seed"), QStringLiteral("7")});
+        const Run create =
+            run(QStringLiteral("kavlo-suite"),
+                {QStringLiteral("create"), QStringLiteral("--sqlite"), suite,
+                 QStringLiteral("--demo"), QStringLiteral("--seed"), QStringLiteral("7")});
         QVERIFY2(create.exitCode == 0, qPrintable(create.err));
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(QDir(suite).filePath(QStringLiteral("kavlo_fin.db")));
         QVERIFY(db.open());
-        sums << test::scalarOn(db, QStringLiteral("select group_concat(valor || origem || data_emissao, ',') "
-                                                   "from (select * from titulo_receber order by 1)")).toString();
+        sums << test::scalarOn(
+                    db, QStringLiteral("select group_concat(valor || origem || data_emissao, ',') "
+                                       "from (select * from titulo_receber order by 1)"))
+                    .toString();
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
@@ -138,15 +151,19 @@ void TestTools::suiteRejectsBadInput_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no command") << QStringList{QStringLiteral("--sqlite"), QStringLiteral("x")} << "create";
+    QTest::newRow("no command") << QStringList{QStringLiteral("--sqlite"), QStringLiteral("x")}
+                                << "create";
     QTest::newRow("no place") << QStringList{QStringLiteral("create")} << "--sqlite";
-    QTest::newRow("missing suite") << QStringList{QStringLiteral("fill"), QStringLiteral("--sqlite"),
-                                                  QStringLiteral("/nonexistent/suite"), QStringLiteral("--demo")}
-                                   << "/nonexistent/suite";
-    QTest::newRow("bad URL") << QStringList{QStringLiteral("create"), QStringLiteral("--postgres"), QStringLiteral("mysql://x/y")}
+    QTest::newRow("missing suite")
+        << QStringList{QStringLiteral("fill"), QStringLiteral("--sqlite"),
+                       QStringLiteral("/nonexistent/suite"), QStringLiteral("--demo")}
+        << "/nonexistent/suite";
+    QTest::newRow("bad URL") << QStringList{QStringLiteral("create"), QStringLiteral("--postgres"),
+                                            QStringLiteral("mysql://x/y")}
                              << "mysql://x/y";
-    QTest::newRow("bad scale") << QStringList{QStringLiteral("fill"), QStringLiteral("--sqlite"), QStringLiteral("x"),
-                                              QStringLiteral("--scale"), QStringLiteral("ten")}
+    QTest::newRow("bad scale") << QStringList{QStringLiteral("fill"), QStringLiteral("--sqlite"),
+                                              QStringLiteral("x"), QStringLiteral("--scale"),
+                                              QStringLiteral("ten")}
                                << "ten";
 }
 
@@ -159,36 +176,47 @@ void TestTools::suiteRejectsBadInput()
     const Run r = run(QStringLiteral("kavlo-suite"), arguments);
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
-    QVERIFY(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty()); // nothing written
+    QVERIFY(QDir(dir.path())
+                .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+                .isEmpty()); // nothing written
 }
 
 void TestTools::datasetPrintsCsv()
 {
     QTemporaryDir dir;
     const QString suite = dir.filePath(QStringLiteral("demo"));
-    QCOMPARE(run(QStringLiteral("kavlo-suite"), {QStringLiteral("create"), QStringLiteral("--sqlite"), suite,
-                                                 QStringLiteral("--demo")}).exitCode, 0);
-    const QStringList common = {QStringLiteral("--db"), QStringLiteral("sqlite:") + suite, QStringLiteral("--empresa"),
-                                QStringLiteral("1"), QStringLiteral("--inicio"), QStringLiteral("01/01/2026"),
-                                QStringLiteral("--fim"), QStringLiteral("31/12/2026")};
-    const Run r = run(QStringLiteral("kavlo-dataset"), common + QStringList{QStringLiteral("--base"), QStringLiteral("31/12/2026")});
+    QCOMPARE(
+        run(QStringLiteral("kavlo-suite"),
+            {QStringLiteral("create"), QStringLiteral("--sqlite"), suite, QStringLiteral("--demo")})
+            .exitCode,
+        0);
+    const QStringList common = {QStringLiteral("--db"),      QStringLiteral("sqlite:") + suite,
+                                QStringLiteral("--empresa"), QStringLiteral("1"),
+                                QStringLiteral("--inicio"),  QStringLiteral("01/01/2026"),
+                                QStringLiteral("--fim"),     QStringLiteral("31/12/2026")};
+    const Run r = run(QStringLiteral("kavlo-dataset"),
+                      common + QStringList{QStringLiteral("--base"), QStringLiteral("31/12/2026")});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(lines.first(), QStringLiteral("CODIGO_GRANDE_GRUPO,DESCRICAO_GRANDE_GRUPO,CODIGO_GRUPO,DESCRICAO_GRUPO,ORIGEM,"
-                                          "CODIGO_SUBGRUPO,DESCRICAO_SUBGRUPO,DETALHES_1,DETALHES_2,SALDO,SALDO_COMPUTADO,"
-                                          "ROWCONTROL_COUNT,ROWCONTROL_NUM"));
+    QCOMPARE(lines.first(),
+             QStringLiteral(
+                 "CODIGO_GRANDE_GRUPO,DESCRICAO_GRANDE_GRUPO,CODIGO_GRUPO,DESCRICAO_GRUPO,ORIGEM,"
+                 "CODIGO_SUBGRUPO,DESCRICAO_SUBGRUPO,DETALHES_1,DETALHES_2,SALDO,SALDO_COMPUTADO,"
+                 "ROWCONTROL_COUNT,ROWCONTROL_NUM"));
     QVERIFY(lines.size() > 20);
     for (const QString &line : lines.mid(1))
         QCOMPARE(line.count(QLatin1Char(',')), 12);
     // Amounts with a decimal point, nulls as empty fields.
-    QVERIFY(lines.join(QLatin1Char('\n')).contains(QRegularExpression(QStringLiteral(",-\\d+\\.\\d+,\\d+\\.\\d+,2,2\n"))));
+    QVERIFY(lines.join(QLatin1Char('\n'))
+                .contains(QRegularExpression(QStringLiteral(",-\\d+\\.\\d+,\\d+\\.\\d+,2,2\n"))));
     QVERIFY(lines.at(1).startsWith(QStringLiteral("1,ATIVO,101,BANCOS,B,")));
     // A reversed period is no error: it gives the rows the rules give.
-    const Run reversed = run(QStringLiteral("kavlo-dataset"),
-                             {QStringLiteral("--db"), QStringLiteral("sqlite:") + suite, QStringLiteral("--empresa"),
-                              QStringLiteral("99"), QStringLiteral("--inicio"), QStringLiteral("31/12/2026"),
-                              QStringLiteral("--fim"), QStringLiteral("01/01/2026"), QStringLiteral("--base"),
-                              QStringLiteral("01/01/2026")});
+    const Run reversed =
+        run(QStringLiteral("kavlo-dataset"),
+            {QStringLiteral("--db"), QStringLiteral("sqlite:") + suite, QStringLiteral("--empresa"),
+             QStringLiteral("99"), QStringLiteral("--inicio"), QStringLiteral("31/12/2026"),
+             QStringLiteral("--fim"), QStringLiteral("01/01/2026"), QStringLiteral("--base"),
+             QStringLiteral("01/01/2026")});
     QCOMPARE(reversed.exitCode, 0);
     QCOMPARE(reversed.out.count(QLatin1Char('\n')), 7); // the header and the six fixed lines
 }
@@ -197,23 +225,34 @@ void TestTools::datasetRejectsBadInput_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
-    const QStringList dates = {QStringLiteral("--inicio"), QStringLiteral("01/01/2026"), QStringLiteral("--fim"),
-                               QStringLiteral("31/12/2026"), QStringLiteral("--base"), QStringLiteral("31/12/2026")};
-    QTest::newRow("no database") << (QStringList{QStringLiteral("--empresa"), QStringLiteral("1")} + dates) << "--db";
-    QTest::newRow("missing suite") << (QStringList{QStringLiteral("--db"), QStringLiteral("sqlite:/nonexistent/x"),
-                                                   QStringLiteral("--empresa"), QStringLiteral("1")} + dates)
-                                   << "/nonexistent/x";
-    QTest::newRow("bad date") << QStringList{QStringLiteral("--db"), QStringLiteral("sqlite:/x"), QStringLiteral("--empresa"),
-                                             QStringLiteral("1"), QStringLiteral("--inicio"), QStringLiteral("31/02/2026"),
-                                             QStringLiteral("--fim"), QStringLiteral("31/12/2026"), QStringLiteral("--base"),
-                                             QStringLiteral("31/12/2026")}
-                              << "31/02/2026";
-    QTest::newRow("bad company") << (QStringList{QStringLiteral("--db"), QStringLiteral("sqlite:/x"),
-                                                 QStringLiteral("--empresa"), QStringLiteral("um")} + dates)
+    const QStringList dates = {QStringLiteral("--inicio"), QStringLiteral("01/01/2026"),
+                               QStringLiteral("--fim"),    QStringLiteral("31/12/2026"),
+                               QStringLiteral("--base"),   QStringLiteral("31/12/2026")};
+    QTest::newRow("no database") << (QStringList{QStringLiteral("--empresa"), QStringLiteral("1")} +
+                                     dates)
+                                 << "--db";
+    QTest::newRow("missing suite")
+        << (QStringList{QStringLiteral("--db"), QStringLiteral("sqlite:/nonexistent/x"),
+                        QStringLiteral("--empresa"), QStringLiteral("1")} +
+            dates)
+        << "/nonexistent/x";
+    QTest::newRow("bad date")
+        << QStringList{QStringLiteral("--db"),      QStringLiteral("sqlite:/x"),
+                       QStringLiteral("--empresa"), QStringLiteral("1"),
+                       QStringLiteral("--inicio"),  QStringLiteral("31/02/2026"),
+                       QStringLiteral("--fim"),     QStringLiteral("31/12/2026"),
+                       QStringLiteral("--base"),    QStringLiteral("31/12/2026")}
+        << "31/02/2026";
+    QTest::newRow("bad company") << (QStringList{
+                                         QStringLiteral("--db"), QStringLiteral("sqlite:/x"),
+                                         QStringLiteral("--empresa"), QStringLiteral("um")} +
+                                     dates)
                                  << "um";
-    QTest::newRow("bad flag") << (QStringList{QStringLiteral("--db"), QStringLiteral("sqlite:/x"), QStringLiteral("--empresa"),
-                                              QStringLiteral("1"), QStringLiteral("--ocultar-saldo-zero"), QStringLiteral("2")}
-                                  + dates)
+    QTest::newRow("bad flag") << (QStringList{QStringLiteral("--db"), QStringLiteral("sqlite:/x"),
+                                              QStringLiteral("--empresa"), QStringLiteral("1"),
+                                              QStringLiteral("--ocultar-saldo-zero"),
+                                              QStringLiteral("2")} +
+                                  dates)
                               << "--ocultar-saldo-zero";
 }
 

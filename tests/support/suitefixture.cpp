@@ -55,12 +55,14 @@ QVariant scalarOn(const QSqlDatabase &db, const QString &sql)
 
 SuiteFixture::SuiteFixture(const QString &backend) : m_backend(backend)
 {
-    const QString suffix = QStringLiteral("%1_%2").arg(QCoreApplication::applicationPid()).arg(counter());
+    const QString suffix =
+        QStringLiteral("%1_%2").arg(QCoreApplication::applicationPid()).arg(counter());
     m_adminName = QStringLiteral("fixture-admin-") + suffix;
     if (backend == u"sqlite") {
         m_dialect = db::Dialect::Sqlite;
         m_dir = std::make_unique<QTemporaryDir>();
-        db::ConnectionSpec target = db::ConnectionSpec::parse(QStringLiteral("sqlite:") + m_dir->path());
+        db::ConnectionSpec target =
+            db::ConnectionSpec::parse(QStringLiteral("sqlite:") + m_dir->path());
         QSqlDatabase db = db::openConnection(target, m_adminName, db::OpenMode::CreateIfMissing);
         suite::createSuite(db, m_dialect);
         return;
@@ -92,7 +94,8 @@ SuiteFixture::~SuiteFixture()
         const QString name = m_adminName + QStringLiteral("-drop");
         try {
             QSqlDatabase db = db::openConnection(postgresSpec(), name);
-            scalarOn(db, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgDatabase));
+            scalarOn(db,
+                     QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgDatabase));
             db.close();
         } catch (const db::DatabaseError &e) {
             qWarning("Could not drop %s: %s", qPrintable(m_pgDatabase), qPrintable(e.message()));
@@ -111,8 +114,12 @@ QString SuiteFixture::location() const
     if (m_dialect == db::Dialect::Sqlite)
         return QStringLiteral("sqlite:") + m_dir->path();
     db::ConnectionSpec target = postgresSpec();
-    QString host = target.host.isEmpty() ? qEnvironmentVariable("PGHOST", QStringLiteral("localhost")) : target.host;
-    const int port = target.port > 0 ? target.port : qEnvironmentVariable("PGPORT", QStringLiteral("5432")).toInt();
+    QString host = target.host.isEmpty()
+                       ? qEnvironmentVariable("PGHOST", QStringLiteral("localhost"))
+                       : target.host;
+    const int port = target.port > 0
+                         ? target.port
+                         : qEnvironmentVariable("PGPORT", QStringLiteral("5432")).toInt();
     return QStringLiteral("postgresql://%1:%2/%3").arg(host).arg(port).arg(m_pgDatabase);
 }
 
@@ -153,8 +160,8 @@ void SuiteFixture::exec(const QString &sql) const
 {
     QSqlQuery q(admin());
     if (!q.exec(sql))
-        QTest::qFail(qPrintable(q.lastError().databaseText() + QStringLiteral(" -- ") + sql), __FILE__,
-                     __LINE__);
+        QTest::qFail(qPrintable(q.lastError().databaseText() + QStringLiteral(" -- ") + sql),
+                     __FILE__, __LINE__);
 }
 
 QVariant SuiteFixture::scalar(const QString &sql) const
@@ -166,9 +173,13 @@ void SuiteFixture::reset()
 {
     QSqlQuery q(admin());
     if (m_dialect == db::Dialect::PostgreSql) {
-        const QString list = scalarOn(admin(), QStringLiteral(
-            "SELECT string_agg(format('%I.%I', schemaname, tablename), ', ') FROM pg_tables "
-            "WHERE schemaname LIKE 'kavlo%' AND tablename <> 'mensagem_erro'")).toString();
+        const QString list =
+            scalarOn(
+                admin(),
+                QStringLiteral("SELECT string_agg(format('%I.%I', schemaname, tablename), ', ') "
+                               "FROM pg_tables "
+                               "WHERE schemaname LIKE 'kavlo%' AND tablename <> 'mensagem_erro'"))
+                .toString();
         q.exec(QStringLiteral("TRUNCATE ") + list + QStringLiteral(" CASCADE"));
         q.exec(QStringLiteral("INSERT INTO kavlo.config_kavlo (id, moeda_nacional) VALUES (1, 1)"));
         q.exec(QStringLiteral("INSERT INTO kavlo.dual (dummy) VALUES ('X')"));
@@ -176,7 +187,8 @@ void SuiteFixture::reset()
     }
     for (const QString &schema : db::suiteSchemas()) {
         QSqlQuery tables(admin());
-        tables.exec(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table'").arg(schema));
+        tables.exec(
+            QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table'").arg(schema));
         QStringList names;
         while (tables.next())
             names << tables.value(0).toString();

@@ -34,15 +34,16 @@ public:
     QString location() const;
 
     // Opens a connection as an ordinary user allowed to see `empresas`; returns its name.
-    QString openUserConnection(const QString &connectionName, const QString &user = QStringLiteral("kavlo_test"),
+    QString openUserConnection(const QString &connectionName,
+                               const QString &user = QStringLiteral("kavlo_test"),
                                const QList<int> &empresas = {1, 2, 3});
     // The password of a user made by openUserConnection (PostgreSQL; empty for SQLite).
     QString passwordOf(const QString &user) const;
     void closeConnection(const QString &connectionName);
 
-    void exec(const QString &sql) const;        // on the admin connection; fails the test on error
-    QVariant scalar(const QString &sql) const;  // first column of the first row
-    void reset();                               // empties every table of the suite
+    void exec(const QString &sql) const;       // on the admin connection; fails the test on error
+    QVariant scalar(const QString &sql) const; // first column of the first row
+    void reset();                              // empties every table of the suite
 
 private:
     QString m_backend;

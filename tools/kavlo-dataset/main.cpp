@@ -42,8 +42,8 @@ QString csvField(const QVariant &value)
         break;
     }
     QString text = value.toString();
-    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n'))
-        || text.contains(QLatin1Char('\r'))) {
+    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
+        text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
         text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
         text = QLatin1Char('"') + text + QLatin1Char('"');
     }
@@ -55,7 +55,8 @@ double number(const QCommandLineParser &parser, const QString &option)
     bool ok = false;
     const double value = parser.value(option).toDouble(&ok);
     if (!ok)
-        throw db::DatabaseError(QStringLiteral("--%1: número inválido \"%2\"").arg(option, parser.value(option)));
+        throw db::DatabaseError(
+            QStringLiteral("--%1: número inválido \"%2\"").arg(option, parser.value(option)));
     return value;
 }
 
@@ -63,8 +64,8 @@ db::DayDateTime date(const QCommandLineParser &parser, const QString &option)
 {
     const auto value = db::DayDateTime::fromText(parser.value(option));
     if (!value)
-        throw db::DatabaseError(
-            QStringLiteral("--%1: data inválida \"%2\" (use DD/MM/AAAA)").arg(option, parser.value(option)));
+        throw db::DatabaseError(QStringLiteral("--%1: data inválida \"%2\" (use DD/MM/AAAA)")
+                                    .arg(option, parser.value(option)));
     return *value;
 }
 
@@ -78,15 +79,20 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral("Prints the balance sheet dataset as CSV."));
     parser.addHelpOption();
     const QList<QCommandLineOption> options = {
-        {QStringLiteral("db"), QStringLiteral("Suite database: sqlite:DIR or a PostgreSQL URL."), QStringLiteral("LOCATION")},
+        {QStringLiteral("db"), QStringLiteral("Suite database: sqlite:DIR or a PostgreSQL URL."),
+         QStringLiteral("LOCATION")},
         {QStringLiteral("empresa"), QStringLiteral("Company code."), QStringLiteral("N")},
-        {QStringLiteral("empresa-local"), QStringLiteral("Local company code (0: all)."), QStringLiteral("N"),
+        {QStringLiteral("empresa-local"), QStringLiteral("Local company code (0: all)."),
+         QStringLiteral("N"), QStringLiteral("0")},
+        {QStringLiteral("inicio"), QStringLiteral("First day of the issue period."),
+         QStringLiteral("DD/MM/YYYY")},
+        {QStringLiteral("fim"), QStringLiteral("Last day of the issue period."),
+         QStringLiteral("DD/MM/YYYY")},
+        {QStringLiteral("base"), QStringLiteral("Base date of open amounts."),
+         QStringLiteral("DD/MM/YYYY")},
+        {QStringLiteral("ocultar-saldo-zero"),
+         QStringLiteral("1 hides zero-balance bank accounts."), QStringLiteral("0|1"),
          QStringLiteral("0")},
-        {QStringLiteral("inicio"), QStringLiteral("First day of the issue period."), QStringLiteral("DD/MM/YYYY")},
-        {QStringLiteral("fim"), QStringLiteral("Last day of the issue period."), QStringLiteral("DD/MM/YYYY")},
-        {QStringLiteral("base"), QStringLiteral("Base date of open amounts."), QStringLiteral("DD/MM/YYYY")},
-        {QStringLiteral("ocultar-saldo-zero"), QStringLiteral("1 hides zero-balance bank accounts."),
-         QStringLiteral("0|1"), QStringLiteral("0")},
     };
     parser.addOptions(options);
     parser.process(app);
@@ -94,8 +100,9 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
     const QString connectionName = QStringLiteral("kavlo-dataset");
     try {
-        for (const QString &required : {QStringLiteral("db"), QStringLiteral("empresa"), QStringLiteral("inicio"),
-                                        QStringLiteral("fim"), QStringLiteral("base")}) {
+        for (const QString &required :
+             {QStringLiteral("db"), QStringLiteral("empresa"), QStringLiteral("inicio"),
+              QStringLiteral("fim"), QStringLiteral("base")}) {
             if (!parser.isSet(required))
                 throw db::DatabaseError(QStringLiteral("Informe --%1").arg(required));
         }
@@ -111,7 +118,8 @@ int main(int argc, char *argv[])
         params.ocultarSaldoZero = hide.toInt();
 
         // Like the host: open the connection, then let the module's layer adopt it.
-        db::openConnection(db::ConnectionSpec::parse(parser.value(QStringLiteral("db"))), connectionName);
+        db::openConnection(db::ConnectionSpec::parse(parser.value(QStringLiteral("db"))),
+                           connectionName);
         {
             db::Database database(QStringLiteral("Data_Base"));
             database.adoptHandle(connectionName);

@@ -24,11 +24,13 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(
         QStringLiteral("Prints a fixed statement of the module rendered for one database."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("name"), QStringLiteral("Statement name (see --list)."));
+    parser.addPositionalArgument(QStringLiteral("name"),
+                                 QStringLiteral("Statement name (see --list)."));
     const QCommandLineOption dialectOption(QStringLiteral("dialect"),
                                            QStringLiteral("oracle, postgresql or sqlite."),
                                            QStringLiteral("DIALECT"), QStringLiteral("oracle"));
-    const QCommandLineOption listOption(QStringLiteral("list"), QStringLiteral("Names every statement."));
+    const QCommandLineOption listOption(QStringLiteral("list"),
+                                        QStringLiteral("Names every statement."));
     parser.addOptions({dialectOption, listOption});
     parser.process(app);
 
@@ -42,10 +44,12 @@ int main(int argc, char *argv[])
             return 0;
         }
         if (parser.positionalArguments().size() != 1)
-            throw db::DatabaseError(QStringLiteral("Informe o nome de uma instrução (veja --list)"));
+            throw db::DatabaseError(
+                QStringLiteral("Informe o nome de uma instrução (veja --list)"));
         const db::Dialect dialect = db::dialectFromName(parser.value(dialectOption));
         if (parser.positionalArguments().constFirst() == BalanceSheet) {
-            out << balance_sheet::balanceSheetSql(dialect) << (dialect == db::Dialect::Oracle ? "\n" : ";\n");
+            out << balance_sheet::balanceSheetSql(dialect)
+                << (dialect == db::Dialect::Oracle ? "\n" : ";\n");
             return 0;
         }
         const db::CatalogueStatement &statement =

@@ -44,15 +44,19 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("kavlo-suite"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Creates and fills the reference KAVLO suite database."));
+    parser.setApplicationDescription(
+        QStringLiteral("Creates and fills the reference KAVLO suite database."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("create, fill or grant-user"));
-    const QCommandLineOption sqlite(QStringLiteral("sqlite"), QStringLiteral("Embedded database folder."),
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("create, fill or grant-user"));
+    const QCommandLineOption sqlite(QStringLiteral("sqlite"),
+                                    QStringLiteral("Embedded database folder."),
                                     QStringLiteral("DIR"));
-    const QCommandLineOption postgres(QStringLiteral("postgres"),
-                                      QStringLiteral("PostgreSQL database URL (an empty database)."),
-                                      QStringLiteral("URL"));
-    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Fill with the demo book."));
+    const QCommandLineOption postgres(
+        QStringLiteral("postgres"), QStringLiteral("PostgreSQL database URL (an empty database)."),
+        QStringLiteral("URL"));
+    const QCommandLineOption demo(QStringLiteral("demo"),
+                                  QStringLiteral("Fill with the demo book."));
     const QCommandLineOption scale(QStringLiteral("scale"),
                                    QStringLiteral("Fill with N × 10,000 receivables and payables."),
                                    QStringLiteral("N"));
@@ -69,8 +73,10 @@ int main(int argc, char *argv[])
     const QStringList args = parser.positionalArguments();
     const QString command = args.value(0);
     try {
-        if (args.size() != 1 || (command != u"create" && command != u"fill" && command != u"grant-user"))
-            throw db::DatabaseError(QStringLiteral("Informe um comando: create, fill ou grant-user"));
+        if (args.size() != 1 ||
+            (command != u"create" && command != u"fill" && command != u"grant-user"))
+            throw db::DatabaseError(
+                QStringLiteral("Informe um comando: create, fill ou grant-user"));
         if (parser.isSet(sqlite) == parser.isSet(postgres))
             throw db::DatabaseError(QStringLiteral("Informe --sqlite DIR ou --postgres URL"));
         if (parser.isSet(demo) && parser.isSet(scale))
@@ -84,7 +90,8 @@ int main(int argc, char *argv[])
             bool ok = false;
             const int n = parser.value(scale).toInt(&ok);
             if (!ok || n < 1 || n > 1000)
-                throw db::DatabaseError(QStringLiteral("Escala inválida: %1").arg(parser.value(scale)));
+                throw db::DatabaseError(
+                    QStringLiteral("Escala inválida: %1").arg(parser.value(scale)));
             options = suite::scaleOptions(n);
         }
         bool seedOk = false;
@@ -92,9 +99,10 @@ int main(int argc, char *argv[])
         if (!seedOk)
             throw db::DatabaseError(QStringLiteral("Semente inválida: %1").arg(parser.value(seed)));
 
-        db::ConnectionSpec target = parser.isSet(sqlite)
-                                      ? db::ConnectionSpec::parse(QStringLiteral("sqlite:") + parser.value(sqlite))
-                                      : db::ConnectionSpec::parse(parser.value(postgres));
+        db::ConnectionSpec target =
+            parser.isSet(sqlite)
+                ? db::ConnectionSpec::parse(QStringLiteral("sqlite:") + parser.value(sqlite))
+                : db::ConnectionSpec::parse(parser.value(postgres));
         const db::Dialect dialect = db::dialectForDriver(target.driver);
         const db::OpenMode mode = command == u"create" && dialect == db::Dialect::Sqlite
                                       ? db::OpenMode::CreateIfMissing
@@ -111,7 +119,8 @@ int main(int argc, char *argv[])
                 if (!parser.isSet(user))
                     throw db::DatabaseError(QStringLiteral("Informe --user NAME"));
                 QList<int> list;
-                for (const QString &part : parser.value(empresas).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                for (const QString &part :
+                     parser.value(empresas).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                     bool ok = false;
                     list << part.trimmed().toInt(&ok);
                     if (!ok)
@@ -119,13 +128,14 @@ int main(int argc, char *argv[])
                 }
                 suite::grantUser(db, dialect, parser.value(user),
                                  qEnvironmentVariable("KAVLO_USER_PASSWORD"), list);
-                out() << "User " << parser.value(user) << " may see companies " << parser.value(empresas)
-                      << Qt::endl;
+                out() << "User " << parser.value(user) << " may see companies "
+                      << parser.value(empresas) << Qt::endl;
             }
             if (generate) {
                 const suite::GeneratorStats stats = suite::generateSuiteData(db, dialect, options);
                 out() << "Generated " << stats.receivables << " receivables, " << stats.payables
-                      << " payables, " << stats.rows << " rows in " << timer.elapsed() << " ms" << Qt::endl;
+                      << " payables, " << stats.rows << " rows in " << timer.elapsed() << " ms"
+                      << Qt::endl;
             }
             db.close();
         }

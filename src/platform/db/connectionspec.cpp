@@ -51,9 +51,8 @@ ConnectionSpec ConnectionSpec::parse(const QString &location)
             return target; // everything from libpq's environment
         const QUrl url(text, QUrl::StrictMode);
         if (!url.isValid() || !text.mid(colon + 1).startsWith(u"//"))
-            throw DatabaseError(
-                QStringLiteral("Endereço PostgreSQL inválido: %1").arg(url.toDisplayString(
-                    QUrl::RemovePassword)));
+            throw DatabaseError(QStringLiteral("Endereço PostgreSQL inválido: %1")
+                                    .arg(url.toDisplayString(QUrl::RemovePassword)));
         if (!url.password().isEmpty())
             throw DatabaseError(QStringLiteral(
                 "O endereço PostgreSQL não pode conter senha; use as configurações da instalação "
@@ -144,10 +143,11 @@ QSqlDatabase openConnection(const ConnectionSpec &target, const QString &connect
         const QDir dir(target.database);
         const QString main = dir.filePath(QStringLiteral("main.db"));
         if (mode == OpenMode::ExistingOnly && !QFileInfo::exists(main))
-            throw DatabaseError(
-                QStringLiteral("Banco de dados do suite não encontrado em %1").arg(target.database));
+            throw DatabaseError(QStringLiteral("Banco de dados do suite não encontrado em %1")
+                                    .arg(target.database));
         if (mode == OpenMode::CreateIfMissing && !QDir().mkpath(target.database))
-            throw DatabaseError(QStringLiteral("Não foi possível criar a pasta %1").arg(target.database));
+            throw DatabaseError(
+                QStringLiteral("Não foi possível criar a pasta %1").arg(target.database));
     }
 
     QSqlDatabase db = QSqlDatabase::addDatabase(target.driver, connectionName);

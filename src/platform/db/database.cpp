@@ -119,7 +119,8 @@ void Database::open()
     if (hasParam(QStringLiteral("USER NAME")))
         target.user = param(QStringLiteral("USER NAME"));
     target.password = param(QStringLiteral("PASSWORD"));
-    const QString name = QStringLiteral("kavlo-own-login-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString name =
+        QStringLiteral("kavlo-own-login-") + QUuid::createUuid().toString(QUuid::Id128);
     {
         QSqlDatabase db = openConnection(target, name);
         try {
@@ -171,8 +172,7 @@ QSqlDatabase Database::connection()
         open();
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.isOpen())
-        throw DatabaseError(
-            QStringLiteral("A conexão \"%1\" foi fechada").arg(m_connectionName));
+        throw DatabaseError(QStringLiteral("A conexão \"%1\" foi fechada").arg(m_connectionName));
     return db;
 }
 

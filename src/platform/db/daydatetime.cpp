@@ -85,7 +85,8 @@ qint64 DayDateTime::wholeDays() const
 
 qint64 DayDateTime::msecsOfDay() const
 {
-    // Rounded to the millisecond: a double holds far more precision than any source of these values.
+    // Rounded to the millisecond: a double holds far more precision than any source of these
+    // values.
     return std::llround((m_days - std::floor(m_days)) * double(MsecsPerDay));
 }
 

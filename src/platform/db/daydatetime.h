@@ -35,7 +35,10 @@ public:
     QString toIsoText() const;
 
     friend constexpr bool operator==(DayDateTime a, DayDateTime b) { return a.m_days == b.m_days; }
-    friend constexpr auto operator<=>(DayDateTime a, DayDateTime b) { return a.m_days <=> b.m_days; }
+    friend constexpr auto operator<=>(DayDateTime a, DayDateTime b)
+    {
+        return a.m_days <=> b.m_days;
+    }
 
 private:
     qint64 wholeDays() const;

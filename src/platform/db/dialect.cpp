@@ -41,7 +41,8 @@ Dialect dialectForDriver(const QString &driverName)
         return Dialect::Sqlite;
     if (driverName == u"QOCI" || driverName == u"QODBC")
         return Dialect::Oracle;
-    throw DatabaseError(QStringLiteral("Driver de banco de dados não suportado: %1").arg(driverName));
+    throw DatabaseError(
+        QStringLiteral("Driver de banco de dados não suportado: %1").arg(driverName));
 }
 
 const QStringList &suiteRoutines()

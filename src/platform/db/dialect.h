@@ -9,7 +9,7 @@ namespace kavlo::db {
 
 enum class Dialect { Oracle, PostgreSql, Sqlite };
 
-QString dialectName(Dialect dialect); // "oracle", "postgresql", "sqlite"
+QString dialectName(Dialect dialect);         // "oracle", "postgresql", "sqlite"
 Dialect dialectFromName(const QString &name); // throws DatabaseError on an unknown name
 // The dialect a Qt SQL driver speaks: QPSQL, QSQLITE, QOCI; QODBC is taken to reach Oracle.
 Dialect dialectForDriver(const QString &driverName);

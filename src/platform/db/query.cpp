@@ -165,8 +165,8 @@ DayDateTime Field::asDateTime() const
     default:
         break;
     }
-    throw DatabaseError(
-        QStringLiteral("O valor \"%1\" do campo %2 não é uma data").arg(m_value.toString(), m_name));
+    throw DatabaseError(QStringLiteral("O valor \"%1\" do campo %2 não é uma data")
+                            .arg(m_value.toString(), m_name));
 }
 
 QByteArray Field::asBytes() const
@@ -452,7 +452,8 @@ Field Query::field(const QString &name) const
     if (it == m_fieldIndex.cend())
         throw DatabaseError(QStringLiteral("Campo \"%1\" não encontrado").arg(name));
     if (eof())
-        throw DatabaseError(QStringLiteral("Não há registro corrente para ler o campo \"%1\"").arg(name));
+        throw DatabaseError(
+            QStringLiteral("Não há registro corrente para ler o campo \"%1\"").arg(name));
     return Field(m_fieldNames.at(*it), m_rows[m_current].at(*it));
 }
 

@@ -14,7 +14,6 @@
 
 namespace kavlo::db {
 
-
 struct CatalogueStatement;
 
 enum class ParamType { Float, Integer, DateTime, String };
@@ -28,9 +27,9 @@ public:
     const QString &name() const { return m_name; }
     const QVariant &value() const { return m_value; }
     bool isNull() const;
-    QString asString() const;   // "" for null
-    qint64 asInteger() const;   // 0 for null; throws for a value that is not a whole number
-    double asFloat() const;     // 0 for null; throws for a value that is not a number
+    QString asString() const;       // "" for null
+    qint64 asInteger() const;       // 0 for null; throws for a value that is not a whole number
+    double asFloat() const;         // 0 for null; throws for a value that is not a number
     DayDateTime asDateTime() const; // no date for null
     QByteArray asBytes() const;
 

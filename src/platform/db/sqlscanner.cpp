@@ -106,8 +106,8 @@ QList<SqlParameter> findParameters(const QString &sql)
                 continue;
             const bool afterColon = i > segment.begin && sql[i - 1] == QLatin1Char(':');
             const qsizetype next = i + 1;
-            if (afterColon || next >= segment.end || sql[next] == QLatin1Char(':')
-                || sql[next] == QLatin1Char('=')) {
+            if (afterColon || next >= segment.end || sql[next] == QLatin1Char(':') ||
+                sql[next] == QLatin1Char('=')) {
                 if (next < segment.end && sql[next] == QLatin1Char(':'))
                     ++i; // skip the second colon of a "::" cast
                 continue;

@@ -67,7 +67,8 @@ QList<CatalogueStatement> buildCatalogue()
             "kavlo.pkg_kavlo__get_empresa()")},
          {s("SELECT LOGOTIPO FROM KAVLO_FIS.EMPRESA WHERE CODIGO_EMPRESA = "
             "kavlo__pkg_kavlo__get_empresa()")}},
-        // Oracle's USER is the session user; PostgreSQL's is the current role, which SET ROLE changes.
+        // Oracle's USER is the session user; PostgreSQL's is the current role, which SET ROLE
+        // changes.
         {s(UsuarioBanco),
          {s("select user \"USER\" from dual")},
          {s("select session_user \"USER\"")},

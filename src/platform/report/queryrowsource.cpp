@@ -1,6 +1,5 @@
 #include "queryrowsource.h"
 
-
 #include <query.h>
 
 namespace kavlo::report {
