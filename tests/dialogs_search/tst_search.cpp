@@ -9,6 +9,7 @@
 #include <U_Erro.h>
 #include <database.h>
 #include <datagrid.h>
+#include <formatsettings.h>
 #include <moduleapplication.h>
 #include <query.h>
 
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void rowIdHiddenYetCounted();
     void oddColumnNamesStayIdentifiers_data();
     void oddColumnNamesStayIdentifiers();
+    void datesReadTheModuleWay();
     void singleStyleHasNoSearching();
     void secondCallKeepsSearchTextAndCase();
     void warehousePick();
@@ -134,6 +136,8 @@ void TestSearch::initTestCase_data()
 
 void TestSearch::initTestCase()
 {
+    // As the module's start-up sets it.
+    ui::FormatSettings::module().setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
     m_app = new ui::ModuleApplication(this);
     m_erro = new TF_Erro();
     m_app->setExceptionHandler(
@@ -768,6 +772,47 @@ void TestSearch::oddColumnNamesStayIdentifiers()
             m_dialog->B_Cancela->click();
         },
         sql, 1, 2, 1, pgWordSearch, name);
+}
+
+void TestSearch::datesReadTheModuleWay()
+{
+    QFETCH_GLOBAL(QString, backend);
+    if (backend == u"sqlite")
+        QSKIP("SQLite keeps dates as ISO text: they are searched and returned as text");
+    db::Query rows(m_db);
+    rows.setSql(QStringLiteral("DELETE FROM kavlo.clausula_in WHERE chave = 9"));
+    rows.execSql();
+    rows.setSql(QStringLiteral(
+        "INSERT INTO kavlo.clausula_in (chave, numero, data) VALUES (9, :numero, :data)"));
+    for (const auto &[numero, date] :
+         {std::pair{1, QDate(2026, 1, 5)}, {2, QDate(2026, 5, 1)}, {3, QDate(2026, 12, 31)}}) {
+        rows.setFloat(QStringLiteral("numero"), numero);
+        rows.setDateTime(QStringLiteral("data"), db::DayDateTime::fromDate(date));
+        rows.execSql();
+    }
+    const QString sql = QStringLiteral("SELECT data AS \"Data\", numero AS \"Código\" "
+                                       "FROM kavlo.clausula_in WHERE chave = 9");
+    const QVariant result = open(
+        [&] {
+            const ui::QueryTableModel *model = m_dialog->DataSource1;
+            QCOMPARE(model->data(model->index(0, 0), Qt::DisplayRole).toString(),
+                     QStringLiteral("05/01/2026"));
+            // Day first, as the module writes dates.
+            setCriteria(QStringLiteral("Data"), QStringLiteral(">"), Identico,
+                        QStringLiteral("02/01/2026"));
+            pressOnFocus(Qt::Key_F3);
+            QCOMPARE(shownCodes(), QStringLiteral("1,2,3"));
+            m_dialog->ComboBox2->setCurrentIndex(
+                m_dialog->ComboBox2->findText(QStringLiteral(">=")));
+            m_dialog->Word_Search->setText(QStringLiteral("01/05/2026"));
+            pressOnFocus(Qt::Key_F3);
+            QCOMPARE(shownCodes(), QStringLiteral("2,3"));
+            m_dialog->ComboBox2->setCurrentIndex(
+                m_dialog->ComboBox2->findText(QStringLiteral("=")));
+            pressOnFocus(Qt::Key_F3);
+        },
+        sql, 1, 1, 4, pgWordSearch, QStringLiteral("Data"));
+    QCOMPARE(result.toDateTime().date(), QDate(2026, 5, 1));
 }
 
 void TestSearch::singleStyleHasNoSearching()
