@@ -125,8 +125,8 @@ SearchFilter searchFilter(const QString &column, ColumnKind kind, LetterCase let
                           const QString &operador, const QString &text, db::Dialect dialect)
 {
     const QString name = quotedIdentifier(column);
-    const bool like =
-        searchOperators().indexOf(operador) >= 0 && searchOperators().indexOf(operador) < 3;
+    const qsizetype position = searchOperators().indexOf(operador);
+    const bool like = position >= 0 && position < 3; // "Iniciado", "Finalizado", "Contendo"
     // Oracle turns any column into text for Upper, Lower and LIKE, and reads a compared value
     // in the column's own type. PostgreSQL does neither by itself; SQLite does both.
     const bool postgres = dialect == db::Dialect::PostgreSql;
