@@ -833,19 +833,19 @@ GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect,
             w.insert(QStringLiteral("kavlo_mat.grupo"),
                      QStringLiteral("codigo_grupo, codigo_familia, descricao"),
                      {num(g), num(1 + (g - 1) / 2), text(QStringLiteral("GRUPO %1").arg(g))});
-        const QList<std::tuple<int, const char *, int, const char *>> almoxarifados = {
-            {1, "ALMOXARIFADO CENTRAL", 1, "S"},
-            {2, "ALMOXARIFADO MANUTENÇÃO", 1, "S"},
-            {4, "DEPÓSITO DE PRODUTOS ACABADOS", 1, "S"},
-            {5, "DEPÓSITO DE TERCEIROS", 2, "N"},
-            {8, "DEPÓSITO FILIAL SUL", 2, "S"},
-            {9, "ALMOXARIFADO SERVIÇOS", 3, "S"},
-            {12, "ALMOXARIFADO OBRAS", 3, "S"}};
+        // Warehouses are active with 1, as the warehouse pick asks for them.
+        const QList<std::tuple<int, const char *, int, int>> almoxarifados = {
+            {1, "ALMOXARIFADO CENTRAL", 1, 1},
+            {2, "ALMOXARIFADO MANUTENÇÃO", 1, 1},
+            {4, "DEPÓSITO DE PRODUTOS ACABADOS", 1, 1},
+            {5, "DEPÓSITO DE TERCEIROS", 2, 0},
+            {8, "DEPÓSITO FILIAL SUL", 2, 1},
+            {9, "ALMOXARIFADO SERVIÇOS", 3, 1},
+            {12, "ALMOXARIFADO OBRAS", 3, 1}};
         for (const auto &[codigo, nome, emp, ativo] : almoxarifados)
             w.insert(QStringLiteral("kavlo_mat.almoxarifado"),
                      QStringLiteral("codigo_almoxarifado, nome, codigo_empresa, ativo"),
-                     {num(codigo), text(QString::fromUtf8(nome)), num(emp),
-                      text(QString::fromUtf8(ativo))});
+                     {num(codigo), text(QString::fromUtf8(nome)), num(emp), num(ativo)});
         const int materiais = std::max(20, n / 20);
         int produto = 0;
         for (int mat = 1; mat <= materiais; ++mat) {

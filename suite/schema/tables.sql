@@ -95,7 +95,7 @@ CREATE TABLE kavlo_mat.almoxarifado (
     codigo_almoxarifado INTEGER PRIMARY KEY,
     nome VARCHAR(80),
     codigo_empresa INTEGER,
-    ativo VARCHAR(1) DEFAULT 'S'
+    ativo INTEGER DEFAULT 1
 );
 CREATE TABLE kavlo_mat.estoque (
     codigo_material INTEGER NOT NULL,

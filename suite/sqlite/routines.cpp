@@ -463,8 +463,8 @@ struct Registration
 {
     const char *name;
     int argc;
-    void (*fn)(sqlite3_context *, int, sqlite3_value **);
     bool pure; // may appear in views, triggers and indexes
+    void (*fn)(sqlite3_context *, int, sqlite3_value **);
 };
 
 } // namespace
@@ -484,22 +484,22 @@ extern "C" int kavlo_suite_sqlite_register(sqlite3 *db, char **error)
     sqlite3_trace_v2(db, SQLITE_TRACE_CLOSE, onTrace, nullptr);
 
     const Registration registrations[] = {
-        {"kavlo__session_id", 0, sessionId, true},
-        {"kavlo__user", 0, user, true},
-        {"kavlo__set_nls_parameters", 0, setNlsParameters, false},
-        {"kavlo__pkg_kavlo__set_empresa", 1, setEmpresa, false},
-        {"kavlo__pkg_kavlo__get_empresa", 0, getEmpresa, true},
-        {"kavlo__permissao_empresa", 1, permissaoEmpresa, true},
-        {"kavlo__pkg_erro__mensagem_erro", 1, mensagemErro, true},
-        {"kavlo_fis__pkg_inconsistencia_contabil__grava_inconsistencia", 0, gravaInconsistencia,
-         false},
-        {"kavlo_fis__pkg_inconsistencia_contabil__zera_inconsistencia", 0, zeraInconsistencia,
-         false},
-        {"kavlo__div", 2, divide, true},
-        {"kavlo__round", 2, roundDecimal, true},
-        {"kavlo__to_number", 1, toNumber, true},
-        {"kavlo__to_number_nls", 1, toNumberNls, true},
-        {"kavlo__to_date", 1, toDate, true},
+        {"kavlo__session_id", 0, true, sessionId},
+        {"kavlo__user", 0, true, user},
+        {"kavlo__set_nls_parameters", 0, false, setNlsParameters},
+        {"kavlo__pkg_kavlo__set_empresa", 1, false, setEmpresa},
+        {"kavlo__pkg_kavlo__get_empresa", 0, true, getEmpresa},
+        {"kavlo__permissao_empresa", 1, true, permissaoEmpresa},
+        {"kavlo__pkg_erro__mensagem_erro", 1, true, mensagemErro},
+        {"kavlo_fis__pkg_inconsistencia_contabil__grava_inconsistencia", 0, false,
+         gravaInconsistencia},
+        {"kavlo_fis__pkg_inconsistencia_contabil__zera_inconsistencia", 0, false,
+         zeraInconsistencia},
+        {"kavlo__div", 2, true, divide},
+        {"kavlo__round", 2, true, roundDecimal},
+        {"kavlo__to_number", 1, true, toNumber},
+        {"kavlo__to_number_nls", 1, true, toNumberNls},
+        {"kavlo__to_date", 1, true, toDate},
     };
     auto registerOne = [&](const char *name, int argc,
                            void (*fn)(sqlite3_context *, int, sqlite3_value **), bool pure) {

@@ -119,10 +119,9 @@ test::SuiteFixture &TestSearch::fixture()
                                  {1, 2});
         slot->exec(QStringLiteral(
             "INSERT INTO kavlo_mat.almoxarifado (codigo_almoxarifado, nome, codigo_empresa, ativo) "
-            "VALUES (1, 'ALFA CENTRAL', 1, 'S'), (2, 'Beta Norte', 1, 'S'), (3, 'alfa sul', 2, "
-            "'S'), "
-            "(10, 'GAMA', 1, 'S'), (12, 'DELTA 50% OFF', 1, 'S'), (20, 'EPSILON_X', 1, 'N'), "
-            "(21, 'O''BRIEN; -- )', 2, 'S'), (30, NULL, 3, 'S')"));
+            "VALUES (1, 'ALFA CENTRAL', 1, 1), (2, 'Beta Norte', 1, 1), (3, 'alfa sul', 2, 1), "
+            "(10, 'GAMA', 1, 1), (12, 'DELTA 50% OFF', 1, 1), (20, 'EPSILON_X', 1, 0), "
+            "(21, 'O''BRIEN; -- )', 2, 1), (30, NULL, 3, 1)"));
     }
     return *slot;
 }
@@ -878,7 +877,7 @@ void TestSearch::warehousePick()
         "where kavlo.permissao_empresa(codigo_empresa) = 1\n"
         "and not exists (select 1 from kavlo.clausula_in c where c.chave = 1 and c.numero = "
         "almoxarifado.codigo_almoxarifado)\n"
-        "and ativo = 'S'\n"
+        "and ativo = 1\n"
         "order by codigo_almoxarifado asc) tmp");
     const QVariant result = open(
         [&] {
