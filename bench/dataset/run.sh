@@ -13,19 +13,39 @@ mkdir -p "$work"
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
+# One timed run (after one warm-up) each; run() alternates them so that the machine's drifts
+# fall on both sides alike.
 sqlite_shell() { # DIR: the statement timed by sqlite3 itself, with the module's pragmas
     local dir=$1 args=(-cmd ".load $bin/libkavlo_suite_sqlite")
     for s in kavlo kavlo_fin kavlo_fis kavlo_mat kavlo_ven kavlo_ger; do
         args+=(-cmd "attach '$dir/$s.db' as $s" -cmd "PRAGMA $s.cache_size=-65536" -cmd "PRAGMA $s.mmap_size=268435456")
     done
-    { echo ".output /dev/null"; for _ in $(seq 0 "$runs"); do echo ".timer on"; cat "$work/sqlite.sql"; done; } |
-        sqlite3 "${args[@]}" "$dir/main.db" 2>&1 | grep -o 'real [0-9.]*' | tail -n "$runs" |
-        awk '{print $2 * 1000}' | median
+    { echo ".output /dev/null"; for _ in 0 1; do echo ".timer on"; cat "$work/sqlite.sql"; done; } |
+        sqlite3 "${args[@]}" "$dir/main.db" 2>&1 | grep -o 'real [0-9.]*' | tail -n 1 | awk '{print $2 * 1000}'
 }
 
 postgres_shell() { # DATABASE: the statement timed by psql itself
-    { echo '\timing on'; echo '\o /dev/null'; for _ in $(seq 0 "$runs"); do cat "$work/postgresql.sql"; done; } |
-        psql -X -q -d "$1" 2>&1 | grep -o 'Time: [0-9.]*' | tail -n "$runs" | awk '{print $2}' | median
+    { echo '\timing on'; echo '\o /dev/null'; for _ in 0 1; do cat "$work/postgresql.sql"; done; } |
+        psql -X -q -d "$1" 2>&1 | grep -o 'Time: [0-9.]*' | tail -n 1 | awk '{print $2}'
+}
+
+module() { # LOCATION
+    $bin/bench-dataset --db "$1" --runs 1 | sed 's/.*wall_ms=\([0-9.]*\).*/\1/'
+}
+
+run() { # BACKEND SCALE LOCATION SHELL-COMMAND...
+    local backend=$1 scale=$2 location=$3
+    shift 3
+    : > "$work/module.txt"
+    : > "$work/shell.txt"
+    for _ in $(seq 1 "$runs"); do
+        module "$location" >> "$work/module.txt"
+        "$@" >> "$work/shell.txt"
+    done
+    local m s
+    m=$(median < "$work/module.txt")
+    s=$(median < "$work/shell.txt")
+    printf '%-10s %5s %12s %12s %7.2f\n' "$backend" "$scale" "$m" "$s" "$(echo "$m / $s" | bc -l)"
 }
 
 $bin/bench-dataset --literal-sql sqlite > "$work/sqlite.sql"
@@ -35,9 +55,7 @@ printf '%-10s %5s %12s %12s %7s\n' backend scale module_ms shell_ms ratio
 for scale in 1 10; do
     dir="$work/sqlite-$scale"
     [ -f "$dir/main.db" ] || $bin/kavlo-suite create --sqlite "$dir" --scale "$scale" >/dev/null
-    module=$($bin/bench-dataset --db "sqlite:$dir" --runs "$runs" | sed 's/.*wall_ms=\([0-9.]*\).*/\1/')
-    shell=$(sqlite_shell "$dir")
-    printf '%-10s %5s %12s %12s %7.2f\n' sqlite "$scale" "$module" "$shell" "$(echo "$module / $shell" | bc -l)"
+    run sqlite "$scale" "sqlite:$dir" sqlite_shell "$dir"
 done
 if psql -X -q -d postgres -c 'select 1' >/dev/null 2>&1; then
     for scale in 1 10; do
@@ -46,8 +64,6 @@ if psql -X -q -d postgres -c 'select 1' >/dev/null 2>&1; then
             psql -X -q -d postgres -c "create database $db" >/dev/null
             $bin/kavlo-suite create --postgres "postgresql:///$db" --scale "$scale" >/dev/null
         fi
-        module=$($bin/bench-dataset --db "postgresql:///$db" --runs "$runs" | sed 's/.*wall_ms=\([0-9.]*\).*/\1/')
-        shell=$(postgres_shell "$db")
-        printf '%-10s %5s %12s %12s %7.2f\n' postgresql "$scale" "$module" "$shell" "$(echo "$module / $shell" | bc -l)"
+        run postgresql "$scale" "postgresql:///$db" postgres_shell "$db"
     done
 fi

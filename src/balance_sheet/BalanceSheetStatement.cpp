@@ -41,14 +41,18 @@ const QStringList &branchFiles()
 
 QStringList balanceSheetSql()
 {
-    QStringList branches;
-    for (const QString &file : branchFiles())
-        branches << resourceText(file);
-    QString text = resourceText(QStringLiteral("numbering.sql"));
-    text.replace(QStringLiteral("@ADVANCES"),
-                 resourceText(QStringLiteral("104_adiantamentos_ctes.sql")));
-    text.replace(QStringLiteral("@BRANCHES"), branches.join(QStringLiteral("\nUNION ALL\n")));
-    return text.split(QLatin1Char('\n'));
+    // Assembled once: the files are resources of the library and never change while it runs.
+    static const QStringList lines = [] {
+        QStringList branches;
+        for (const QString &file : branchFiles())
+            branches << resourceText(file);
+        QString text = resourceText(QStringLiteral("numbering.sql"));
+        text.replace(QStringLiteral("@ADVANCES"),
+                     resourceText(QStringLiteral("104_adiantamentos_ctes.sql")));
+        text.replace(QStringLiteral("@BRANCHES"), branches.join(QStringLiteral("\nUNION ALL\n")));
+        return text.split(QLatin1Char('\n'));
+    }();
+    return lines;
 }
 
 QString balanceSheetSql(db::Dialect dialect)

@@ -312,7 +312,17 @@ QStringList Query::renderedStatements(Dialect dialect) const
 {
     if (!m_catalogueName.isEmpty())
         return catalogueStatement(m_catalogueName).statements(dialect);
-    return {renderSql(sourceText(), dialect)};
+    // Screens run the same few statements again and again; rendering a large one costs
+    // milliseconds each time.
+    thread_local QHash<QString, QString> rendered[3];
+    QHash<QString, QString> &cache = rendered[int(dialect)];
+    const QString source = sourceText();
+    auto it = cache.constFind(source);
+    if (it != cache.cend())
+        return {*it};
+    if (cache.size() >= 64)
+        cache.clear();
+    return {*cache.insert(source, renderSql(source, dialect))};
 }
 
 void Query::open()
