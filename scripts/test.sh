@@ -7,6 +7,7 @@ cd "$root"
 
 if [ -z "${KAVLO_TEST_PG:-}" ] && [ -z "${KAVLO_NO_PG:-}" ]; then
     bash scripts/install-deps.sh
+    unset PGHOST PGPORT PGUSER PGPASSWORD PGDATABASE
     exec pg_virtualenv -v 15 env KAVLO_TEST_PG=postgresql: bash "$0" "$@"
 fi
 
