@@ -5,6 +5,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
+# A UTF-8 locale for the throwaway cluster and the tests, whatever the caller's.
+export LANG=C.UTF-8
 if [ -z "${KAVLO_TEST_PG:-}" ] && [ -z "${KAVLO_NO_PG:-}" ]; then
     bash scripts/install-deps.sh
     unset PGHOST PGPORT PGUSER PGPASSWORD PGDATABASE

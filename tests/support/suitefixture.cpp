@@ -72,7 +72,9 @@ SuiteFixture::SuiteFixture(const QString &backend) : m_backend(backend)
     const db::ConnectionSpec maintenance = postgresSpec();
     {
         QSqlDatabase db = db::openConnection(maintenance, m_adminName + QStringLiteral("-m"));
-        scalarOn(db, QStringLiteral("CREATE DATABASE ") + m_pgDatabase);
+        // UTF-8 whatever the cluster's default: in SQL_ASCII text functions count bytes.
+        scalarOn(db, QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
+                         .arg(m_pgDatabase));
         db.close();
     }
     QSqlDatabase::removeDatabase(m_adminName + QStringLiteral("-m"));
