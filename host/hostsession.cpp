@@ -1,6 +1,6 @@
 #include "hostsession.h"
 
-#include <connectionspec.h>
+#include <connectionlocation.h>
 #include <database.h>
 #include <databaseerror.h>
 #include <query.h>

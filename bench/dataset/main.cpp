@@ -6,7 +6,7 @@
 // fetch every row), the row count and the location. The second prints the same statement
 // with the same parameter values written in, for the databases' own shells; run.sh compares.
 #include <BalanceSheetStatement.h>
-#include <connectionspec.h>
+#include <connectionlocation.h>
 #include <database.h>
 #include <query.h>
 #include <sqlscanner.h>

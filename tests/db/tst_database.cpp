@@ -2,7 +2,7 @@
 // secrets out of every message.
 #include "suitefixture.h"
 
-#include <connectionspec.h>
+#include <connectionlocation.h>
 #include <database.h>
 #include <databaseerror.h>
 #include <query.h>

@@ -1,6 +1,6 @@
 #include "suitefixture.h"
 
-#include <connectionspec.h>
+#include <connectionlocation.h>
 #include <databaseerror.h>
 #include <suitebuilder.h>
 

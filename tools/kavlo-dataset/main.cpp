@@ -5,7 +5,7 @@
 //                 --fim DD/MM/YYYY --base DD/MM/YYYY [--ocultar-saldo-zero 0|1]
 #include <BalanceSheetLayout.h>
 #include <BalanceSheetStatement.h>
-#include <connectionspec.h>
+#include <connectionlocation.h>
 #include <database.h>
 #include <databaseerror.h>
 #include <query.h>

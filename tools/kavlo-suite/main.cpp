@@ -4,7 +4,7 @@
 //   kavlo-suite fill   (--sqlite DIR | --postgres URL) (--demo | --scale N) [--seed S]
 //   kavlo-suite grant-user (--sqlite DIR | --postgres URL) --user NAME --empresas 1,2,3
 //       (PostgreSQL: the new user's password is read from KAVLO_USER_PASSWORD)
-#include <connectionspec.h>
+#include <connectionlocation.h>
 #include <databaseerror.h>
 #include <generator.h>
 #include <suitebuilder.h>

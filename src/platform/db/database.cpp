@@ -1,6 +1,6 @@
 #include "database.h"
 
-#include "connectionspec.h"
+#include "connectionlocation.h"
 #include "databaseerror.h"
 #include "query.h"
 

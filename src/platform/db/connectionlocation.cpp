@@ -1,4 +1,4 @@
-#include "connectionspec.h"
+#include "connectionlocation.h"
 
 #include "databaseerror.h"
 
