@@ -1,6 +1,7 @@
 // Renders the balance sheet layout to PDF from rows in a CSV file.
 
 #include "BalanceSheetCsv.h"
+#include "BalanceSheetHeaderOptions.h"
 #include "BalanceSheetLayout.h"
 #include "pdfdevice.h"
 #include "report.h"
@@ -39,35 +40,13 @@ int main(int argc, char *argv[])
                                  QStringLiteral("ROWS.csv"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("PDF file to write."),
                                  QStringLiteral("OUT.pdf"));
-    struct Caption
-    {
-        QCommandLineOption option;
-        QString element;
-    };
-    const QList<Caption> captions{
-        {{QStringLiteral("empresa-local"), QStringLiteral("Local company caption."),
-          QStringLiteral("T")},
-         QStringLiteral("ppEmpresaLocal")},
-        {{QStringLiteral("empresa"), QStringLiteral("Company caption."), QStringLiteral("T")},
-         QStringLiteral("ppEmpresa")},
-        {{QStringLiteral("periodo"), QStringLiteral("Period caption."), QStringLiteral("T")},
-         QStringLiteral("ppPeriodo")},
-        {{QStringLiteral("data-base"), QStringLiteral("Base date caption."), QStringLiteral("T")},
-         QStringLiteral("ppDataBase")},
-        {{QStringLiteral("almoxarifado"), QStringLiteral("Warehouses caption."),
-          QStringLiteral("T")},
-         QStringLiteral("ppAlmoxarifado")},
-        {{QStringLiteral("usuario"), QStringLiteral("User name in the footer."),
-          QStringLiteral("T")},
-         QStringLiteral("ppNomeUsuario")},
-    };
+    const balance_sheet::BalanceSheetHeaderOptions captions;
     const QCommandLineOption hideZero(QStringLiteral("ocultar-saldo-zero"),
                                       QStringLiteral("Check box state in the header (0 or 1)."),
                                       QStringLiteral("0|1"), QStringLiteral("0"));
     parser.addOption(csv);
     parser.addOption(pdf);
-    for (const Caption &caption : captions)
-        parser.addOption(caption.option);
+    captions.addTo(parser);
     parser.addOption(hideZero);
     if (!parser.parse(QCoreApplication::arguments()))
         return fail(parser.errorText());
@@ -86,8 +65,7 @@ int main(int argc, char *argv[])
         report::MemoryRowSource rows = balance_sheet::BalanceSheetCsv::readFile(parser.value(csv));
         report::Report *layout = balance_sheet::BalanceSheetLayout::create(&app);
         layout->setDataSource(&rows);
-        for (const Caption &caption : captions)
-            layout->element<report::Label>(caption.element)->setText(parser.value(caption.option));
+        captions.applyTo(parser, *layout);
         layout->element<report::CheckBox>(QStringLiteral("myCheckBoxSaldoZero"))
             ->setChecked(hide == QLatin1String("1"));
         report::PdfDevice::write(*layout, parser.value(pdf));

@@ -2,6 +2,7 @@
 // picture of the window, as a user sees it after opening the preview.
 
 #include "BalanceSheetCsv.h"
+#include "BalanceSheetHeaderOptions.h"
 #include "BalanceSheetLayout.h"
 #include "U_Preview.h"
 #include "report.h"
@@ -61,33 +62,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption zoom(QStringLiteral("zoom"),
                                   QStringLiteral("Zoom entry to choose, as the combo names it."),
                                   QStringLiteral("ENTRY"));
-    struct Caption
-    {
-        QCommandLineOption option;
-        QString element;
-    };
-    const QList<Caption> captions{
-        {{QStringLiteral("empresa-local"), QStringLiteral("Local company caption."),
-          QStringLiteral("T")},
-         QStringLiteral("ppEmpresaLocal")},
-        {{QStringLiteral("empresa"), QStringLiteral("Company caption."), QStringLiteral("T")},
-         QStringLiteral("ppEmpresa")},
-        {{QStringLiteral("periodo"), QStringLiteral("Period caption."), QStringLiteral("T")},
-         QStringLiteral("ppPeriodo")},
-        {{QStringLiteral("data-base"), QStringLiteral("Base date caption."), QStringLiteral("T")},
-         QStringLiteral("ppDataBase")},
-        {{QStringLiteral("almoxarifado"), QStringLiteral("Warehouses caption."),
-          QStringLiteral("T")},
-         QStringLiteral("ppAlmoxarifado")},
-        {{QStringLiteral("usuario"), QStringLiteral("User name in the footer."),
-          QStringLiteral("T")},
-         QStringLiteral("ppNomeUsuario")},
-    };
+    const balance_sheet::BalanceSheetHeaderOptions captions;
     parser.addOption(csv);
     parser.addOption(png);
     parser.addOption(zoom);
-    for (const Caption &caption : captions)
-        parser.addOption(caption.option);
+    captions.addTo(parser);
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
         return fail(
@@ -104,8 +83,7 @@ int main(int argc, char *argv[])
     }
     report::Report *layout = balance_sheet::BalanceSheetLayout::create(&app);
     layout->setDataSource(&*rows);
-    for (const Caption &caption : captions)
-        layout->element<report::Label>(caption.element)->setText(parser.value(caption.option));
+    captions.applyTo(parser, *layout);
 
     TF_Preview window;
     if (parser.isSet(zoom) && window.AdrockComboBox1->findText(parser.value(zoom)) < 0)
