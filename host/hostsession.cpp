@@ -1,9 +1,9 @@
-#include "hostsession.h"
+#include "host/hostsession.h"
 
-#include <connectionlocation.h>
-#include <database.h>
-#include <databaseerror.h>
-#include <query.h>
+#include "platform/db/connectionlocation.h"
+#include "platform/db/database.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/query.h"
 
 #include <QDir>
 #include <QFileInfo>

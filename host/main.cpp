@@ -1,7 +1,8 @@
 // kavlo-host: plays the ERP around the balance sheet module. Opens the suite database, writes
 // the session rows, loads the module and calls its entry points in the documented order.
-#include "hostsession.h"
-#include "moduleloader.h"
+#include "host/hostsession.h"
+#include "host/moduleloader.h"
+#include "suite/sqlite/suiteconnections.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -194,6 +195,7 @@ template <class F> bool call(const char *name, F function)
 
 int main(int argc, char **argv)
 {
+    kavlo::suite::installSqliteRoutines();
     const QStringList arguments = argumentsOf(argc, argv);
     // The executable's folder, before QApplication can say it.
     const QString binDirectory =

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <kavlo_balanco.h>
+#include "module/kavlo_balanco.h"
 
 #include <QLibrary>
 #include <QString>

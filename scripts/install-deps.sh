@@ -10,6 +10,7 @@ packages=(
     postgresql postgresql-common
     xvfb xauth poppler-utils libpoppler-qt6-dev
     fonts-liberation fonts-dejavu-core
+    python3 graphviz
 )
 
 missing=()

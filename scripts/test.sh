@@ -10,7 +10,7 @@ export LANG=C.UTF-8
 if [ -z "${KAVLO_TEST_PG:-}" ] && [ -z "${KAVLO_NO_PG:-}" ]; then
     bash scripts/install-deps.sh
     unset PGHOST PGPORT PGUSER PGPASSWORD PGDATABASE
-    exec pg_virtualenv -v 15 env KAVLO_TEST_PG=postgresql: bash "$0" "$@"
+    exec pg_virtualenv -t -v 15 env KAVLO_TEST_PG=postgresql: bash "$0" "$@"
 fi
 
 bash scripts/install-deps.sh

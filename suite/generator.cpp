@@ -1,6 +1,6 @@
-#include "generator.h"
+#include "suite/generator.h"
 
-#include <databaseerror.h>
+#include "platform/db/databaseerror.h"
 
 #include <QBuffer>
 #include <QDate>

@@ -1,7 +1,7 @@
-#include "suitebuilder.h"
+#include "suite/suitebuilder.h"
 
-#include <databaseerror.h>
-#include <sqlscanner.h>
+#include "platform/db/databaseerror.h"
+#include "platform/db/sqlscanner.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -5,11 +5,12 @@
 // The first prints one line: the median wall and CPU milliseconds of Query::open (execute and
 // fetch every row), the row count and the location. The second prints the same statement
 // with the same parameter values written in, for the databases' own shells; run.sh compares.
-#include <BalanceSheetStatement.h>
-#include <connectionlocation.h>
-#include <database.h>
-#include <query.h>
-#include <sqlscanner.h>
+#include "balance_sheet/BalanceSheetStatement.h"
+#include "platform/db/connectionlocation.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/sqlscanner.h"
+#include "suite/sqlite/suiteconnections.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -40,6 +41,7 @@ double median(QList<double> values)
 
 int main(int argc, char *argv[])
 {
+    kavlo::suite::installSqliteRoutines();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Suite database."),

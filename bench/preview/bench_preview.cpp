@@ -4,11 +4,11 @@
 //
 //   bench_preview [rows] [page changes]
 
-#include "BalanceSheetLayout.h"
-#include "NumEdit.h"
-#include "U_Preview.h"
-#include "pageviewer.h"
-#include "report.h"
+#include "balance_sheet/BalanceSheetLayout.h"
+#include "platform/report/pageviewer.h"
+#include "platform/report/report.h"
+#include "printing/NumEdit.h"
+#include "printing/U_Preview.h"
 
 #include <QApplication>
 #include <QComboBox>

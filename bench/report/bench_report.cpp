@@ -4,11 +4,11 @@
 //
 //   bench_report [rows] [repeats]
 
-#include "BalanceSheetLayout.h"
-#include "document.h"
-#include "pageviewer.h"
-#include "pdfdevice.h"
-#include "report.h"
+#include "balance_sheet/BalanceSheetLayout.h"
+#include "platform/report/document.h"
+#include "platform/report/pageviewer.h"
+#include "platform/report/pdfdevice.h"
+#include "platform/report/report.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,12 +16,12 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+#include <sys/resource.h>
+#include <time.h>
 
 using namespace kavlo;
 

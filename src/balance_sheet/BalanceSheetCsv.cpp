@@ -1,6 +1,6 @@
-#include "BalanceSheetCsv.h"
+#include "balance_sheet/BalanceSheetCsv.h"
 
-#include "BalanceSheetLayout.h"
+#include "balance_sheet/BalanceSheetLayout.h"
 
 #include <QFile>
 #include <QSet>

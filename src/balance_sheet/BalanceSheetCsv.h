@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rowsource.h"
+#include "platform/report/rowsource.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "BalanceSheetHeaderOptions.h"
+#include "balance_sheet/BalanceSheetHeaderOptions.h"
 
-#include <elements.h>
-#include <report.h>
+#include "platform/report/elements.h"
+#include "platform/report/report.h"
 
 #include <QCommandLineParser>
 

@@ -1,6 +1,6 @@
-#include "BalanceSheetLayout.h"
+#include "balance_sheet/BalanceSheetLayout.h"
 
-#include "report.h"
+#include "platform/report/report.h"
 
 namespace kavlo::balance_sheet {
 

@@ -1,7 +1,7 @@
-#include "BalanceSheetStatement.h"
+#include "balance_sheet/BalanceSheetStatement.h"
 
-#include <databaseerror.h>
-#include <query.h>
+#include "platform/db/databaseerror.h"
+#include "platform/db/query.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <daydatetime.h>
-#include <dialect.h>
+#include "platform/db/daydatetime.h"
+#include "platform/db/dialect.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
-#include "C_Form5.h"
+#include "dialogs/C_Form5.h"
 
-#include <entertabfilter.h>
-#include <handlerguard.h>
+#include "platform/ui/entertabfilter.h"
+#include "platform/ui/handlerguard.h"
 
 #include <QAction>
 #include <QApplication>

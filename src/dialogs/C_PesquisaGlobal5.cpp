@@ -1,11 +1,10 @@
-#include "C_PesquisaGlobal5.h"
+#include "dialogs/C_PesquisaGlobal5.h"
 
-#include "C_Global_Form5.h"
-
-#include <database.h>
-#include <datagrid.h>
-#include <query.h>
-#include <silentabort.h>
+#include "dialogs/C_Global_Form5.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/silentabort.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "SearchStatement.h"
-
-#include <guarded.h>
+#include "dialogs/SearchStatement.h"
+#include "platform/ui/guarded.h"
 
 #include <QDialog>
 #include <QPointer>

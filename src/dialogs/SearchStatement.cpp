@@ -1,4 +1,4 @@
-#include "SearchStatement.h"
+#include "dialogs/SearchStatement.h"
 
 #include <stdexcept>
 

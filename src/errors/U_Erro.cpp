@@ -1,13 +1,12 @@
-#include "U_Erro.h"
+#include "errors/U_Erro.h"
 
-#include "U_ProcessarContabilizacaoInconsistencia.h"
-
-#include <database.h>
-#include <databaseerror.h>
-#include <handlerguard.h>
-#include <moduleapplication.h>
-#include <query.h>
-#include <statementcatalogue.h>
+#include "errors/U_ProcessarContabilizacaoInconsistencia.h"
+#include "platform/db/database.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/query.h"
+#include "platform/db/statementcatalogue.h"
+#include "platform/ui/handlerguard.h"
+#include "platform/ui/moduleapplication.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <guarded.h>
+#include "platform/ui/guarded.h"
 
 #include <QDialog>
 

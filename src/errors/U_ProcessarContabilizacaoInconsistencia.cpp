@@ -1,15 +1,15 @@
-#include "U_ProcessarContabilizacaoInconsistencia.h"
+#include "errors/U_ProcessarContabilizacaoInconsistencia.h"
 
-#include <RotinasBanco.h>
-#include <database.h>
-#include <datagrid.h>
-#include <formatsettings.h>
-#include <handlerguard.h>
-#include <printerdevice.h>
-#include <query.h>
-#include <queryreportrows.h>
-#include <report.h>
-#include <statementcatalogue.h>
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/statementcatalogue.h"
+#include "platform/report/printerdevice.h"
+#include "platform/report/report.h"
+#include "platform/reportdata/queryreportrows.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/formatsettings.h"
+#include "platform/ui/handlerguard.h"
+#include "routines/RotinasBanco.h"
 
 #include <QIcon>
 #include <QStyle>
@@ -95,8 +95,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(cxGrid1);
 
-    Q_Relatorio = std::make_unique<ui::QueryReportRows>(Q_Inconsistencia,
-                                                        QStringList{QStringLiteral("DATA")});
+    Q_Relatorio = std::make_unique<reportdata::QueryReportRows>(
+        Q_Inconsistencia, QStringList{QStringLiteral("DATA")});
     Relatorio = new Report(this);
     Relatorio->setObjectName(QStringLiteral("Relatorio"));
     montaRelatorio();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <C_Form5.h>
+#include "dialogs/C_Form5.h"
 
 #include <memory>
 
@@ -12,8 +12,10 @@ class Report;
 }
 namespace kavlo::ui {
 class DataGrid;
+}
+namespace kavlo::reportdata {
 class QueryReportRows;
-} // namespace kavlo::ui
+}
 
 // The accounting inconsistencies the online accounting recorded, in a grid and as a printable
 // report ("Relação Inconsistências Contabilização").
@@ -44,5 +46,5 @@ protected:
 private:
     void montaRelatorio();
 
-    std::unique_ptr<kavlo::ui::QueryReportRows> Q_Relatorio;
+    std::unique_ptr<kavlo::reportdata::QueryReportRows> Q_Relatorio;
 };

@@ -1,4 +1,4 @@
-#include "InstallationSettings.h"
+#include "module/InstallationSettings.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,20 +1,20 @@
-#include "Library.h"
+#include "module/Library.h"
 
-#include "InstallationSettings.h"
-#include "ModuleParts.h"
-#include "RotinasBanco.h"
-#include "U_Datamodule_Library.h"
-
-#include <U_Erro.h>
-#include <database.h>
-#include <databaseerror.h>
-#include <formatsettings.h>
-#include <handlerguard.h>
-#include <languagedispatcher.h>
-#include <messagepresenter.h>
-#include <moduleapplication.h>
-#include <query.h>
-#include <statementcatalogue.h>
+#include "errors/U_Erro.h"
+#include "module/InstallationSettings.h"
+#include "module/ModuleParts.h"
+#include "module/U_Datamodule_Library.h"
+#include "platform/db/database.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/query.h"
+#include "platform/db/statementcatalogue.h"
+#include "platform/i18n/languagedispatcher.h"
+#include "platform/ui/formatsettings.h"
+#include "platform/ui/handlerguard.h"
+#include "platform/ui/messagepresenter.h"
+#include "platform/ui/moduleapplication.h"
+#include "routines/RotinasBanco.h"
+#include "suite/sqlite/suiteconnections.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -107,6 +107,9 @@ void StartUp()
         throw std::runtime_error(
             "O módulo precisa da QApplication do aplicativo: crie-a antes de chamar o módulo.");
     controls::initialize();
+    // The embedded suite database has no routines of its own: the module's own connections get
+    // them as the host's do.
+    suite::installSqliteRoutines();
     g_application = new ModuleApplication();
     try {
         if (moduleParts().createSearchDialog) {

@@ -1,8 +1,7 @@
-#include "ModuleParts.h"
+#include "module/ModuleParts.h"
 
-#include "PlaceholderReportScreen.h"
-
-#include <C_PesquisaGlobal5.h>
+#include "dialogs/C_PesquisaGlobal5.h"
+#include "module/PlaceholderReportScreen.h"
 
 namespace kavlo::module {
 

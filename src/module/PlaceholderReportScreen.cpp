@@ -1,8 +1,8 @@
-#include "PlaceholderReportScreen.h"
+#include "module/PlaceholderReportScreen.h"
 
-#include <handlerguard.h>
-#include <languagecomponent.h>
-#include <languagedispatcher.h>
+#include "platform/i18n/languagecomponent.h"
+#include "platform/i18n/languagedispatcher.h"
+#include "platform/ui/handlerguard.h"
 
 #include <QLabel>
 #include <QPushButton>

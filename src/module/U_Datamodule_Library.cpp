@@ -1,12 +1,12 @@
-#include "U_Datamodule_Library.h"
+#include "module/U_Datamodule_Library.h"
 
-#include <database.h>
-#include <databaseerror.h>
-#include <formatsettings.h>
-#include <languagedispatcher.h>
-#include <localizer.h>
-#include <query.h>
-#include <statementcatalogue.h>
+#include "platform/db/database.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/query.h"
+#include "platform/db/statementcatalogue.h"
+#include "platform/i18n/languagedispatcher.h"
+#include "platform/i18n/localizer.h"
+#include "platform/ui/formatsettings.h"
 
 using kavlo::db::Database;
 using kavlo::db::DatabaseError;

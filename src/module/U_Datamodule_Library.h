@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InstallationSettings.h"
+#include "module/InstallationSettings.h"
 
 #include <QObject>
 #include <QStringList>

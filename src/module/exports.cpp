@@ -1,6 +1,5 @@
-#include "kavlo_balanco.h"
-
-#include "Library.h"
+#include "module/Library.h"
+#include "module/kavlo_balanco.h"
 
 #include <QApplication>
 

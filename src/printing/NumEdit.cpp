@@ -1,4 +1,4 @@
-#include "NumEdit.h"
+#include "printing/NumEdit.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,10 +1,9 @@
-#include "U_Preview.h"
+#include "printing/U_Preview.h"
 
-#include "NumEdit.h"
-
-#include <handlerguard.h>
-#include <pageviewer.h>
-#include <report.h>
+#include "platform/report/pageviewer.h"
+#include "platform/report/report.h"
+#include "platform/ui/handlerguard.h"
+#include "printing/NumEdit.h"
 
 #include <QAction>
 #include <QBoxLayout>

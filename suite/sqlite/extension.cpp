@@ -1,7 +1,7 @@
 // Loadable form of the suite's routines, for the sqlite3 shell:
 //   .load build/bin/libkavlo_suite_sqlite
 // It links the same system libsqlite3 as the shell, so the routines call it directly.
-#include "kavlo_suite_sqlite.h"
+#include "suite/sqlite/kavlo_suite_sqlite.h"
 
 #include <sqlite3.h>
 

@@ -1,6 +1,4 @@
-#include "kavlo_suite_sqlite.h"
-
-#include <sqlite3.h>
+#include "suite/sqlite/kavlo_suite_sqlite.h"
 
 #include <algorithm>
 #include <array>
@@ -15,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include <sqlite3.h>
 
 namespace {
 

@@ -1,11 +1,10 @@
 // The balance sheet dataset on small hand-checked books, the same rows on every database.
-#include "suitefixture.h"
-
-#include <BalanceSheetStatement.h>
-#include <database.h>
-#include <databaseerror.h>
-#include <generator.h>
-#include <query.h>
+#include "balance_sheet/BalanceSheetStatement.h"
+#include "platform/db/database.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/query.h"
+#include "suite/generator.h"
+#include "tests/support/suitefixture.h"
 
 #include <QTest>
 

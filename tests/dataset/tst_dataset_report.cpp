@@ -1,14 +1,13 @@
 // The balance sheet from the database to a PDF, the way the report screen prints it.
-#include "suitefixture.h"
-
-#include <BalanceSheetLayout.h>
-#include <BalanceSheetStatement.h>
-#include <database.h>
-#include <generator.h>
-#include <pdfdevice.h>
-#include <query.h>
-#include <queryrowsource.h>
-#include <report.h>
+#include "balance_sheet/BalanceSheetLayout.h"
+#include "balance_sheet/BalanceSheetStatement.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/report/pdfdevice.h"
+#include "platform/report/report.h"
+#include "platform/reportdata/queryreportrows.h"
+#include "suite/generator.h"
+#include "tests/support/suitefixture.h"
 
 #include <QLocale>
 #include <QProcess>
@@ -47,7 +46,7 @@ void TestDatasetReport::demoBookPrints()
     for (query.first(); !query.eof(); query.next())
         resultado += query.field(QStringLiteral("SALDO_COMPUTADO")).asFloat();
 
-    report::QueryRowSource rows(&query);
+    reportdata::QueryReportRows rows(&query);
     std::unique_ptr<report::Report> report(balance_sheet::BalanceSheetLayout::create());
     report->setDataSource(&rows);
     QTemporaryDir dir;

@@ -1,8 +1,8 @@
 // The balance sheet statement as text: what each database receives, before any runs it.
-#include <BalanceSheetStatement.h>
-#include <dialect.h>
-#include <query.h>
-#include <sqlscanner.h>
+#include "balance_sheet/BalanceSheetStatement.h"
+#include "platform/db/dialect.h"
+#include "platform/db/query.h"
+#include "platform/db/sqlscanner.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,13 +1,14 @@
 // The module's one connection: adopting the host's, logging in by itself, and keeping
 // secrets out of every message.
-#include "suitefixture.h"
+#include "platform/db/connectionhooks.h"
+#include "platform/db/connectionlocation.h"
+#include "platform/db/database.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/query.h"
+#include "platform/db/statementcatalogue.h"
+#include "tests/support/suitefixture.h"
 
-#include <connectionlocation.h>
-#include <database.h>
-#include <databaseerror.h>
-#include <query.h>
-#include <statementcatalogue.h>
-
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void ownLoginFailureKeepsPasswordOut_data();
     void ownLoginFailureKeepsPasswordOut();
     void afterConnectFailureAbortsLogin();
+    void connectionHooksPrepareEachNewConnection();
 
 private:
     test::SuiteFixture &fixture();
@@ -245,4 +247,46 @@ void TestDatabase::afterConnectFailureAbortsLogin()
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)
+void TestDatabase::connectionHooksPrepareEachNewConnection()
+{
+    const db::ConnectionSpec target = db::ConnectionSpec::parse(fixture().location());
+    const QString name = QStringLiteral("hooked");
+    QStringList ran;
+    auto record = [&](const QString &tag) {
+        return [&ran, tag](QSqlDatabase &db, const db::ConnectionSpec &) {
+            // The connection is open and usable when a hook sees it.
+            QSqlQuery q(db);
+            ran << tag + (q.exec(QStringLiteral("select 1")) ? QString() : QStringLiteral("!"));
+        };
+    };
+    db::setConnectionHook(QStringLiteral("test-first"), record(QStringLiteral("first")));
+    db::setConnectionHook(QStringLiteral("test-second"), record(QStringLiteral("second")));
+    // Registering a name again replaces its hook and keeps its place.
+    db::setConnectionHook(QStringLiteral("test-first"), record(QStringLiteral("first'")));
+    auto cleanup = qScopeGuard([] {
+        db::removeConnectionHook(QStringLiteral("test-first"));
+        db::removeConnectionHook(QStringLiteral("test-second"));
+        db::removeConnectionHook(QStringLiteral("test-refuse"));
+    });
+
+    db::openConnection(target, name).close();
+    QSqlDatabase::removeDatabase(name);
+    QCOMPARE(ran, QStringList({QStringLiteral("first'"), QStringLiteral("second")}));
+
+    // A hook that refuses leaves no connection behind, and the message names the location.
+    db::setConnectionHook(QStringLiteral("test-refuse"),
+                          [](QSqlDatabase &, const db::ConnectionSpec &) {
+                              throw db::DatabaseError(QStringLiteral("recusada pelo teste"));
+                          });
+    try {
+        db::openConnection(target, name);
+        QFAIL("a refusing hook must fail the connection");
+    } catch (const db::DatabaseError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("recusada pelo teste")),
+                 qPrintable(e.message()));
+        QVERIFY2(e.message().contains(target.displayName()), qPrintable(e.message()));
+    }
+    QVERIFY(!QSqlDatabase::contains(name));
+}
+
 #include "tst_database.moc"

@@ -1,11 +1,10 @@
 // Queries through the module's connection on real databases: typed parameters, names,
 // fields and the errors a user will eventually read.
-#include "suitefixture.h"
-
-#include <database.h>
-#include <databaseerror.h>
-#include <query.h>
-#include <statementcatalogue.h>
+#include "platform/db/database.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/query.h"
+#include "platform/db/statementcatalogue.h"
+#include "tests/support/suitefixture.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

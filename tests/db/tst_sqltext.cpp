@@ -1,9 +1,9 @@
 // What the database layer does to SQL text and values before any database sees them.
-#include <databaseerror.h>
-#include <daydatetime.h>
-#include <dialect.h>
-#include <sqlscanner.h>
-#include <statementcatalogue.h>
+#include "platform/db/databaseerror.h"
+#include "platform/db/daydatetime.h"
+#include "platform/db/dialect.h"
+#include "platform/db/sqlscanner.h"
+#include "platform/db/statementcatalogue.h"
 
 #include <QTest>
 

@@ -1,10 +1,9 @@
 // The reference suite's routines and session-private data, the same on both databases.
-#include "suitefixture.h"
-
-#include <database.h>
-#include <databaseerror.h>
-#include <query.h>
-#include <statementcatalogue.h>
+#include "platform/db/database.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/query.h"
+#include "platform/db/statementcatalogue.h"
+#include "tests/support/suitefixture.h"
 
 #include <QTest>
 

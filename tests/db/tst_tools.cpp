@@ -1,7 +1,6 @@
 // The command-line tools as a DBA or a newcomer runs them.
-#include "suitefixture.h"
-
-#include <statementcatalogue.h>
+#include "platform/db/statementcatalogue.h"
+#include "tests/support/suitefixture.h"
 
 #include <QDir>
 #include <QProcess>

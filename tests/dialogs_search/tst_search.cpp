@@ -1,17 +1,16 @@
 // The search dialog on real databases, driven offscreen with real keys and clicks: searches,
 // sorts, the keyboard, the one instance kept between calls, and typed text that must never
 // become SQL.
-#include "suitefixture.h"
-#include "uitesthelpers.h"
-
-#include <C_PesquisaGlobal5.h>
-#include <ModuleParts.h>
-#include <U_Erro.h>
-#include <database.h>
-#include <datagrid.h>
-#include <formatsettings.h>
-#include <moduleapplication.h>
-#include <query.h>
+#include "dialogs/C_PesquisaGlobal5.h"
+#include "errors/U_Erro.h"
+#include "module/ModuleParts.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/formatsettings.h"
+#include "platform/ui/moduleapplication.h"
+#include "tests/modulesupport/uitesthelpers.h"
+#include "tests/support/suitefixture.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -1,20 +1,19 @@
 // The error dialog and the accounting inconsistency listing on real databases.
-#include "modulefixture.h"
-#include "uitesthelpers.h"
-
-#include <Library.h>
-#include <U_Datamodule_Library.h>
-#include <U_Erro.h>
-#include <U_ProcessarContabilizacaoInconsistencia.h>
-#include <database.h>
-#include <databaseerror.h>
-#include <datagrid.h>
-#include <document.h>
-#include <handlerguard.h>
-#include <moduleapplication.h>
-#include <query.h>
-#include <report.h>
-#include <silentabort.h>
+#include "errors/U_Erro.h"
+#include "errors/U_ProcessarContabilizacaoInconsistencia.h"
+#include "module/Library.h"
+#include "module/U_Datamodule_Library.h"
+#include "platform/db/database.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/query.h"
+#include "platform/report/document.h"
+#include "platform/report/report.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/handlerguard.h"
+#include "platform/ui/moduleapplication.h"
+#include "platform/ui/silentabort.h"
+#include "tests/modulesupport/modulefixture.h"
+#include "tests/modulesupport/uitesthelpers.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 // The reference host as a separate process, loading the real module library: the export list,
 // the whole road on both backends, and what the host is told when something fails.
-#include "modulefixture.h"
+#include "tests/modulesupport/modulefixture.h"
 
 #include <QDir>
 #include <QProcess>

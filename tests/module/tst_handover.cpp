@@ -1,14 +1,13 @@
 // DBSync on real databases: the host's connection shared, its session rows read in order,
 // turned into the connection's parameters, deleted, and the language switched.
-#include "modulefixture.h"
-
-#include <Library.h>
-#include <U_Datamodule_Library.h>
-#include <database.h>
-#include <databaseerror.h>
-#include <languagedispatcher.h>
-#include <moduleapplication.h>
-#include <query.h>
+#include "module/Library.h"
+#include "module/U_Datamodule_Library.h"
+#include "platform/db/database.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/query.h"
+#include "platform/i18n/languagedispatcher.h"
+#include "platform/ui/moduleapplication.h"
+#include "tests/modulesupport/modulefixture.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

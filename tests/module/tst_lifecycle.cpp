@@ -1,20 +1,19 @@
 // Start-up, the report export with its clock check, modal and modeless screens, the module's
 // own login when the host skipped DBSync, and the tear-down.
-#include "modulefixture.h"
-#include "uitesthelpers.h"
-
-#include <InstallationSettings.h>
-#include <Library.h>
-#include <ModuleParts.h>
-#include <RotinasBanco.h>
-#include <U_Datamodule_Library.h>
-#include <U_Erro.h>
-#include <database.h>
-#include <databaseerror.h>
-#include <formatsettings.h>
-#include <localizer.h>
-#include <moduleapplication.h>
-#include <query.h>
+#include "errors/U_Erro.h"
+#include "module/InstallationSettings.h"
+#include "module/Library.h"
+#include "module/ModuleParts.h"
+#include "module/U_Datamodule_Library.h"
+#include "platform/db/database.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/query.h"
+#include "platform/i18n/localizer.h"
+#include "platform/ui/formatsettings.h"
+#include "platform/ui/moduleapplication.h"
+#include "routines/RotinasBanco.h"
+#include "tests/modulesupport/modulefixture.h"
+#include "tests/modulesupport/uitesthelpers.h"
 
 #include <QDialog>
 #include <QDir>

@@ -1,14 +1,13 @@
 // The shared routines on real databases, and the exact Oracle texts they send.
-#include "modulefixture.h"
-#include "uitesthelpers.h"
-
-#include <Library.h>
-#include <RotinasBanco.h>
-#include <U_Datamodule_Library.h>
-#include <database.h>
-#include <databaseerror.h>
-#include <query.h>
-#include <statementcatalogue.h>
+#include "module/Library.h"
+#include "module/U_Datamodule_Library.h"
+#include "platform/db/database.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/query.h"
+#include "platform/db/statementcatalogue.h"
+#include "routines/RotinasBanco.h"
+#include "tests/modulesupport/modulefixture.h"
+#include "tests/modulesupport/uitesthelpers.h"
 
 #include <QBuffer>
 #include <QDateEdit>

@@ -1,4 +1,4 @@
-#include "modulefixture.h"
+#include "tests/modulesupport/modulefixture.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "suitefixture.h"
+#include "tests/support/suitefixture.h"
 
 #include <QString>
 

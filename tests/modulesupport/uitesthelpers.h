@@ -1,6 +1,6 @@
 #pragma once
 
-#include <messagepresenter.h>
+#include "platform/ui/messagepresenter.h"
 
 #include <QApplication>
 #include <QPointer>

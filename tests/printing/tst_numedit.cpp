@@ -1,7 +1,7 @@
 // The numeric edit box driven with real key and mouse events, offscreen, under a decimal comma
 // locale and a decimal point one.
 
-#include "NumEdit.h"
+#include "printing/NumEdit.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 // The preview window on a generated six-page report, driven offscreen with real keys sent where
 // focus is.
 
-#include "NumEdit.h"
-#include "U_Preview.h"
-#include "pageviewer.h"
-#include "smallreport.h"
+#include "platform/report/pageviewer.h"
+#include "printing/NumEdit.h"
+#include "printing/U_Preview.h"
+#include "tests/reportsupport/smallreport.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "balancefixture.h"
+#include "tests/report/balancefixture.h"
 
 #include <QDir>
 #include <QFile>

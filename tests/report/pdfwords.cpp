@@ -1,4 +1,4 @@
-#include "pdfwords.h"
+#include "tests/report/pdfwords.h"
 
 #include <poppler-qt6.h>
 

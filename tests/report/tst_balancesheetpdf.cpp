@@ -1,7 +1,7 @@
 // The balance sheet layout printed to real PDF files by kavlo-layout and read back.
 
-#include "balancefixture.h"
-#include "pdfwords.h"
+#include "tests/report/balancefixture.h"
+#include "tests/report/pdfwords.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 // The display format interpreter, with the separators of different locales.
 
-#include "displayformat.h"
+#include "platform/report/displayformat.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 // Layout of pages, checked on the text dump of laid-out pages.
 
-#include "pdfdevice.h"
-#include "pdfwords.h"
-#include "printerdevice.h"
-#include "reporterror.h"
-#include "smallreport.h"
+#include "platform/report/pdfdevice.h"
+#include "platform/report/printerdevice.h"
+#include "platform/report/reporterror.h"
+#include "tests/report/pdfwords.h"
+#include "tests/reportsupport/smallreport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The page viewer widget, driven offscreen.
 
-#include "pageviewer.h"
-#include "pdfwords.h"
-#include "smallreport.h"
+#include "platform/report/pageviewer.h"
+#include "tests/report/pdfwords.h"
+#include "tests/reportsupport/smallreport.h"
 
 #include <QComboBox>
 #include <QFile>

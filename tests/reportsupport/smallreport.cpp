@@ -1,4 +1,4 @@
-#include "smallreport.h"
+#include "tests/reportsupport/smallreport.h"
 
 using namespace kavlo::report;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "document.h"
-#include "report.h"
-#include "rowsource.h"
+#include "platform/report/document.h"
+#include "platform/report/report.h"
+#include "platform/report/rowsource.h"
 
 #include <QList>
 #include <QString>

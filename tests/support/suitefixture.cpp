@@ -1,8 +1,9 @@
-#include "suitefixture.h"
+#include "tests/support/suitefixture.h"
 
-#include <connectionlocation.h>
-#include <databaseerror.h>
-#include <suitebuilder.h>
+#include "platform/db/connectionlocation.h"
+#include "platform/db/databaseerror.h"
+#include "suite/sqlite/suiteconnections.h"
+#include "suite/suitebuilder.h"
 
 #include <QRandomGenerator>
 #include <QSqlError>
@@ -55,6 +56,7 @@ QVariant scalarOn(const QSqlDatabase &db, const QString &sql)
 
 SuiteFixture::SuiteFixture(const QString &backend) : m_backend(backend)
 {
+    suite::installSqliteRoutines();
     const QString suffix =
         QStringLiteral("%1_%2").arg(QCoreApplication::applicationPid()).arg(counter());
     m_adminName = QStringLiteral("fixture-admin-") + suffix;

@@ -1,16 +1,15 @@
 // The window platform of the module: the handler guard, the base screens' keyboard, the
 // localizer's file and the module's own formats.
-#include "uitesthelpers.h"
-
-#include <C_Form5.h>
-#include <databaseerror.h>
-#include <dateedit.h>
-#include <formatsettings.h>
-#include <guarded.h>
-#include <handlerguard.h>
-#include <localizer.h>
-#include <moduleapplication.h>
-#include <silentabort.h>
+#include "dialogs/C_Form5.h"
+#include "platform/db/databaseerror.h"
+#include "platform/i18n/localizer.h"
+#include "platform/ui/dateedit.h"
+#include "platform/ui/formatsettings.h"
+#include "platform/ui/guarded.h"
+#include "platform/ui/handlerguard.h"
+#include "platform/ui/moduleapplication.h"
+#include "platform/ui/silentabort.h"
+#include "tests/modulesupport/uitesthelpers.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,12 +3,13 @@
 //
 //   kavlo-dataset --db LOCATION --empresa N --empresa-local N --inicio DD/MM/YYYY
 //                 --fim DD/MM/YYYY --base DD/MM/YYYY [--ocultar-saldo-zero 0|1]
-#include <BalanceSheetLayout.h>
-#include <BalanceSheetStatement.h>
-#include <connectionlocation.h>
-#include <database.h>
-#include <databaseerror.h>
-#include <query.h>
+#include "balance_sheet/BalanceSheetLayout.h"
+#include "balance_sheet/BalanceSheetStatement.h"
+#include "platform/db/connectionlocation.h"
+#include "platform/db/database.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/query.h"
+#include "suite/sqlite/suiteconnections.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -73,6 +74,7 @@ db::DayDateTime date(const QCommandLineParser &parser, const QString &option)
 
 int main(int argc, char *argv[])
 {
+    kavlo::suite::installSqliteRoutines();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kavlo-dataset"));
     QCommandLineParser parser;

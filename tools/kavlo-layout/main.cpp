@@ -1,11 +1,11 @@
 // Renders the balance sheet layout to PDF from rows in a CSV file.
 
-#include "BalanceSheetCsv.h"
-#include "BalanceSheetHeaderOptions.h"
-#include "BalanceSheetLayout.h"
-#include "pdfdevice.h"
-#include "report.h"
-#include "reporterror.h"
+#include "balance_sheet/BalanceSheetCsv.h"
+#include "balance_sheet/BalanceSheetHeaderOptions.h"
+#include "balance_sheet/BalanceSheetLayout.h"
+#include "platform/report/pdfdevice.h"
+#include "platform/report/report.h"
+#include "platform/report/reporterror.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>

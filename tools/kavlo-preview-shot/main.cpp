@@ -1,15 +1,13 @@
 // Opens the preview window on the balance sheet printed from a CSV file of rows and saves a
 // picture of the window, as a user sees it after opening the preview.
 
-#include "BalanceSheetCsv.h"
-#include "BalanceSheetHeaderOptions.h"
-#include "BalanceSheetLayout.h"
-#include "U_Preview.h"
-#include "report.h"
-
-#include <messagepresenter.h>
-
-#include "pageviewer.h"
+#include "balance_sheet/BalanceSheetCsv.h"
+#include "balance_sheet/BalanceSheetHeaderOptions.h"
+#include "balance_sheet/BalanceSheetLayout.h"
+#include "platform/report/pageviewer.h"
+#include "platform/report/report.h"
+#include "platform/ui/messagepresenter.h"
+#include "printing/U_Preview.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,10 +3,10 @@
 //   kavlo-sql --dialect oracle|postgresql|sqlite NAME
 //   kavlo-sql --list
 // "balance-sheet" is the balance sheet dataset, the one statement behind every figure.
-#include <BalanceSheetStatement.h>
-#include <databaseerror.h>
-#include <dialect.h>
-#include <statementcatalogue.h>
+#include "balance_sheet/BalanceSheetStatement.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/dialect.h"
+#include "platform/db/statementcatalogue.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -4,10 +4,11 @@
 //   kavlo-suite fill   (--sqlite DIR | --postgres URL) (--demo | --scale N) [--seed S]
 //   kavlo-suite grant-user (--sqlite DIR | --postgres URL) --user NAME --empresas 1,2,3
 //       (PostgreSQL: the new user's password is read from KAVLO_USER_PASSWORD)
-#include <connectionlocation.h>
-#include <databaseerror.h>
-#include <generator.h>
-#include <suitebuilder.h>
+#include "platform/db/connectionlocation.h"
+#include "platform/db/databaseerror.h"
+#include "suite/generator.h"
+#include "suite/sqlite/suiteconnections.h"
+#include "suite/suitebuilder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -37,6 +38,7 @@ QTextStream &out()
 
 int main(int argc, char *argv[])
 {
+    kavlo::suite::installSqliteRoutines();
     // The logos are painted, which needs a GUI application (offscreen is enough).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,8 +1,7 @@
-#include "connectionlocation.h"
+#include "platform/db/connectionlocation.h"
 
-#include "databaseerror.h"
-
-#include <kavlo_suite_sqlite.h>
+#include "platform/db/connectionhooks.h"
+#include "platform/db/databaseerror.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,8 +9,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
-
-#include <sqlite3.h>
 
 namespace kavlo::db {
 
@@ -94,27 +91,10 @@ QString scrub(QString message, const QString &secret)
     return message.trimmed();
 }
 
-sqlite3 *sqliteHandle(const QSqlDatabase &db)
-{
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.constData());
-}
-
 } // namespace
 
 void prepareSqliteConnection(QSqlDatabase &db, const QString &directory, OpenMode mode)
 {
-    sqlite3 *handle = sqliteHandle(db);
-    if (!handle)
-        throw DatabaseError(QStringLiteral("Conexão SQLite sem acesso ao banco"));
-    char *error = nullptr;
-    if (kavlo_suite_sqlite_register(handle, &error) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(error ? error : "erro desconhecido");
-        sqlite3_free(error);
-        throw DatabaseError(QStringLiteral("Rotinas do suite indisponíveis: %1").arg(message));
-    }
     QSqlQuery query(db);
     for (const QString &schema : suiteSchemas()) {
         const QString file = QDir(directory).filePath(schema + QStringLiteral(".db"));
@@ -177,14 +157,12 @@ QSqlDatabase openConnection(const ConnectionSpec &target, const QString &connect
         const QSqlError error = db.lastError();
         throw fail(error.databaseText().isEmpty() ? error.text() : error.databaseText());
     }
-    if (target.driver == u"QSQLITE") {
-        try {
+    try {
+        if (target.driver == u"QSQLITE")
             prepareSqliteConnection(db, target.database, mode);
-            if (!target.user.isEmpty())
-                kavlo_suite_sqlite_set_user(sqliteHandle(db), target.user.toUtf8().constData());
-        } catch (const DatabaseError &e) {
-            throw fail(e.message());
-        }
+        runConnectionHooks(db, target);
+    } catch (const DatabaseError &e) {
+        throw fail(e.message());
     }
     return db;
 }

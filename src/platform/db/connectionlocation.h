@@ -29,8 +29,8 @@ struct ConnectionSpec
 
 enum class OpenMode { ExistingOnly, CreateIfMissing };
 
-// Opens a connection registered under `connectionName` and prepares it for the suite:
-// SQLite gets its schema files attached and the suite's routines registered.
+// Opens a connection registered under `connectionName` and prepares it for the suite: SQLite
+// gets its schema files attached; then every connection hook runs (connectionhooks.h).
 // Throws DatabaseError with the driver's message (never the password) on failure.
 QSqlDatabase openConnection(const ConnectionSpec &target, const QString &connectionName,
                             OpenMode mode = OpenMode::ExistingOnly);
@@ -38,7 +38,7 @@ QSqlDatabase openConnection(const ConnectionSpec &target, const QString &connect
 // The schemas of the suite, attached as files "<schema>.db" beside "main.db" in SQLite.
 const QStringList &suiteSchemas();
 
-// Makes an already open SQLite connection a suite connection (routines, attached schemas).
+// Attaches the suite's schema files to an already open SQLite connection.
 void prepareSqliteConnection(QSqlDatabase &db, const QString &directory, OpenMode mode);
 
 } // namespace kavlo::db

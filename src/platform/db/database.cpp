@@ -1,8 +1,8 @@
-#include "database.h"
+#include "platform/db/database.h"
 
-#include "connectionlocation.h"
-#include "databaseerror.h"
-#include "query.h"
+#include "platform/db/connectionlocation.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/query.h"
 
 #include <QRegularExpression>
 #include <QUuid>

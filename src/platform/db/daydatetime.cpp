@@ -1,4 +1,4 @@
-#include "daydatetime.h"
+#include "platform/db/daydatetime.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
-#include "dialect.h"
+#include "platform/db/dialect.h"
 
-#include "databaseerror.h"
-#include "sqlscanner.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/sqlscanner.h"
 
 #include <QHash>
 #include <QRegularExpression>

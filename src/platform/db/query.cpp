@@ -1,9 +1,9 @@
-#include "query.h"
+#include "platform/db/query.h"
 
-#include "database.h"
-#include "databaseerror.h"
-#include "sqlscanner.h"
-#include "statementcatalogue.h"
+#include "platform/db/database.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/sqlscanner.h"
+#include "platform/db/statementcatalogue.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "database.h"
-#include "daydatetime.h"
-#include "dialect.h"
+#include "platform/db/database.h"
+#include "platform/db/daydatetime.h"
+#include "platform/db/dialect.h"
 
 #include <QHash>
 #include <QObject>

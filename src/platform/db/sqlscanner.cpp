@@ -1,4 +1,4 @@
-#include "sqlscanner.h"
+#include "platform/db/sqlscanner.h"
 
 namespace kavlo::db {
 

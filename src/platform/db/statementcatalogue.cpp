@@ -1,6 +1,6 @@
-#include "statementcatalogue.h"
+#include "platform/db/statementcatalogue.h"
 
-#include "databaseerror.h"
+#include "platform/db/databaseerror.h"
 
 namespace kavlo::db {
 

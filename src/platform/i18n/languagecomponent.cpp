@@ -1,6 +1,6 @@
-#include "languagecomponent.h"
+#include "platform/i18n/languagecomponent.h"
 
-#include "languagedispatcher.h"
+#include "platform/i18n/languagedispatcher.h"
 
 namespace kavlo::i18n {
 

@@ -1,4 +1,4 @@
-#include "languagedispatcher.h"
+#include "platform/i18n/languagedispatcher.h"
 
 namespace kavlo::i18n {
 

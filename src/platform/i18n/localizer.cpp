@@ -1,4 +1,4 @@
-#include "localizer.h"
+#include "platform/i18n/localizer.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "band.h"
+#include "platform/report/band.h"
 
 namespace kavlo::report {
 

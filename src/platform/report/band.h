@@ -1,7 +1,7 @@
 #pragma once
 
-#include "elements.h"
-#include "rowsource.h"
+#include "platform/report/elements.h"
+#include "platform/report/rowsource.h"
 
 #include <QList>
 #include <QObject>

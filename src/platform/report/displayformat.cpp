@@ -1,4 +1,4 @@
-#include "displayformat.h"
+#include "platform/report/displayformat.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "document.h"
+#include "platform/report/document.h"
 
 #include <QPaintDevice>
 #include <QPainter>

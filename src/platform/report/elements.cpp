@@ -1,4 +1,4 @@
-#include "elements.h"
+#include "platform/report/elements.h"
 
 namespace kavlo::report {
 

@@ -1,9 +1,9 @@
-#include "layoutengine.h"
+#include "platform/report/layoutengine.h"
 
-#include "band.h"
-#include "elements.h"
-#include "report.h"
-#include "reporterror.h"
+#include "platform/report/band.h"
+#include "platform/report/elements.h"
+#include "platform/report/report.h"
+#include "platform/report/reporterror.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "displayformat.h"
-#include "document.h"
-#include "elements.h"
-#include "rowsource.h"
+#include "platform/report/displayformat.h"
+#include "platform/report/document.h"
+#include "platform/report/elements.h"
+#include "platform/report/rowsource.h"
 
 #include <QFontMetricsF>
 #include <QImage>

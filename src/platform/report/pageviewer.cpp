@@ -1,7 +1,7 @@
-#include "pageviewer.h"
+#include "platform/report/pageviewer.h"
 
-#include "printerdevice.h"
-#include "report.h"
+#include "platform/report/printerdevice.h"
+#include "platform/report/report.h"
 
 #include <QPainter>
 #include <QScrollBar>

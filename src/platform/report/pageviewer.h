@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document.h"
+#include "platform/report/document.h"
 
 #include <QPointer>
 #include <QScrollArea>

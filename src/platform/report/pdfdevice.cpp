@@ -1,8 +1,8 @@
-#include "pdfdevice.h"
+#include "platform/report/pdfdevice.h"
 
-#include "document.h"
-#include "report.h"
-#include "reporterror.h"
+#include "platform/report/document.h"
+#include "platform/report/report.h"
+#include "platform/report/reporterror.h"
 
 #include <QPainter>
 #include <QPdfWriter>

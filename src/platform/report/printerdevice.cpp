@@ -1,8 +1,8 @@
-#include "printerdevice.h"
+#include "platform/report/printerdevice.h"
 
-#include "document.h"
-#include "report.h"
-#include "reporterror.h"
+#include "platform/report/document.h"
+#include "platform/report/report.h"
+#include "platform/report/reporterror.h"
 
 #include <QPainter>
 #include <QPrintDialog>

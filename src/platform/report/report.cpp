@@ -1,7 +1,7 @@
-#include "report.h"
+#include "platform/report/report.h"
 
-#include "layoutengine.h"
-#include "reporterror.h"
+#include "platform/report/layoutengine.h"
+#include "platform/report/reporterror.h"
 
 #include <QDir>
 #include <QStandardPaths>

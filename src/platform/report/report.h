@@ -1,9 +1,9 @@
 #pragma once
 
-#include "band.h"
-#include "document.h"
-#include "pagesetup.h"
-#include "rowsource.h"
+#include "platform/report/band.h"
+#include "platform/report/document.h"
+#include "platform/report/pagesetup.h"
+#include "platform/report/rowsource.h"
 
 #include <QDateTime>
 #include <QObject>

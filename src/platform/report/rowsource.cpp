@@ -1,6 +1,6 @@
-#include "rowsource.h"
+#include "platform/report/rowsource.h"
 
-#include "reporterror.h"
+#include "platform/report/reporterror.h"
 
 namespace kavlo::report {
 

@@ -1,11 +1,10 @@
-#include "datagrid.h"
+#include "platform/ui/datagrid.h"
 
-#include "formatsettings.h"
-#include "queryreportrows.h"
-
-#include <database.h>
-#include <displayformat.h>
-#include <query.h>
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/report/displayformat.h"
+#include "platform/reportdata/queryreportrows.h"
+#include "platform/ui/formatsettings.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -39,7 +38,7 @@ void QueryTableModel::refresh()
         for (m_query->first(); !m_query->eof(); m_query->next()) {
             QVariantList row;
             for (const GridColumn &column : std::as_const(m_columns))
-                row << displayValue(*m_query, column.field, column.isDate);
+                row << reportdata::displayValue(*m_query, column.field, column.isDate);
             m_rows << row;
         }
         if (m_query->recordCount() > 0)

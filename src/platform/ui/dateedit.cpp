@@ -1,8 +1,7 @@
-#include "dateedit.h"
+#include "platform/ui/dateedit.h"
 
-#include "formatsettings.h"
-
-#include <localizer.h>
+#include "platform/i18n/localizer.h"
+#include "platform/ui/formatsettings.h"
 
 #include <QAction>
 #include <QCalendarWidget>

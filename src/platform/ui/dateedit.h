@@ -1,6 +1,6 @@
 #pragma once
 
-#include <daydatetime.h>
+#include "platform/db/daydatetime.h"
 
 #include <QLineEdit>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "entertabfilter.h"
+#include "platform/ui/entertabfilter.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "formatsettings.h"
+#include "platform/ui/formatsettings.h"
 
 namespace kavlo::ui {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "handlerguard.h"
+#include "platform/ui/handlerguard.h"
 
 #include <QEvent>
 

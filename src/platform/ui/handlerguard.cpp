@@ -1,8 +1,8 @@
-#include "handlerguard.h"
+#include "platform/ui/handlerguard.h"
 
-#include "messagepresenter.h"
-#include "moduleapplication.h"
-#include "silentabort.h"
+#include "platform/ui/messagepresenter.h"
+#include "platform/ui/moduleapplication.h"
+#include "platform/ui/silentabort.h"
 
 #include <QWidget>
 

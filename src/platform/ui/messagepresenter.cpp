@@ -1,7 +1,7 @@
-#include "messagepresenter.h"
+#include "platform/ui/messagepresenter.h"
 
-#include <languagecomponent.h>
-#include <languagedispatcher.h>
+#include "platform/i18n/languagecomponent.h"
+#include "platform/i18n/languagedispatcher.h"
 
 #include <QMessageBox>
 #include <QPushButton>

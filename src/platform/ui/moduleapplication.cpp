@@ -1,4 +1,4 @@
-#include "moduleapplication.h"
+#include "platform/ui/moduleapplication.h"
 
 #include <QApplication>
 

@@ -1,9 +1,9 @@
-#include "queryreportrows.h"
+#include "platform/reportdata/queryreportrows.h"
 
-#include <database.h>
-#include <query.h>
+#include "platform/db/database.h"
+#include "platform/db/query.h"
 
-namespace kavlo::ui {
+namespace kavlo::reportdata {
 
 QVariant displayValue(const db::Query &query, const QString &column, bool isDate)
 {
@@ -45,6 +45,7 @@ void QueryReportRows::next()
 
 bool QueryReportRows::eof() const
 {
+    // A closed query has no rows: the report prints its bands without detail lines.
     return !m_query || m_query->eof();
 }
 
@@ -55,4 +56,4 @@ QVariant QueryReportRows::value(const QString &column) const
     return displayValue(*m_query, column, m_dateColumns.contains(column.toUpper()));
 }
 
-} // namespace kavlo::ui
+} // namespace kavlo::reportdata

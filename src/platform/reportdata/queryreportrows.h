@@ -1,6 +1,6 @@
 #pragma once
 
-#include <rowsource.h>
+#include "platform/report/rowsource.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -9,9 +9,10 @@ namespace kavlo::db {
 class Query;
 }
 
-namespace kavlo::ui {
+namespace kavlo::reportdata {
 
-// The rows of an open query, as a report reads them. Columns named as dates come back as
+// The rows of an open query, as a report reads them. The query stays the caller's: the report
+// moves through it but never opens or closes it. Columns named as dates come back as
 // date-times whatever the database stored them as (SQLite keeps them as text).
 class QueryReportRows final : public report::RowSource
 {
@@ -32,4 +33,4 @@ private:
 // A field's value for display: dates of `dateColumns` as QDateTime, nulls invalid.
 QVariant displayValue(const db::Query &query, const QString &column, bool isDate);
 
-} // namespace kavlo::ui
+} // namespace kavlo::reportdata

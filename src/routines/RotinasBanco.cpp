@@ -1,11 +1,11 @@
-#include "RotinasBanco.h"
+#include "routines/RotinasBanco.h"
 
-#include <database.h>
-#include <databaseerror.h>
-#include <formatsettings.h>
-#include <messagepresenter.h>
-#include <query.h>
-#include <statementcatalogue.h>
+#include "platform/db/database.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/query.h"
+#include "platform/db/statementcatalogue.h"
+#include "platform/ui/formatsettings.h"
+#include "platform/ui/messagepresenter.h"
 
 #include <QBuffer>
 #include <QWidget>
