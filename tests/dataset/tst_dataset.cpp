@@ -892,6 +892,8 @@ void TestDataset::demoBookBalancesAndMatchesAcrossDatabases()
     if (byBackend.size() == 2)
         QCOMPARE(byBackend.value(QStringLiteral("postgresql")),
                  byBackend.value(QStringLiteral("sqlite")));
+    else if (!test::postgresAvailable())
+        QSKIP("no PostgreSQL server: the rows were not compared across databases");
 }
 
 QTEST_GUILESS_MAIN(TestDataset)

@@ -173,12 +173,8 @@ QVariant TestSearch::open(const std::function<void()> &drive, const QString &sql
     bool driven = false;
     test::onNextModal([&](QWidget *modal) {
         QCOMPARE(modal, m_dialog);
-        QVERIFY(QTest::qWaitForWindowActive(m_dialog));
         driven = true;
         drive();
-        // A failed check leaves the dialog open: close it so the next test starts clean.
-        if (m_dialog->isVisible())
-            m_dialog->reject();
     });
     const QVariant result =
         m_dialog->Open(sql, resultField, defaultField, defaultOperator, style, orderField);

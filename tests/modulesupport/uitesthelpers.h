@@ -3,7 +3,10 @@
 #include "platform/ui/messagepresenter.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -37,23 +40,33 @@ public:
     QList<Message> messages;
 };
 
-// Runs `action` on the next modal window that shows up (checked every few milliseconds, for at
-// most `timeoutMs`). The action usually reads the window and closes it.
+// Runs `action` on the next modal window once it is the active window (keys reach it then),
+// waiting at most `timeoutMs`. The action usually reads the window and closes it; whatever it
+// leaves open is closed afterwards, so a check that fails inside the action (and returns early)
+// fails the test instead of leaving its modal loop running for ever. A modal window that never
+// becomes active is closed untouched and fails the test.
 inline void onNextModal(std::function<void(QWidget *)> action, int timeoutMs = 10000)
 {
     auto *timer = new QTimer(qApp);
-    auto remaining = std::make_shared<int>(timeoutMs / 10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, remaining, action] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            action(modal);
+    const QDeadlineTimer deadline(timeoutMs);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, deadline, action] {
+        QPointer<QWidget> modal = QApplication::activeModalWidget();
+        const bool ready = modal && modal->isVisible() && modal->isActiveWindow();
+        if (!ready && !deadline.hasExpired())
             return;
-        }
-        if (--*remaining <= 0) {
-            timer->stop();
-            timer->deleteLater();
+        timer->stop();
+        timer->deleteLater();
+        if (!modal)
+            return; // nothing showed: the test's own checks say whether something should have
+        if (ready)
+            action(modal);
+        else
+            QTest::qFail("the modal window never became active", __FILE__, __LINE__);
+        if (modal && modal->isVisible()) {
+            if (auto *dialog = qobject_cast<QDialog *>(modal.data()))
+                dialog->reject();
+            else
+                modal->close();
         }
     });
     timer->start(10);

@@ -121,6 +121,10 @@ QString SuiteFixture::location() const
     QString host = target.host.isEmpty()
                        ? qEnvironmentVariable("PGHOST", QStringLiteral("localhost"))
                        : target.host;
+    // A socket folder is no URL host: leave host and port to libpq's environment, as the
+    // fixture's own connections do.
+    if (host.startsWith(QLatin1Char('/')))
+        return QStringLiteral("postgresql:///") + m_pgDatabase;
     const int port = target.port > 0
                          ? target.port
                          : qEnvironmentVariable("PGPORT", QStringLiteral("5432")).toInt();

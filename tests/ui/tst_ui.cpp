@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -262,6 +263,9 @@ void TestUi::escapeClosesFromAnyField()
     QWidget *target = field == QLatin1String("second") ? static_cast<QWidget *>(screen.second)
                       : field == QLatin1String("memo") ? static_cast<QWidget *>(screen.memo)
                                                        : static_cast<QWidget *>(screen.grid);
+    // The dialog's own Escape would reject it too: the screen must close through its exit
+    // button, as the menu's shortcut does.
+    QSignalSpy exitClicked(screen.B_Sair, &QToolButton::clicked);
     test::onNextModal([target](QWidget *) {
         target->setFocus();
         pressOnFocus(Qt::Key_Escape);
@@ -269,6 +273,7 @@ void TestUi::escapeClosesFromAnyField()
     const int result = screen.exec();
     QCOMPARE(result, int(QDialog::Rejected));
     QVERIFY(!screen.isVisible());
+    QCOMPARE(exitClicked.count(), 1);
 }
 
 void TestUi::exitButtonCloses()
