@@ -9,6 +9,7 @@
 #include "platform/report/pageviewer.h"
 #include "platform/report/pdfdevice.h"
 #include "platform/report/report.h"
+#include "platform/report/units.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,8 +27,6 @@
 using namespace kavlo;
 
 namespace {
-
-constexpr qreal MmPerInch = 25.4;
 
 // Grand groups of groups of varied size, numbered like the dataset numbers them.
 report::MemoryRowSource makeRows(int count)
@@ -77,7 +76,7 @@ void plainLoop(const std::vector<PlainText> &texts, const QList<QFont> &fonts, i
     writer.setResolution(1200);
     writer.setPageLayout(layout);
     QPainter painter(&writer);
-    const qreal scale = 1200 / MmPerInch;
+    const qreal scale = report::units::pixelsPerMm(1200);
     int page = 0;
     int font = -1;
     for (const PlainText &t : texts) {

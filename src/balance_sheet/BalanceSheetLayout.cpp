@@ -1,6 +1,7 @@
 #include "balance_sheet/BalanceSheetLayout.h"
 
 #include "platform/report/report.h"
+#include "platform/report/units.h"
 
 namespace kavlo::balance_sheet {
 
@@ -19,7 +20,7 @@ FontSpec arial(qreal size, bool bold = false, bool italic = false)
 // Text height as the original layout sized its boxes for each font size.
 qreal textHeight(qreal pointSize)
 {
-    return pointSize * 25.4 / 72.0 * 1.3;
+    return units::textLineHeight(pointSize);
 }
 
 Label *label(Band *band, const QString &name, qreal left, qreal top, qreal width,

@@ -5,6 +5,7 @@
 #include "platform/db/statementcatalogue.h"
 #include "platform/report/printerdevice.h"
 #include "platform/report/report.h"
+#include "platform/report/units.h"
 #include "platform/reportdata/queryreportrows.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/formatsettings.h"
@@ -31,7 +32,7 @@ FontSpec arial(qreal size, bool bold = false, bool italic = false)
 
 qreal alturaTexto(qreal pontos)
 {
-    return pontos * 25.4 / 72.0 * 1.3;
+    return report::units::textLineHeight(pontos);
 }
 
 Label *rotulo(Band *band, const QString &name, qreal left, qreal top, qreal width,

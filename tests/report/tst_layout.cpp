@@ -280,34 +280,97 @@ private Q_SLOTS:
 
     void textThatDoesNotFit_data()
     {
+        QTest::addColumn<QString>("element"); // "label", "amount" (a data field) or "sum"
         QTest::addColumn<int>("alignment");
         QTest::addColumn<bool>("autoSize");
-        QTest::addColumn<QString>("expected"); // "prefix", "suffix" or "whole"
-        QTest::newRow("left keeps the start") << int(Qt::AlignLeft) << false << "prefix";
-        QTest::newRow("right keeps the end") << int(Qt::AlignRight) << false << "suffix";
-        QTest::newRow("auto size keeps all") << int(Qt::AlignLeft) << true << "whole";
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("expected"); // "start", "marks" or "whole"
+        const QVariant caption = QStringLiteral("a caption much wider than its box");
+        const QVariant code = 123456789;
+        auto row = [](const char *name, const char *element, Qt::Alignment alignment, bool autoSize,
+                      const QVariant &value, const char *expected) {
+            QTest::newRow(name) << QString::fromLatin1(element) << int(alignment) << autoSize
+                                << value << QString::fromLatin1(expected);
+        };
+        // A text keeps its start whatever its alignment: its end is what a reader misses least.
+        row("left text", "label", Qt::AlignLeft, false, caption, "start");
+        row("right text", "label", Qt::AlignRight, false, caption, "start");
+        row("centred text", "label", Qt::AlignHCenter, false, caption, "start");
+        row("auto size keeps all", "label", Qt::AlignLeft, true, caption, "whole");
+        // Part of a number's digits is another number: it shows the overflow mark instead.
+        row("right code", "amount", Qt::AlignRight, false, code, "marks");
+        row("left code", "amount", Qt::AlignLeft, false, code, "marks");
+        row("formatted amount", "amount", Qt::AlignRight, false, 98765432.1, "marks");
+        row("number that fits", "amount", Qt::AlignRight, false, 12, "whole");
+        row("sum", "sum", Qt::AlignRight, false, 98765432.1, "marks");
     }
     void textThatDoesNotFit()
     {
+        QFETCH(QString, element);
         QFETCH(int, alignment);
         QFETCH(bool, autoSize);
+        QFETCH(QVariant, value);
         QFETCH(QString, expected);
         SmallReport small;
-        const QString text = QStringLiteral("a caption much wider than its box");
-        auto *label =
-            small.report.summary()->add<Label>(QStringLiteral("label"), QRectF(10, 0, 15, 4));
+        TextElement *text = nullptr;
+        if (element == QLatin1String("label")) {
+            auto *label =
+                small.report.summary()->add<Label>(QStringLiteral("probe"), QRectF(10, 0, 15, 4));
+            label->setText(value.toString());
+            text = label;
+        } else if (element == QLatin1String("amount")) {
+            auto *field = small.report.summary()->add<DataText>(QStringLiteral("probe"),
+                                                                QRectF(10, 0, 10, 4));
+            field->setFieldName(QStringLiteral("AMOUNT"));
+            if (value.typeId() == QMetaType::Double)
+                field->setDisplayFormat(QStringLiteral("#,0.00;(#,0.00)"));
+            text = field;
+        } else {
+            auto *sum = small.report.summary()->add<SumVariable>(QStringLiteral("probe"),
+                                                                 QRectF(10, 0, 10, 4));
+            sum->setFieldName(QStringLiteral("AMOUNT"));
+            sum->setDisplayFormat(QStringLiteral("#,0.00;(#,0.00)"));
+            text = sum;
+        }
         small.report.summary()->setHeight(5);
-        label->setText(text);
-        label->setAlignment(Qt::Alignment(alignment));
-        label->setAutoSize(autoSize);
-        const QString shown = dumpTexts(small.report.generate(), QStringLiteral("label")).value(0);
+        text->setAlignment(Qt::Alignment(alignment));
+        text->setAutoSize(autoSize);
+        small.addRow(QStringLiteral("A"), 1, QStringLiteral("a"), value);
+        const QString whole = element == QLatin1String("label") ? value.toString()
+                              : value.typeId() == QMetaType::Double
+                                  ? QStringLiteral("98,765,432.10")
+                                  : value.toString();
+
+        const QString shown = dumpTexts(small.report.generate(), QStringLiteral("probe")).value(0);
         QVERIFY(!shown.isEmpty());
         if (expected == QLatin1String("whole"))
-            QCOMPARE(shown, text);
+            QCOMPARE(shown, whole);
+        else if (expected == QLatin1String("start"))
+            QVERIFY2(shown.size() < whole.size() && whole.startsWith(shown), qPrintable(shown));
         else
-            QVERIFY(shown.size() < text.size() &&
-                    (expected == QLatin1String("prefix") ? text.startsWith(shown)
-                                                         : text.endsWith(shown)));
+            QVERIFY2(shown.size() <= whole.size() && shown == QString(shown.size(), u'#'),
+                     qPrintable(shown));
+    }
+
+    void longTextsAreFittedInOnePass()
+    {
+        // A field of 100,000 characters: the fitting used to shorten it one character at a time.
+        QString text;
+        for (int i = 0; i < 100000; ++i)
+            text += QChar(u'a' + i % 26);
+        SmallReport small;
+        auto *label =
+            small.report.summary()->add<Label>(QStringLiteral("label"), QRectF(10, 0, 60, 4));
+        label->setText(text);
+        auto *memo = small.report.detail()->add<Memo>(QStringLiteral("memo"), QRectF(45, 0, 25, 4));
+        memo->setFieldName(QStringLiteral("NAME"));
+        small.report.element<DataText>(QStringLiteral("name"))->setVisible(false);
+        small.addRow(QStringLiteral("A"), 1, text, 1.0);
+        const Document document = small.report.generate();
+        const QString shown = dumpTexts(document, QStringLiteral("label")).value(0);
+        QVERIFY(shown.size() > 20 && text.startsWith(shown));
+        // The word longer than a line is broken by characters, losing none.
+        QCOMPARE(dumpTexts(document, QStringLiteral("memo")).join(QString()), text);
     }
 
     void elementsArePlaced_data()

@@ -1,24 +1,14 @@
 #pragma once
 
-#include <QString>
-
-#include <stdexcept>
+#include "platform/core/error.h"
 
 namespace kavlo::db {
 
-// Any failure of the database layer. what() carries the text the user will be shown
-// (for database errors: the driver's own message, untouched).
-class DatabaseError : public std::runtime_error
+// Any failure of the database layer: the driver's message, or the layer's own.
+class DatabaseError : public Error
 {
 public:
-    explicit DatabaseError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {}
-
-    const QString &message() const { return m_message; }
-
-private:
-    QString m_message;
+    using Error::Error;
 };
 
 } // namespace kavlo::db

@@ -159,8 +159,7 @@ QString macroText(const MacroCall &call, Dialect dialect)
             return QLatin1Char('(') + call.args.join(QStringLiteral(" || ")) + QLatin1Char(')');
         QStringList parts;
         for (const QString &arg : call.args)
-            parts << QStringLiteral("COALESCE(CAST(%1 AS %2), '')")
-                         .arg(arg, sqlite ? QStringLiteral("text") : QStringLiteral("text"));
+            parts << QStringLiteral("COALESCE(CAST(%1 AS text), '')").arg(arg);
         return QStringLiteral("NULLIF(%1, '')").arg(parts.join(QStringLiteral(" || ")));
     }
     throw DatabaseError(QStringLiteral("Macro SQL desconhecida: @%1").arg(n));

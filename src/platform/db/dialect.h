@@ -29,7 +29,8 @@ QString routineName(const QString &oracleName, Dialect dialect);
 //   @NOW                the server's clock, to the second
 //   @DUAL               the one-row table
 //   @ALIAS(name)        alias of a derived table (Oracle takes none, PostgreSQL requires one)
-//   @STR_CONCAT(a, b)   concatenation where NULL counts as an empty text, as in Oracle
+//   @CONCAT(a, b, ...)  concatenation where NULL counts as an empty text and an empty result
+//                       is NULL, as in Oracle
 // Suite routines written with their Oracle names (listed in suiteRoutines()) are renamed.
 QString renderSql(const QString &sql, Dialect dialect);
 

@@ -90,11 +90,11 @@ std::optional<DisplayFormat> DisplayFormat::parse(const QString &pattern, QStrin
 
     const auto sections = splitSections(pattern);
     if (!sections)
-        return fail(QStringLiteral("unbalanced quote in format \"%1\"").arg(pattern));
+        return fail(QStringLiteral("aspas sem par no formato \"%1\"").arg(pattern));
 
     if (hasUnquoted(pattern, QStringLiteral("0#"))) {
         if (sections->size() > 3)
-            return fail(QStringLiteral("more than three sections in format \"%1\"").arg(pattern));
+            return fail(QStringLiteral("mais de três seções no formato \"%1\"").arg(pattern));
         for (qsizetype i = 0; i < sections->size(); ++i) {
             const QString &text = sections->at(i);
             if (text.isEmpty() && i > 0) {
@@ -105,11 +105,11 @@ std::optional<DisplayFormat> DisplayFormat::parse(const QString &pattern, QStrin
             QString why;
             const auto section = parseNumberSection(text, &why);
             if (!section)
-                return fail(QStringLiteral("%1 in format \"%2\"").arg(why, pattern));
+                return fail(QStringLiteral("%1 no formato \"%2\"").arg(why, pattern));
             // Only the negative and zero sections may be plain text.
             if (i == 0 && !section->digits) {
-                return fail(QStringLiteral("the first section has no digit placeholders in "
-                                           "format \"%1\"")
+                return fail(QStringLiteral("a primeira seção não tem marcadores de dígito no "
+                                           "formato \"%1\"")
                                 .arg(pattern));
             }
             result.m_sections.append(*section);
@@ -120,11 +120,11 @@ std::optional<DisplayFormat> DisplayFormat::parse(const QString &pattern, QStrin
     }
 
     if (sections->size() > 1)
-        return fail(QStringLiteral("unknown format \"%1\"").arg(pattern));
+        return fail(QStringLiteral("formato desconhecido \"%1\"").arg(pattern));
     QString why;
     auto tokens = parseDateTime(pattern, &why);
     if (!tokens)
-        return fail(QStringLiteral("%1 in format \"%2\"").arg(why, pattern));
+        return fail(QStringLiteral("%1 no formato \"%2\"").arg(why, pattern));
     result.m_dateTokens = std::move(*tokens);
     result.m_kind = Kind::DateTime;
     return result;
@@ -151,7 +151,7 @@ DisplayFormat::parseNumberSection(const QString &section, QString *error)
         const bool placeholder = c == u'0' || c == u'#';
         const bool punctuation = c == u',' || c == u'.';
         if (c == u'E' || c == u'e') {
-            *error = QStringLiteral("scientific notation is not supported");
+            *error = QStringLiteral("notação científica não é aceita");
             return std::nullopt;
         }
         if (placeholder || punctuation) {
@@ -160,7 +160,7 @@ DisplayFormat::parseNumberSection(const QString &section, QString *error)
                     result.suffix += c;
                     continue;
                 }
-                *error = QStringLiteral("text between digit placeholders");
+                *error = QStringLiteral("texto entre marcadores de dígito");
                 return std::nullopt;
             }
             state = Body;
@@ -172,7 +172,7 @@ DisplayFormat::parseNumberSection(const QString &section, QString *error)
             } else if (afterPoint) {
                 if (c == u'0') {
                     if (optionalDecimals > 0) {
-                        *error = QStringLiteral("'0' after '#' in the decimals");
+                        *error = QStringLiteral("'0' depois de '#' nas decimais");
                         return std::nullopt;
                     }
                     ++result.minDecimals;
@@ -237,7 +237,7 @@ std::optional<QList<DisplayFormat::DateToken>> DisplayFormat::parseDateTime(cons
         case u'd':
             type = DateToken::Day;
             if (width > 4) {
-                *error = QStringLiteral("unknown day symbol");
+                *error = QStringLiteral("símbolo de dia desconhecido");
                 return std::nullopt;
             }
             break;
@@ -247,7 +247,7 @@ std::optional<QList<DisplayFormat::DateToken>> DisplayFormat::parseDateTime(cons
             else
                 type = DateToken::Month;
             if (width > 4) {
-                *error = QStringLiteral("unknown month symbol");
+                *error = QStringLiteral("símbolo de mês desconhecido");
                 return std::nullopt;
             }
             break;
@@ -264,12 +264,12 @@ std::optional<QList<DisplayFormat::DateToken>> DisplayFormat::parseDateTime(cons
             type = DateToken::Second;
             break;
         default:
-            *error = QStringLiteral("unknown symbol '%1'").arg(c);
+            *error = QStringLiteral("símbolo desconhecido '%1'").arg(c);
             return std::nullopt;
         }
         if ((type == DateToken::Hour || type == DateToken::Minute || type == DateToken::Second) &&
             width > 2) {
-            *error = QStringLiteral("unknown time symbol");
+            *error = QStringLiteral("símbolo de hora desconhecido");
             return std::nullopt;
         }
         tokens.append({type, width, {}});

@@ -1,5 +1,7 @@
 #include "platform/report/document.h"
 
+#include "platform/report/units.h"
+
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextStream>
@@ -7,9 +9,6 @@
 namespace kavlo::report {
 
 namespace {
-
-constexpr qreal MmPerInch = 25.4;
-constexpr qreal PointsPerInch = 72.0;
 
 QString mm(qreal value)
 {
@@ -21,8 +20,8 @@ QString mm(qreal value)
 void Document::paintPage(int page, QPainter &painter) const
 {
     const QPaintDevice *device = painter.device();
-    const qreal sx = device->logicalDpiX() / MmPerInch;
-    const qreal sy = device->logicalDpiY() / MmPerInch;
+    const qreal sx = units::pixelsPerMm(device->logicalDpiX());
+    const qreal sy = units::pixelsPerMm(device->logicalDpiY());
     auto point = [sx, sy](QPointF p) { return QPointF(p.x() * sx, p.y() * sy); };
     auto rect = [sx, sy](const QRectF &r) {
         return QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy);
@@ -51,7 +50,8 @@ void Document::paintPage(int page, QPainter &painter) const
             painter.drawText(point(p.origin), p.text);
             break;
         case Primitive::Kind::Line: {
-            QPen pen(QColor::fromRgba(p.color), p.weight / PointsPerInch * device->logicalDpiY());
+            QPen pen(QColor::fromRgba(p.color),
+                     units::pixelsFromPoints(p.weight, device->logicalDpiY()));
             pen.setStyle(p.flag ? Qt::DotLine : Qt::SolidLine);
             pen.setCapStyle(Qt::FlatCap);
             painter.setPen(pen);
@@ -69,7 +69,8 @@ void Document::paintPage(int page, QPainter &painter) const
             // A square box at the left of the element, ticked when checked.
             const qreal side = qMin(p.rect.width(), p.rect.height()) * 0.8;
             const QRectF box(p.rect.left(), p.rect.center().y() - side / 2, side, side);
-            QPen pen(QColor::fromRgba(p.color), 0.75 / PointsPerInch * device->logicalDpiY());
+            QPen pen(QColor::fromRgba(p.color),
+                     units::pixelsFromPoints(0.75, device->logicalDpiY()));
             painter.setPen(pen);
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(rect(box));

@@ -4,6 +4,7 @@
 #include "platform/report/elements.h"
 #include "platform/report/report.h"
 #include "platform/report/reporterror.h"
+#include "platform/report/units.h"
 
 #include <algorithm>
 
@@ -13,18 +14,16 @@ namespace {
 
 // Text is measured at the PDF writer's resolution; it scales linearly to every other device.
 constexpr qreal MeasureDpi = 1200.0;
-constexpr qreal MmPerInch = 25.4;
-constexpr qreal PointsPerInch = 72.0;
 constexpr qreal Epsilon = 1e-6;
 
 qreal toMm(qreal pixels)
 {
-    return pixels * MmPerInch / MeasureDpi;
+    return units::mmFromPixels(pixels, MeasureDpi);
 }
 
 QString elementError(const Element *element, const QString &what)
 {
-    return QStringLiteral("Element \"%1\": %2").arg(element->objectName(), what);
+    return QStringLiteral("Elemento \"%1\" do relatório: %2").arg(element->objectName(), what);
 }
 
 } // namespace
@@ -32,7 +31,7 @@ QString elementError(const Element *element, const QString &what)
 LayoutEngine::LayoutEngine(const Report &report)
     : m_report(report), m_measureDevice(1, 1, QImage::Format_ARGB32_Premultiplied)
 {
-    const int dotsPerMeter = qRound(MeasureDpi / MmPerInch * 1000.0);
+    const int dotsPerMeter = units::dotsPerMeter(MeasureDpi);
     m_measureDevice.setDotsPerMeterX(dotsPerMeter);
     m_measureDevice.setDotsPerMeterY(dotsPerMeter);
 }
@@ -54,7 +53,7 @@ int LayoutEngine::columnOf(const Element *element, const QString &field) const
     const qsizetype column = m_columns.indexOf(field);
     if (column < 0)
         throw ReportError(
-            elementError(element, QStringLiteral("the data has no field \"%1\"").arg(field)));
+            elementError(element, QStringLiteral("os dados não têm o campo \"%1\"").arg(field)));
     return int(column);
 }
 
@@ -95,8 +94,8 @@ LayoutEngine::BandPlan LayoutEngine::planBand(Band *band)
             QImage picture = image->image();
             if (!image->fileName().isEmpty() && !picture.load(image->fileName())) {
                 throw ReportError(elementError(
-                    element,
-                    QStringLiteral("the image \"%1\" cannot be loaded").arg(image->fileName())));
+                    element, QStringLiteral("não foi possível carregar a imagem \"%1\"")
+                                 .arg(image->fileName())));
             }
             if (!picture.isNull()) {
                 item.image = int(m_document.m_images.size());
@@ -129,8 +128,9 @@ void LayoutEngine::prepare()
         const Group *group = m_report.groups().at(i);
         const qsizetype column = m_columns.indexOf(group->breakField());
         if (column < 0) {
-            throw ReportError(QStringLiteral("Group \"%1\": the data has no field \"%2\"")
-                                  .arg(group->objectName(), group->breakField()));
+            throw ReportError(
+                QStringLiteral("Grupo \"%1\" do relatório: os dados não têm o campo \"%2\"")
+                    .arg(group->objectName(), group->breakField()));
         }
         m_open.push_back({group, int(column), &m_groupHeaders[i], &m_groupFooters[i]});
     }
@@ -251,7 +251,7 @@ qreal LayoutEngine::buildBand(BandPlan &plan, const Row &row, std::vector<Primit
             addText(item, static_cast<Label *>(element)->text(), box.top(), out);
             break;
         case Element::Kind::DataText:
-            addText(item, text, box.top(), out);
+            addText(item, text, box.top(), out, isNumber(row.at(item.column)));
             break;
         case Element::Kind::Memo: {
             auto *memo = static_cast<Memo *>(element);
@@ -265,12 +265,13 @@ qreal LayoutEngine::buildBand(BandPlan &plan, const Row &row, std::vector<Primit
         }
         case Element::Kind::SumVariable:
             addText(item, item.format.formatNumber(m_sums[item.sum].value, m_locale), box.top(),
-                    out);
+                    out, true);
             break;
         case Element::Kind::SystemVariable: {
             const auto variable = static_cast<SystemVariable *>(element)->variable();
             if (variable == SystemVariable::Variable::PageNumber) {
-                addText(item, item.format.format(m_document.pageCount(), m_locale), box.top(), out);
+                addText(item, item.format.format(m_document.pageCount(), m_locale), box.top(), out,
+                        true);
             } else {
                 addText(item,
                         item.format.kind() == DisplayFormat::Kind::DateTime
@@ -291,7 +292,7 @@ qreal LayoutEngine::buildBand(BandPlan &plan, const Row &row, std::vector<Primit
             break;
         case Element::Kind::Line: {
             auto *line = static_cast<Line *>(element);
-            const qreal half = line->weight() / PointsPerInch * MmPerInch / 2;
+            const qreal half = units::mmFromPoints(line->weight()) / 2;
             Primitive p;
             p.kind = Primitive::Kind::Line;
             p.flag = line->style() == Line::Style::Dotted;
@@ -341,8 +342,52 @@ qreal LayoutEngine::widthOf(int font, const QString &text) const
     return toMm(m_metrics.at(font).horizontalAdvance(text));
 }
 
+qsizetype LayoutEngine::fittingLength(int font, const QString &text, qreal width) const
+{
+    // Grows by doubling, then bisects: a long text costs its fitting part times a logarithm,
+    // never its whole length squared.
+    auto fits = [&](qsizetype n) { return widthOf(font, text.left(n)) <= width + Epsilon; };
+    qsizetype good = 0;
+    qsizetype bad = text.size() + 1;
+    for (qsizetype probe = 16; probe < text.size(); probe *= 2) {
+        if (!fits(probe)) {
+            bad = probe;
+            break;
+        }
+        good = probe;
+    }
+    if (bad > text.size()) {
+        if (fits(text.size()))
+            return text.size();
+        bad = text.size();
+    }
+    while (bad - good > 1) {
+        const qsizetype middle = good + (bad - good) / 2;
+        (fits(middle) ? good : bad) = middle;
+    }
+    // Never half a character.
+    if (good > 0 && good < text.size() && text.at(good).isLowSurrogate())
+        --good;
+    return good;
+}
+
+bool LayoutEngine::isNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void LayoutEngine::addText(const ElementPlan &plan, const QString &text, qreal top,
-                           std::vector<Primitive> &out) const
+                           std::vector<Primitive> &out, bool number) const
 {
     if (text.isEmpty())
         return;
@@ -354,15 +399,18 @@ void LayoutEngine::addText(const ElementPlan &plan, const QString &text, qreal t
     qreal width = widthOf(plan.font, shown);
     const Qt::Alignment alignment = element->alignment();
     if (!element->autoSize() && width > boxWidth + Epsilon) {
-        // What does not fit the box is cut off: the end of left-aligned text, the start of
-        // right-aligned text.
-        const bool keepEnd = alignment & Qt::AlignRight;
-        while (!shown.isEmpty() && width > boxWidth + Epsilon) {
-            shown = keepEnd ? shown.mid(1) : shown.chopped(1);
-            width = widthOf(plan.font, shown);
+        // What shows must never read as another value: a text loses its end, whatever its
+        // alignment; a number that does not fit is replaced by the overflow mark, as a
+        // spreadsheet does, since any part of its digits would be a different amount.
+        if (number) {
+            const QString marks(text.size(), u'#');
+            shown = marks.left(fittingLength(plan.font, marks, boxWidth));
+        } else {
+            shown = text.left(fittingLength(plan.font, text, boxWidth));
         }
         if (shown.isEmpty())
             return;
+        width = widthOf(plan.font, shown);
     }
     qreal x = left;
     if (alignment & Qt::AlignRight)
@@ -411,10 +459,9 @@ qreal LayoutEngine::addMemo(const ElementPlan &plan, const QString &text,
             if (!line.isEmpty())
                 pushLine(line);
             line = word;
-            while (line.size() > 1 && widthOf(plan.font, line) > width + Epsilon) {
-                qsizetype fit = line.size() - 1;
-                while (fit > 1 && widthOf(plan.font, line.left(fit)) > width + Epsilon)
-                    --fit;
+            for (qsizetype fit = 0;
+                 line.size() > 1 && (fit = fittingLength(plan.font, line, width)) < line.size();) {
+                fit = std::max<qsizetype>(1, fit);
                 pushLine(line.left(fit));
                 line = line.mid(fit);
             }

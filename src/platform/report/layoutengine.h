@@ -73,8 +73,12 @@ private:
 
     void placeBand(BandPlan &plan, const Row &row);
     qreal buildBand(BandPlan &plan, const Row &row, std::vector<Primitive> &out);
+    // `number`: the text shows a number, which is never cut (see the overflow mark).
     void addText(const ElementPlan &plan, const QString &text, qreal top,
-                 std::vector<Primitive> &out) const;
+                 std::vector<Primitive> &out, bool number = false) const;
+    // How many characters of `text` from its start fit `width` mm.
+    qsizetype fittingLength(int font, const QString &text, qreal width) const;
+    static bool isNumber(const QVariant &value);
     qreal addMemo(const ElementPlan &plan, const QString &text, std::vector<Primitive> &out) const;
     void flow(std::vector<Primitive> &band, qreal height);
     bool moveOpenGroup();

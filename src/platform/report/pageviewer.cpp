@@ -2,6 +2,7 @@
 
 #include "platform/report/printerdevice.h"
 #include "platform/report/report.h"
+#include "platform/report/units.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -10,10 +11,6 @@
 #include <cmath>
 
 namespace kavlo::report {
-
-namespace {
-constexpr qreal MmPerInch = 25.4;
-}
 
 // The current page, rendered once per page change or zoom, centred in the dead space.
 class PageCanvas : public QWidget
@@ -112,7 +109,7 @@ qreal PageViewer::zoomFactor() const
 {
     const QSizeF page =
         m_document.pageCount() > 0 ? m_document.pageSetup().pageSize() : QSizeF(215.9, 279.4);
-    const qreal pxPerMm = logicalDpiX() / MmPerInch;
+    const qreal pxPerMm = units::pixelsPerMm(logicalDpiX());
     const qreal frame = 2 * frameWidth();
     switch (m_zoomSetting) {
     case ZoomSetting::PageWidth: {
@@ -169,10 +166,11 @@ void PageViewer::render()
         qMax(1, m_zoomSetting == ZoomSetting::Percentage ? qRound(exactDpi)
                                                          : int(std::floor(exactDpi + 1e-9)));
     const QSizeF pageMm = m_document.pageSetup().pageSize();
-    QImage image(qRound(pageMm.width() / MmPerInch * dpi),
-                 qRound(pageMm.height() / MmPerInch * dpi), QImage::Format_ARGB32_Premultiplied);
-    image.setDotsPerMeterX(qRound(dpi / MmPerInch * 1000));
-    image.setDotsPerMeterY(qRound(dpi / MmPerInch * 1000));
+    QImage image(qRound(units::pixelsFromMm(pageMm.width(), dpi)),
+                 qRound(units::pixelsFromMm(pageMm.height(), dpi)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(units::dotsPerMeter(dpi));
+    image.setDotsPerMeterY(units::dotsPerMeter(dpi));
     image.fill(m_pageColor);
     QPainter painter(&image);
     m_document.paintPage(m_page, painter);

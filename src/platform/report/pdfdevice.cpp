@@ -19,7 +19,7 @@ void PdfDevice::write(const Document &document, const QString &fileName, const Q
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         throw ReportError(
-            QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+            QStringLiteral("Não foi possível gravar \"%1\": %2").arg(fileName, file.errorString()));
     }
     {
         QPdfWriter writer(&file);
@@ -29,7 +29,8 @@ void PdfDevice::write(const Document &document, const QString &fileName, const Q
         writer.setCreator(QStringLiteral("Kavlo"));
         QPainter painter;
         if (!painter.begin(&writer))
-            throw ReportError(QStringLiteral("Cannot start a PDF in \"%1\"").arg(fileName));
+            throw ReportError(
+                QStringLiteral("Não foi possível iniciar o PDF \"%1\"").arg(fileName));
         for (int page = 0; page < document.pageCount(); ++page) {
             if (page > 0)
                 writer.newPage();
@@ -39,7 +40,7 @@ void PdfDevice::write(const Document &document, const QString &fileName, const Q
     }
     if (!file.commit()) {
         throw ReportError(
-            QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+            QStringLiteral("Não foi possível gravar \"%1\": %2").arg(fileName, file.errorString()));
     }
 }
 

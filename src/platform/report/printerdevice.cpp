@@ -45,8 +45,8 @@ void PrinterDevice::print(const Document &document, QPrinter &printer, int fromP
     const int last = toPage > 0 ? qMin(toPage, document.pageCount()) - 1 : document.pageCount() - 1;
     QPainter painter;
     if (!painter.begin(&printer))
-        throw ReportError(
-            QStringLiteral("The printer \"%1\" cannot start printing").arg(printer.printerName()));
+        throw ReportError(QStringLiteral("A impressora \"%1\" não pôde iniciar a impressão")
+                              .arg(printer.printerName()));
     for (int page = first; page <= last; ++page) {
         if (page > first)
             printer.newPage();

@@ -32,7 +32,7 @@ Group *Report::addGroup(const QString &name, const QString &breakField)
 void Report::setDeviceType(const QString &type)
 {
     if (type != ScreenDeviceType && type != PrinterDeviceType)
-        throw ReportError(QStringLiteral("Unknown device type \"%1\"").arg(type));
+        throw ReportError(QStringLiteral("Tipo de dispositivo desconhecido: \"%1\"").arg(type));
     m_deviceType = type;
 }
 

@@ -1,23 +1,15 @@
 #pragma once
 
-#include <QString>
-
-#include <stdexcept>
+#include "platform/core/error.h"
 
 namespace kavlo::report {
 
 // Raised for a layout the engine cannot honour (missing field, bad format, unreadable image)
 // and for output that cannot be written. The message names the element at fault.
-class ReportError : public std::runtime_error
+class ReportError : public Error
 {
 public:
-    explicit ReportError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using Error::Error;
 };
 
 } // namespace kavlo::report

@@ -13,7 +13,7 @@ MemoryRowSource::MemoryRowSource(const QStringList &columns) : m_columns(columns
 void MemoryRowSource::appendRow(const QVariantList &values)
 {
     if (values.size() != m_columns.size()) {
-        throw ReportError(QStringLiteral("A row has %1 values for %2 columns")
+        throw ReportError(QStringLiteral("Uma linha tem %1 valores para %2 colunas")
                               .arg(values.size())
                               .arg(m_columns.size()));
     }
