@@ -1,5 +1,7 @@
 #include "dialogs/SearchStatement.h"
 
+#include "platform/core/values.h"
+
 #include <stdexcept>
 
 namespace kavlo::dialogs {
@@ -54,14 +56,9 @@ void MarkedStatement::setOrder(const QString &columnName)
 
 ColumnKind columnKindOf(const QVariant &value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
+    if (isNumber(value))
         return ColumnKind::Number;
+    switch (value.typeId()) {
     case QMetaType::QDate:
         return ColumnKind::Date;
     case QMetaType::QDateTime:

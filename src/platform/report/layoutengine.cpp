@@ -1,5 +1,6 @@
 #include "platform/report/layoutengine.h"
 
+#include "platform/core/values.h"
 #include "platform/report/band.h"
 #include "platform/report/elements.h"
 #include "platform/report/report.h"
@@ -369,21 +370,6 @@ qsizetype LayoutEngine::fittingLength(int font, const QString &text, qreal width
     if (good > 0 && good < text.size() && text.at(good).isLowSurrogate())
         --good;
     return good;
-}
-
-bool LayoutEngine::isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
 }
 
 void LayoutEngine::addText(const ElementPlan &plan, const QString &text, qreal top,

@@ -78,7 +78,6 @@ private:
                  std::vector<Primitive> &out, bool number = false) const;
     // How many characters of `text` from its start fit `width` mm.
     qsizetype fittingLength(int font, const QString &text, qreal width) const;
-    static bool isNumber(const QVariant &value);
     qreal addMemo(const ElementPlan &plan, const QString &text, std::vector<Primitive> &out) const;
     void flow(std::vector<Primitive> &band, qreal height);
     bool moveOpenGroup();
