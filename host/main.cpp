@@ -2,6 +2,7 @@
 // the session rows, loads the module and calls its entry points in the documented order.
 #include "host/hostsession.h"
 #include "host/moduleloader.h"
+#include "platform/db/connectionlocation.h"
 #include "suite/sqlite/suiteconnections.h"
 
 #include <QApplication>
@@ -238,10 +239,12 @@ int main(int argc, char **argv)
             location = ensureDemoDatabase(QDir(binDirectory).filePath(QStringLiteral("../demo")),
                                           binDirectory);
         session.open(location, options.user);
-        out() << "Banco: " << location << '\n';
+        // Printed and handed over without any password an ODBC string may carry.
+        const QString shownLocation = kavlo::db::redactLocation(location);
+        out() << "Banco: " << shownLocation << '\n';
         if (!options.skipDbSync) {
             session.writeSessionRows(
-                {{QStringLiteral("SERVER NAME"), location},
+                {{QStringLiteral("SERVER NAME"), shownLocation},
                  {QStringLiteral("USER NAME"), options.user},
                  {QStringLiteral("LANGUAGE"), QString::number(options.language)},
                  {QStringLiteral("DEFAULT COMPANY"), QString::number(options.company)}});

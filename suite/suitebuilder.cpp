@@ -3,7 +3,9 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/sqlscanner.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,7 +21,7 @@ QString resource(const QString &name)
 {
     QFile file(QStringLiteral(":/kavlo/suite/") + name);
     if (!file.open(QIODevice::ReadOnly))
-        throw DatabaseError(QStringLiteral("Script do suite ausente: %1").arg(name));
+        throw DatabaseError(QStringLiteral("Script da suíte ausente: %1").arg(name));
     return QString::fromUtf8(file.readAll());
 }
 
@@ -121,6 +123,38 @@ void runStatements(QSqlDatabase &db, const QStringList &statements)
     }
 }
 
+void checkSqliteCreationFolder(const QString &directory)
+{
+    const QDir dir(directory);
+    if (!dir.exists() ||
+        dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        return;
+    bool marked = false;
+    const QString mainFile = dir.filePath(QStringLiteral("main.db"));
+    if (QFileInfo(mainFile).isFile()) {
+        const QString name = QStringLiteral("kavlo-suite-probe");
+        {
+            QSqlDatabase probe = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            probe.setDatabaseName(mainFile);
+            probe.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (probe.open()) {
+                QSqlQuery q(probe);
+                marked = q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' "
+                                               "AND name = 'kavlo_suite_mark'")) &&
+                         q.next();
+            }
+            probe.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    if (marked)
+        throw DatabaseError(
+            QStringLiteral("Já existe um banco de dados da suíte em %1").arg(directory));
+    throw DatabaseError(QStringLiteral("A pasta %1 não está vazia e não contém um banco de dados "
+                                       "da suíte: crie a suíte numa pasta nova ou vazia")
+                            .arg(directory));
+}
+
 void createSuite(QSqlDatabase &db, Dialect dialect)
 {
     QStringList statements;
@@ -137,13 +171,15 @@ void createSuite(QSqlDatabase &db, Dialect dialect)
         if (probe.exec(QStringLiteral(
                 "SELECT 1 FROM kavlo_fin.sqlite_master WHERE name = 'titulo_receber'")) &&
             probe.next())
-            throw DatabaseError(QStringLiteral("Já existe um banco de dados do suite nesta pasta"));
+            throw DatabaseError(QStringLiteral("Já existe um banco de dados da suíte nesta pasta"));
         statements << splitScript(
             adaptTables(resource(QStringLiteral("schema/tables.sql")), dialect));
         statements << splitScript(resource(QStringLiteral("sqlite/session.sql")));
         statements << splitScript(resource(QStringLiteral("schema/messages.sql")));
+        statements << QStringLiteral("CREATE TABLE main.kavlo_suite_mark (created TEXT)")
+                   << QStringLiteral("INSERT INTO main.kavlo_suite_mark VALUES (datetime('now'))");
     } else {
-        throw DatabaseError(QStringLiteral("O suite de referência não é criado em Oracle"));
+        throw DatabaseError(QStringLiteral("A suíte de referência não é criada em Oracle"));
     }
 
     if (!db.transaction())

@@ -21,6 +21,11 @@ QString adaptTables(const QString &script, db::Dialect dialect);
 // PostgreSQL (one transaction) and refusing a SQLite folder that already holds a suite.
 void createSuite(QSqlDatabase &db, db::Dialect dialect);
 
+// Refuses, before anything is written, a folder where `createSuite` must not make an
+// embedded suite: one that already holds a suite (recognised by the mark createSuite leaves
+// in main.db) or that holds anything else. A new or empty folder passes.
+void checkSqliteCreationFolder(const QString &directory);
+
 // Creates (or updates) a login user that may use the suite and see the given companies.
 // The password is taken from the caller and only ever sent as a bound value.
 void grantUser(QSqlDatabase &db, db::Dialect dialect, const QString &user, const QString &password,

@@ -26,7 +26,7 @@ void installSqliteRoutines()
                 const QString message = QString::fromUtf8(error ? error : "erro desconhecido");
                 sqlite3_free(error);
                 throw db::DatabaseError(
-                    QStringLiteral("Rotinas do suite indisponíveis: %1").arg(message));
+                    QStringLiteral("Rotinas da suíte indisponíveis: %1").arg(message));
             }
             if (!target.user.isEmpty())
                 kavlo_suite_sqlite_set_user(handle, target.user.toUtf8().constData());

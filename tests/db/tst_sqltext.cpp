@@ -1,4 +1,5 @@
-// What the database layer does to SQL text and values before any database sees them.
+// What the database layer does to SQL text, values and locations before any database sees them.
+#include "platform/db/connectionlocation.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/daydatetime.h"
 #include "platform/db/dialect.h"
@@ -31,6 +32,9 @@ private Q_SLOTS:
     void oracleTextsExact_data();
     void oracleTextsExact();
     void everyStatementHasAllRenderings();
+
+    void locations_data();
+    void locations();
 };
 
 void TestSqlText::dayDateTimeRoundTrip_data()
@@ -301,4 +305,57 @@ void TestSqlText::everyStatementHasAllRenderings()
 }
 
 QTEST_GUILESS_MAIN(TestSqlText)
+void TestSqlText::locations_data()
+{
+    // "SENTINEL" stands for a secret: it must never reach a message or a shown location.
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("shown");   // displayName() when the location is accepted
+    QTest::addColumn<QString>("refusal"); // a text the refusal names, when it is refused
+    auto accepted = [](const char *name, const char *location, const char *shown) {
+        QTest::newRow(name) << QString::fromUtf8(location) << QString::fromUtf8(shown) << QString();
+    };
+    auto refused = [](const char *name, const char *location, const char *refusal) {
+        QTest::newRow(name) << QString::fromUtf8(location) << QString()
+                            << QString::fromUtf8(refusal);
+    };
+    accepted("harmless options",
+             "postgresql://alice@db.example:5433/kavlo?sslmode=require&connect_timeout=5"
+             "&application_name=kavlo-host",
+             "postgresql://alice@db.example:5433/kavlo");
+    accepted("odbc password", "odbc:DSN=kavlo;UID=alice;PWD=SENTINEL",
+             "odbc:DSN=kavlo;UID=alice;PWD=***");
+    accepted("odbc braced password", "odbc:DSN=kavlo;pwd={SENT;INEL};UID=alice",
+             "odbc:DSN=kavlo;pwd=***;UID=alice");
+    refused("password option", "postgresql://alice@host/kavlo?password=SENTINEL", "password");
+    refused("another host", "postgresql://alice@host/kavlo?host=elsewhere", "host");
+    refused("another port", "postgresql://alice@host/kavlo?port=6543", "port");
+    refused("another database", "postgresql://alice@host/kavlo?dbname=other", "dbname");
+    refused("keyword smuggled in a value",
+            "postgresql://host/kavlo?application_name=x%20password%3DSENTINEL", "application_name");
+    refused("unknown ssl mode", "postgresql://host/kavlo?sslmode=sometimes", "sslmode");
+    refused("password in the URL", "postgresql://alice:SENTINEL@host/kavlo", "senha");
+    refused("invalid URL", "postgresql://alice:SENTINEL@[bad/kavlo", "postgresql://alice:***@");
+    refused("unrecognised with a password", "mysql://alice:SENTINEL@host/db", "mysql://alice:***@");
+    refused("unrecognised odbc-like text", "DSN=kavlo;Password=SENTINEL", "Password=***");
+}
+
+void TestSqlText::locations()
+{
+    QFETCH(QString, location);
+    QFETCH(QString, shown);
+    QFETCH(QString, refusal);
+    const QString secret = QStringLiteral("SENT");
+    try {
+        const ConnectionSpec target = ConnectionSpec::parse(location);
+        QVERIFY2(refusal.isEmpty(), "the location must be refused");
+        QCOMPARE(target.displayName(), shown);
+        QVERIFY(!target.options.contains(secret));
+    } catch (const DatabaseError &e) {
+        QVERIFY2(!refusal.isEmpty(), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(refusal), qPrintable(e.message()));
+        QVERIFY2(!e.message().contains(secret), qPrintable(e.message()));
+        QVERIFY2(!QString::fromUtf8(e.what()).contains(secret), e.what());
+    }
+}
+
 #include "tst_sqltext.moc"

@@ -3,6 +3,7 @@
 #include "tests/support/suitefixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void suiteIsDeterministic();
     void suiteRejectsBadInput_data();
     void suiteRejectsBadInput();
+    void suiteCreatedOnlyInNewOrEmptyFolders();
     void datasetPrintsCsv();
     void datasetRejectsBadInput_data();
     void datasetRejectsBadInput();
@@ -178,6 +180,34 @@ void TestTools::suiteRejectsBadInput()
     QVERIFY(QDir(dir.path())
                 .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
                 .isEmpty()); // nothing written
+}
+
+void TestTools::suiteCreatedOnlyInNewOrEmptyFolders()
+{
+    QTemporaryDir dir;
+    const QString empty = QDir(dir.path()).filePath(QStringLiteral("empty"));
+    QVERIFY(QDir().mkpath(empty));
+    const QStringList create{QStringLiteral("create"), QStringLiteral("--sqlite"), empty};
+    QCOMPARE(run(QStringLiteral("kavlo-suite"), create).exitCode, 0);
+    const Run again = run(QStringLiteral("kavlo-suite"), create);
+    QCOMPARE(again.exitCode, 1);
+    QVERIFY2(again.err.contains(QStringLiteral("Já existe")), qPrintable(again.err));
+
+    // Someone else's file that happens to bear a schema's name stays untouched.
+    const QString foreign = QDir(dir.path()).filePath(QStringLiteral("foreign"));
+    QVERIFY(QDir().mkpath(foreign));
+    QFile other(QDir(foreign).filePath(QStringLiteral("kavlo_fin.db")));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("not ours");
+    other.close();
+    const Run refused = run(QStringLiteral("kavlo-suite"),
+                            {QStringLiteral("create"), QStringLiteral("--sqlite"), foreign});
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains(QStringLiteral("não está vazia")), qPrintable(refused.err));
+    QCOMPARE(QDir(foreign).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList{QStringLiteral("kavlo_fin.db")});
+    QVERIFY(other.open(QIODevice::ReadOnly));
+    QCOMPARE(other.readAll(), QByteArray("not ours"));
 }
 
 void TestTools::datasetPrintsCsv()

@@ -109,6 +109,8 @@ int main(int argc, char *argv[])
         const db::OpenMode mode = command == u"create" && dialect == db::Dialect::Sqlite
                                       ? db::OpenMode::CreateIfMissing
                                       : db::OpenMode::ExistingOnly;
+        if (command == u"create" && dialect == db::Dialect::Sqlite)
+            suite::checkSqliteCreationFolder(target.database);
         {
             QSqlDatabase db = db::openConnection(target, QStringLiteral("kavlo-suite"), mode);
             QElapsedTimer timer;

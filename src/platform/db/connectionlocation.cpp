@@ -5,10 +5,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace kavlo::db {
 
@@ -21,6 +23,54 @@ const QStringList &suiteSchemas()
     return schemas;
 }
 
+QString redactLocation(const QString &text)
+{
+    static const QRegularExpression entry(
+        QStringLiteral(R"((\b(?:PWD|PASSWORD)\s*=\s*)(\{[^}]*\}?|[^;&\s]*))"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression userInfo(QStringLiteral(R"((://[^/@:\s]*:)([^/@\s]*)@)"));
+    QString out = text;
+    out.replace(entry, QStringLiteral("\\1***"));
+    out.replace(userInfo, QStringLiteral("\\1***@"));
+    return out;
+}
+
+namespace {
+
+// libpq reads these from the URL's query; each value is checked, since QPSQL passes the
+// options to libpq as text where a space would start another keyword.
+QString checkedPostgresOptions(const QUrl &url)
+{
+    static const QStringList sslModes = {
+        QStringLiteral("disable"), QStringLiteral("allow"),     QStringLiteral("prefer"),
+        QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+    static const QRegularExpression number(QStringLiteral("^[0-9]{1,6}$"));
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_.-]{1,63}$"));
+    QStringList options;
+    const auto items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
+    for (const auto &[key, value] : items) {
+        bool valid = false;
+        if (key == u"sslmode")
+            valid = sslModes.contains(value);
+        else if (key == u"connect_timeout")
+            valid = number.match(value).hasMatch();
+        else if (key == u"application_name")
+            valid = name.match(value).hasMatch();
+        else
+            throw DatabaseError(
+                QStringLiteral("Opção não aceita no endereço PostgreSQL: %1 (aceitas: sslmode, "
+                               "connect_timeout, application_name)")
+                    .arg(key));
+        if (!valid)
+            throw DatabaseError(
+                QStringLiteral("Valor inválido para a opção %1 do endereço PostgreSQL").arg(key));
+        options << key + QLatin1Char('=') + value;
+    }
+    return options.join(QLatin1Char(';'));
+}
+
+} // namespace
+
 ConnectionSpec ConnectionSpec::parse(const QString &location)
 {
     const QString text = location.trimmed();
@@ -31,14 +81,16 @@ ConnectionSpec ConnectionSpec::parse(const QString &location)
         if (target.database.startsWith(u"//"))
             target.database = target.database.mid(2);
         if (target.database.isEmpty())
-            throw DatabaseError(QStringLiteral("Endereço SQLite sem pasta: %1").arg(text));
+            throw DatabaseError(
+                QStringLiteral("Endereço SQLite sem pasta: %1").arg(redactLocation(text)));
         return target;
     }
     if (text.startsWith(u"odbc:")) {
         target.driver = QStringLiteral("QODBC");
         target.database = text.mid(5);
         if (target.database.isEmpty())
-            throw DatabaseError(QStringLiteral("Endereço ODBC sem fonte de dados: %1").arg(text));
+            throw DatabaseError(
+                QStringLiteral("Endereço ODBC sem fonte de dados: %1").arg(redactLocation(text)));
         return target;
     }
     if (text.startsWith(u"postgresql:") || text.startsWith(u"postgres:")) {
@@ -48,8 +100,8 @@ ConnectionSpec ConnectionSpec::parse(const QString &location)
             return target; // everything from libpq's environment
         const QUrl url(text, QUrl::StrictMode);
         if (!url.isValid() || !text.mid(colon + 1).startsWith(u"//"))
-            throw DatabaseError(QStringLiteral("Endereço PostgreSQL inválido: %1")
-                                    .arg(url.toDisplayString(QUrl::RemovePassword)));
+            throw DatabaseError(
+                QStringLiteral("Endereço PostgreSQL inválido: %1").arg(redactLocation(text)));
         if (!url.password().isEmpty())
             throw DatabaseError(QStringLiteral(
                 "O endereço PostgreSQL não pode conter senha; use as configurações da instalação "
@@ -58,13 +110,13 @@ ConnectionSpec ConnectionSpec::parse(const QString &location)
         target.port = url.port(-1);
         target.user = url.userName();
         target.database = url.path().mid(1);
-        target.options = url.query().replace(QLatin1Char('&'), QLatin1Char(';'));
+        target.options = checkedPostgresOptions(url);
         return target;
     }
     throw DatabaseError(
         QStringLiteral("Endereço de banco de dados não reconhecido: %1 (use sqlite:PASTA, "
                        "postgresql://servidor/banco ou odbc:FONTE)")
-            .arg(text));
+            .arg(redactLocation(text)));
 }
 
 QString ConnectionSpec::displayName() const
@@ -72,7 +124,7 @@ QString ConnectionSpec::displayName() const
     if (driver == u"QSQLITE")
         return QStringLiteral("sqlite:") + database;
     if (driver == u"QODBC")
-        return QStringLiteral("odbc:") + database;
+        return QStringLiteral("odbc:") + redactLocation(database);
     QString out = QStringLiteral("postgresql://");
     if (!user.isEmpty())
         out += user + QLatin1Char('@');
@@ -100,7 +152,7 @@ void prepareSqliteConnection(QSqlDatabase &db, const QString &directory, OpenMod
         const QString file = QDir(directory).filePath(schema + QStringLiteral(".db"));
         if (mode == OpenMode::ExistingOnly && !QFileInfo::exists(file))
             throw DatabaseError(
-                QStringLiteral("Banco de dados do suite incompleto: falta %1").arg(file));
+                QStringLiteral("Banco de dados da suíte incompleto: falta %1").arg(file));
         query.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + schema);
         query.addBindValue(file);
         if (!query.exec())
@@ -122,8 +174,12 @@ QSqlDatabase openConnection(const ConnectionSpec &target, const QString &connect
     if (target.driver == u"QSQLITE") {
         const QDir dir(target.database);
         const QString main = dir.filePath(QStringLiteral("main.db"));
+        const QFileInfo folder(target.database);
+        if (folder.isDir() && !(folder.isReadable() && folder.isExecutable()))
+            throw DatabaseError(
+                QStringLiteral("Sem permissão para ler a pasta %1").arg(target.database));
         if (mode == OpenMode::ExistingOnly && !QFileInfo::exists(main))
-            throw DatabaseError(QStringLiteral("Banco de dados do suite não encontrado em %1")
+            throw DatabaseError(QStringLiteral("Banco de dados da suíte não encontrado em %1")
                                     .arg(target.database));
         if (mode == OpenMode::CreateIfMissing && !QDir().mkpath(target.database))
             throw DatabaseError(

@@ -11,6 +11,8 @@ namespace kavlo::db {
 //                                    to libpq's environment: "postgresql:" alone works)
 //   odbc:DATA_SOURCE
 // A password never appears here: it comes separately, from the settings or libpq's own files.
+// A PostgreSQL URL takes only the harmless options sslmode, connect_timeout and
+// application_name: anything else (a credential, another host or database) is refused by name.
 struct ConnectionSpec
 {
     QString driver; // QSQLITE, QPSQL or QODBC
@@ -26,6 +28,10 @@ struct ConnectionSpec
     // The location without any secret, for messages.
     QString displayName() const;
 };
+
+// A text that names a location, as it may be shown, logged or stored: the values of
+// password entries ("PWD=", "PASSWORD=", any case) and of a URL's password are masked.
+QString redactLocation(const QString &text);
 
 enum class OpenMode { ExistingOnly, CreateIfMissing };
 
