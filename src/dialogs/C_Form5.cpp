@@ -41,36 +41,6 @@ TF_Single_Form5::TF_Single_Form5(QWidget *parent) : TF_Global_Form5(parent)
     kavlo::ui::EnterAsTabFilter::install(this);
 }
 
-QToolButton *TF_Single_Form5::addToolButton(const QString &name, const QString &caption,
-                                            const QString &hint, const QIcon &glyph)
-{
-    auto *button = new QToolButton(ToolBar1);
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setToolTip(hint);
-    button->setIcon(glyph);
-    button->setIconSize(QSize(10, 10));
-    button->setAutoRaise(true);
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setFixedSize(65, 26);
-    button->setFocusPolicy(Qt::NoFocus);
-    QFont font = button->font();
-    font.setBold(true);
-    button->setFont(font);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, QColor(0, 0, 128));
-    button->setPalette(palette);
-    ToolBar1->addWidget(button);
-    return button;
-}
-
-QAction *TF_Single_Form5::addToolDivider(const QString &name)
-{
-    QAction *divider = ToolBar1->addSeparator();
-    divider->setObjectName(name);
-    return divider;
-}
-
 void TF_Single_Form5::FormCreate()
 {
     // Lets the window system settle the new window before the screen fills it.

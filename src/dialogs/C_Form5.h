@@ -19,13 +19,6 @@ public:
     QMenu *PopupMenu3;
     QAction *Sair1;
 
-    // A toolbar button in the style of "&Sair": flat, 65 by 26, glyph above a bold navy
-    // caption. The click runs through the handler guard.
-    QToolButton *addToolButton(const QString &name, const QString &caption, const QString &hint,
-                               const QIcon &glyph);
-    // A divider between groups of toolbar buttons.
-    QAction *addToolDivider(const QString &name);
-
 protected:
     // Creation handler: a concrete screen calls its own at the end of its constructor, and
     // each one calls its base's first.

@@ -1,9 +1,11 @@
 #include "dialogs/C_Global_Form5.h"
 
+#include <QAction>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -89,4 +91,34 @@ TF_Global_Form5::TF_Global_Form5(QWidget *parent) : Guarded<QDialog>(parent)
     setFixedSize(398, 210);
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+}
+
+QToolButton *TF_Global_Form5::addToolButton(const QString &name, const QString &caption,
+                                            const QString &hint, const QIcon &glyph)
+{
+    auto *button = new QToolButton(ToolBar1);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->setIcon(glyph);
+    button->setIconSize(QSize(10, 10));
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setFixedSize(65, 26);
+    button->setFocusPolicy(Qt::NoFocus);
+    QFont font = button->font();
+    font.setBold(true);
+    button->setFont(font);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, QColor(0, 0, 128));
+    button->setPalette(palette);
+    ToolBar1->addWidget(button);
+    return button;
+}
+
+QAction *TF_Global_Form5::addToolDivider(const QString &name)
+{
+    QAction *divider = ToolBar1->addSeparator();
+    divider->setObjectName(name);
+    return divider;
 }

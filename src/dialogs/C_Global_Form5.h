@@ -4,7 +4,10 @@
 
 #include <QDialog>
 
+class QAction;
 class QFrame;
+class QIcon;
+class QToolButton;
 class QToolBar;
 
 // The bare window of the module's ordinary screens: fixed border, white toolbar strip on top,
@@ -17,6 +20,12 @@ public:
     explicit TF_Global_Form5(QWidget *parent = nullptr);
 
     QWidget *clientArea() const { return m_clientArea; }
+
+    // A toolbar button: flat, 65 by 26, glyph above a bold navy caption.
+    QToolButton *addToolButton(const QString &name, const QString &caption, const QString &hint,
+                               const QIcon &glyph);
+    // A divider between groups of toolbar buttons.
+    QAction *addToolDivider(const QString &name);
 
     QWidget *Panel_ToolBar;
     QWidget *Panel_TopToolBar;

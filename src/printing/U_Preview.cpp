@@ -62,6 +62,8 @@ void paintNavy(QWidget *widget, bool bold)
     }
 }
 
+} // namespace
+
 QIcon printerGlyph()
 {
     QPixmap pixmap(32, 32);
@@ -80,6 +82,8 @@ QIcon printerGlyph()
     painter.drawLine(QPointF(11, 26.5), QPointF(18, 26.5));
     return QIcon(pixmap);
 }
+
+namespace {
 
 QToolButton *speedButton(QWidget *parent, const QString &objectName, QStyle::StandardPixmap glyph,
                          const QString &hint)
@@ -114,6 +118,8 @@ QLabel *groupCaption(QWidget *parent, const QString &objectName, const QString &
 }
 
 } // namespace
+
+QPointer<TF_Preview> F_Preview;
 
 TF_Preview::TF_Preview(QWidget *parent) : Guarded<QDialog>(parent)
 {

@@ -3,6 +3,8 @@
 #include "platform/ui/guarded.h"
 
 #include <QDialog>
+#include <QIcon>
+#include <QPointer>
 
 class QAction;
 class QComboBox;
@@ -84,3 +86,9 @@ private:
     void createPopupMenu();
     void fitPageBox();
 };
+
+// The preview window while a screen shows one.
+extern QPointer<TF_Preview> F_Preview;
+
+// The printer drawn for the toolbars' print buttons.
+QIcon printerGlyph();

@@ -13,6 +13,24 @@ QString pick(const QStringList &forms, int language)
     return forms.value(0);
 }
 
+QList<QPointer<LanguageComponent>> &messageBoxCarriers()
+{
+    static QList<QPointer<LanguageComponent>> carriers;
+    return carriers;
+}
+
+QString messageBoxText(const char *key, const QStringList &builtIn, int language)
+{
+    auto &carriers = messageBoxCarriers();
+    carriers.removeIf([](const QPointer<LanguageComponent> &c) { return c.isNull(); });
+    const QString name = QString::fromLatin1(key);
+    for (auto it = carriers.crbegin(); it != carriers.crend(); ++it) {
+        if ((*it)->hasText(name))
+            return pick((*it)->forms(name), language);
+    }
+    return pick(builtIn, language);
+}
+
 } // namespace
 
 LanguageComponent::LanguageComponent(QObject *parent) : QObject(parent) {}
@@ -49,6 +67,13 @@ void LanguageComponent::bind(const QString &key, std::function<void(const QStrin
     m_bindings.append({key, std::move(apply)});
 }
 
+void LanguageComponent::carryMessageBoxTexts(const QHash<QString, QStringList> &texts)
+{
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+        m_texts.insert(it.key(), it.value());
+    messageBoxCarriers().append(this);
+}
+
 void LanguageComponent::apply()
 {
     for (const auto &binding : std::as_const(m_bindings))
@@ -58,26 +83,32 @@ void LanguageComponent::apply()
 
 QString warningCaption(int language)
 {
-    return pick({QStringLiteral("Aviso"), QStringLiteral("Advertencia"), QStringLiteral("Warning")},
-                language);
+    return messageBoxText(
+        "SMsgDlgWarning",
+        {QStringLiteral("Aviso"), QStringLiteral("Advertencia"), QStringLiteral("Warning")},
+        language);
 }
 
 QString errorCaption(int language)
 {
-    return pick({QStringLiteral("Erro"), QStringLiteral("Error"), QStringLiteral("Error")},
-                language);
+    return messageBoxText(
+        "SMsgDlgError", {QStringLiteral("Erro"), QStringLiteral("Error"), QStringLiteral("Error")},
+        language);
 }
 
 QString informationCaption(int language)
 {
-    return pick({QStringLiteral("Informação"), QStringLiteral("Información"),
-                 QStringLiteral("Information")},
-                language);
+    return messageBoxText("SMsgDlgInformation",
+                          {QStringLiteral("Informação"), QStringLiteral("Información"),
+                           QStringLiteral("Information")},
+                          language);
 }
 
 QString okButton(int language)
 {
-    return pick({QStringLiteral("OK"), QStringLiteral("Aceptar"), QStringLiteral("OK")}, language);
+    return messageBoxText("SMsgDlgOK",
+                          {QStringLiteral("OK"), QStringLiteral("Aceptar"), QStringLiteral("OK")},
+                          language);
 }
 
 } // namespace kavlo::i18n

@@ -28,8 +28,15 @@ public:
     // forms: Portuguese, Spanish, English.
     void addText(const QString &key, const QStringList &forms);
     QString text(const QString &key) const;
+    bool hasText(const QString &key) const { return m_texts.contains(key); }
+    QStringList forms(const QString &key) const { return m_texts.value(key); }
     // Runs now and on every change of language, e.g. to set a button's caption.
     void bind(const QString &key, std::function<void(const QString &)> apply);
+
+    // Also holds the captions and buttons of the message boxes ("SMsgDlgWarning",
+    // "SMsgDlgError", "SMsgDlgInformation", "SMsgDlgOK"...). While it lives, the newest such
+    // component gives those boxes their texts in the active language.
+    void carryMessageBoxTexts(const QHash<QString, QStringList> &texts);
 
 Q_SIGNALS:
     void languageChanged(int language);
@@ -42,7 +49,8 @@ private:
     QList<QPair<QString, std::function<void(const QString &)>>> m_bindings;
 };
 
-// Captions and buttons of the module's message boxes in the active language.
+// Captions and buttons of the module's message boxes in a language: a living component's that
+// carries them, or the built-in ones.
 QString warningCaption(int language);
 QString errorCaption(int language);
 QString informationCaption(int language);
