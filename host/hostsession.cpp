@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/query.h"
+#include "platform/db/statementcatalogue.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,6 +29,16 @@ void HostSession::close()
         return;
     QSqlDatabase::database(connectionName(), false).close();
     QSqlDatabase::removeDatabase(connectionName());
+}
+
+void HostSession::setCompany(int company)
+{
+    kavlo::db::Database database(QStringLiteral("Host_Base"));
+    database.adoptHandle(connectionName());
+    kavlo::db::Query set(&database);
+    set.setStatement(QString::fromLatin1(kavlo::db::statements::SetEmpresa));
+    set.setFloat(QStringLiteral("empresa"), company);
+    set.execSql();
 }
 
 void HostSession::writeSessionRows(const QList<SessionRow> &rows)

@@ -22,6 +22,8 @@ public:
     void close();
     QString connectionName() const { return QString::fromLatin1(ConnectionName); }
 
+    // Makes `company` the session's current company, as the ERP does after its login.
+    void setCompany(int company);
     // Writes the rows, numbered in order; never a password.
     void writeSessionRows(const QList<SessionRow> &rows);
 };

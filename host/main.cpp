@@ -13,9 +13,12 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -45,6 +48,15 @@ struct Options
     bool skipDbSync = false;
     int autoCloseMs = 0;
     QString screenshots;
+    // Batch mode: the balance sheet to this PDF, without a window.
+    QString pdf;
+    std::optional<QString> empresa;
+    std::optional<QString> empresaLocal;
+    std::optional<QString> inicio;
+    std::optional<QString> fim;
+    std::optional<QString> base;
+    std::optional<QString> almoxarifado;
+    bool mostrarSaldoZero = false;
 };
 
 QStringList argumentsOf(int argc, char **argv)
@@ -102,8 +114,33 @@ Options parseOptions(const QStringList &arguments, const QString &binDirectory)
         QStringLiteral("screenshots"),
         QStringLiteral("Com --auto-close, grava a imagem de cada janela fechada nesta pasta."),
         QStringLiteral("pasta"));
+    const QCommandLineOption pdf(
+        QStringLiteral("pdf"),
+        QStringLiteral("Grava o Balanço Patrimonial neste PDF, sem abrir a tela (servidores sem "
+                       "vídeo, execuções agendadas)."),
+        QStringLiteral("arquivo"));
+    const QList<QCommandLineOption> entries{
+        {QStringLiteral("empresa"), QStringLiteral("Com --pdf: código da empresa."),
+         QStringLiteral("N")},
+        {QStringLiteral("empresa-local"),
+         QStringLiteral("Com --pdf: código da empresa local (0 ou ausente: todas)."),
+         QStringLiteral("N")},
+        {QStringLiteral("inicio"), QStringLiteral("Com --pdf: início do período de emissão."),
+         QStringLiteral("DD/MM/AAAA")},
+        {QStringLiteral("fim"), QStringLiteral("Com --pdf: fim do período de emissão."),
+         QStringLiteral("DD/MM/AAAA")},
+        {QStringLiteral("base"), QStringLiteral("Com --pdf: data base (ausente: hoje)."),
+         QStringLiteral("DD/MM/AAAA")},
+        {QStringLiteral("almoxarifado"),
+         QStringLiteral("Com --pdf: códigos dos almoxarifados, separados por vírgula."),
+         QStringLiteral("4,8")},
+    };
+    const QCommandLineOption mostrarSaldoZero(
+        QStringLiteral("mostrar-saldo-zero"),
+        QStringLiteral("Com --pdf: lista também as contas com saldo zero."));
     parser.addOptions({location, user, language, company, modeless, module, reports, loadFirst,
-                       skipDbSync, handle, autoClose, screenshots});
+                       skipDbSync, handle, autoClose, screenshots, pdf, mostrarSaldoZero});
+    parser.addOptions(entries);
     parser.process(arguments);
 
     Options options;
@@ -117,6 +154,25 @@ Options parseOptions(const QStringList &arguments, const QString &binDirectory)
     options.loadBeforeApplication = parser.isSet(loadFirst);
     options.skipDbSync = parser.isSet(skipDbSync);
     options.screenshots = parser.value(screenshots);
+    options.pdf = parser.value(pdf);
+    options.mostrarSaldoZero = parser.isSet(mostrarSaldoZero);
+    auto entry = [&parser, &entries](int index) -> std::optional<QString> {
+        const QCommandLineOption &option = entries.at(index);
+        return parser.isSet(option) ? std::optional(parser.value(option)) : std::nullopt;
+    };
+    options.empresa = entry(0);
+    options.empresaLocal = entry(1);
+    options.inicio = entry(2);
+    options.fim = entry(3);
+    options.base = entry(4);
+    options.almoxarifado = entry(5);
+    if (options.pdf.isEmpty() &&
+        (options.empresa || options.empresaLocal || options.inicio || options.fim || options.base ||
+         options.almoxarifado || options.mostrarSaldoZero)) {
+        err() << QStringLiteral("As opções do relatório valem com --pdf.\n");
+        err().flush();
+        std::exit(2);
+    }
     auto number = [&parser](const QCommandLineOption &option, int minimum) {
         bool ok = false;
         const int value = parser.value(option).toInt(&ok);
@@ -192,6 +248,42 @@ template <class F> bool call(const char *name, F function)
     return false;
 }
 
+// The balance sheet straight to a PDF file, through the module's batch entry point. A required
+// entry that is missing goes as an empty box, so the report screen's own checks answer for it;
+// the local company and the base date keep the screen's defaults (all, today).
+bool writePdf(ModuleLoader &module, const Options &options)
+{
+    const QByteArray file = QFile::encodeName(options.pdf);
+    struct Entry
+    {
+        const std::optional<QString> &value;
+        bool required;
+    };
+    const std::array<Entry, 6> entries{{{options.empresa, true},
+                                        {options.empresaLocal, false},
+                                        {options.inicio, true},
+                                        {options.fim, true},
+                                        {options.base, false},
+                                        {options.almoxarifado, true}}};
+    std::array<QByteArray, 6> texts;
+    std::array<const char *, 6> pointers{};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].value || entries[i].required) {
+            texts[i] = entries[i].value.value_or(QString()).toUtf8();
+            pointers[i] = texts[i].constData();
+        }
+    }
+    const KavloBalancoPdf request{
+        file.constData(), pointers[0], pointers[1], pointers[2],
+        pointers[3],      pointers[4], pointers[5], uint8_t(options.mostrarSaldoZero ? 1 : 0)};
+    const bool ok = call("Ex_PDF_RBalancoPatrimonialFinanceiro", [&] { module.pdf(&request); });
+    if (ok) {
+        out() << "PDF: " << QFileInfo(options.pdf).absoluteFilePath() << '\n';
+        out().flush();
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -202,6 +294,12 @@ int main(int argc, char **argv)
     const QString binDirectory =
         QFileInfo(QFile::decodeName(argv[0])).absoluteDir().canonicalPath();
     const bool loadFirst = arguments.contains(QStringLiteral("--load-before-app"));
+    // A batch run needs no display.
+    const bool batch = std::any_of(arguments.cbegin(), arguments.cend(), [](const QString &a) {
+        return a == u"--pdf" || a.startsWith(QStringLiteral("--pdf="));
+    });
+    if (batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 
     std::unique_ptr<ModuleLoader> module;
     auto loadModule = [&](const QString &path) {
@@ -239,6 +337,8 @@ int main(int argc, char **argv)
             location = ensureDemoDatabase(QDir(binDirectory).filePath(QStringLiteral("../demo")),
                                           binDirectory);
         session.open(location, options.user);
+        if (options.company > 0)
+            session.setCompany(options.company);
         // Printed and handed over without any password an ODBC string may carry.
         const QString shownLocation = kavlo::db::redactLocation(location);
         out() << "Banco: " << shownLocation << '\n';
@@ -262,6 +362,10 @@ int main(int argc, char **argv)
     bool ok = true;
     if (!options.skipDbSync)
         ok = call("DBSync", [&] { module->dbSync(0, handle.constData(), 0); });
+    if (ok && !options.pdf.isEmpty()) {
+        ok = writePdf(*module, options);
+        options.reports = 0;
+    }
     for (int i = 0; ok && i < options.reports; ++i)
         ok = call("Ex_F_RBalancoPatrimonialFinanceiro",
                   [&] { module->report(0, options.modeless ? 0 : 1); });

@@ -21,6 +21,7 @@ void ModuleLoader::load()
     dbSync = reinterpret_cast<KavloDBSyncFunction>(resolve("DBSync"));
     report = reinterpret_cast<KavloReportFunction>(resolve("Ex_F_RBalancoPatrimonialFinanceiro"));
     libExit = reinterpret_cast<KavloLibExitFunction>(resolve("LibExit"));
+    pdf = reinterpret_cast<KavloPdfFunction>(resolve("Ex_PDF_RBalancoPatrimonialFinanceiro"));
 }
 
 void ModuleLoader::unload()
@@ -28,5 +29,6 @@ void ModuleLoader::unload()
     dbSync = nullptr;
     report = nullptr;
     libExit = nullptr;
+    pdf = nullptr;
     m_library.unload();
 }

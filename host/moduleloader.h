@@ -5,7 +5,7 @@
 #include <QLibrary>
 #include <QString>
 
-// The module library and its three entry points.
+// The module library and its entry points.
 class ModuleLoader
 {
 public:
@@ -18,6 +18,7 @@ public:
     KavloDBSyncFunction dbSync = nullptr;
     KavloReportFunction report = nullptr;
     KavloLibExitFunction libExit = nullptr;
+    KavloPdfFunction pdf = nullptr;
 
 private:
     QLibrary m_library;

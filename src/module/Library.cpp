@@ -227,6 +227,15 @@ void Ex_F_RBalancoPatrimonialFinanceiro(bool modal)
     MostraTela(tela, modal);
 }
 
+void Ex_PDF_RBalancoPatrimonialFinanceiro(const balance_sheet::BalanceSheetPdfRequest &request)
+{
+    ensureStarted();
+    const auto &write = moduleParts().writeReportPdf;
+    if (!write)
+        fail(QStringLiteral("A tela do relatório não está disponível neste módulo."));
+    write(g_application->window(), request);
+}
+
 void LibExit()
 {
     if (!g_application)

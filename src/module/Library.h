@@ -1,5 +1,6 @@
 #pragma once
 
+#include "balance_sheet/BalanceSheetBatch.h"
 #include "platform/db/daydatetime.h"
 
 #include <QPointer>
@@ -28,6 +29,8 @@ bool isStarted();
 void DBSync(const char *hostConnection);
 void Ex_F_RBalancoPatrimonialFinanceiro(bool modal);
 void LibExit();
+// The balance sheet to PDF without a window (see kavlo_balanco.h).
+void Ex_PDF_RBalancoPatrimonialFinanceiro(const balance_sheet::BalanceSheetPdfRequest &request);
 
 // The session parameter lines the host wrote, which are then deleted.
 QString LeParametrosSessao();

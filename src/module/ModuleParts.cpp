@@ -1,7 +1,8 @@
 #include "module/ModuleParts.h"
 
+#include "balance_sheet/U_RBalancoPatrimonialFinanceiro.h"
 #include "dialogs/C_PesquisaGlobal5.h"
-#include "module/PlaceholderReportScreen.h"
+#include "module/Library.h"
 
 namespace kavlo::module {
 
@@ -14,7 +15,14 @@ ModuleParts registeredParts()
         return new TF_PesquisaGlobal5(owner);
     };
     parts.createReportScreen = [](QWidget *owner) -> QWidget * {
-        return new PlaceholderReportScreen(owner);
+        return new TF_RBalancoPatrimonialFinanceiro(
+            qobject_cast<TF_PesquisaGlobal5 *>(F_PesquisaGlobal5), owner);
+    };
+    parts.writeReportPdf = [](QWidget *owner,
+                              const balance_sheet::BalanceSheetPdfRequest &request) {
+        TF_RBalancoPatrimonialFinanceiro screen(
+            qobject_cast<TF_PesquisaGlobal5 *>(F_PesquisaGlobal5), owner);
+        balance_sheet::writeBalanceSheetPdf(screen, request);
     };
     return parts;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "balance_sheet/BalanceSheetBatch.h"
+
 #include <functional>
 
 class QWidget;
@@ -14,8 +16,11 @@ struct ModuleParts
 
     // The search dialog instance F_PesquisaGlobal5 (a TF_PesquisaGlobal5), created at start-up.
     Factory createSearchDialog;
-    // TF_RBalancoPatrimonialFinanceiro; a placeholder screen until the report screen exists.
+    // TF_RBalancoPatrimonialFinanceiro.
     Factory createReportScreen;
+    // The balance sheet written to PDF by the report screen's own steps, without showing it.
+    std::function<void(QWidget *owner, const balance_sheet::BalanceSheetPdfRequest &)>
+        writeReportPdf;
 };
 
 // Where the parts are registered; filled before the first start-up.

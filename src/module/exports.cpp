@@ -3,6 +3,9 @@
 
 #include <QApplication>
 
+#include <optional>
+#include <stdexcept>
+
 extern "C" {
 
 KAVLO_BALANCO_API void DBSync(int32_t, const char *hostConnection, int32_t)
@@ -13,6 +16,27 @@ KAVLO_BALANCO_API void DBSync(int32_t, const char *hostConnection, int32_t)
 KAVLO_BALANCO_API void Ex_F_RBalancoPatrimonialFinanceiro(int32_t, uint8_t modal)
 {
     kavlo::module::Ex_F_RBalancoPatrimonialFinanceiro(modal != 0);
+}
+
+KAVLO_BALANCO_API void Ex_PDF_RBalancoPatrimonialFinanceiro(const KavloBalancoPdf *request)
+{
+    if (!request)
+        throw std::invalid_argument("Ex_PDF_RBalancoPatrimonialFinanceiro: pedido nulo");
+    auto entry = [](const char *text) -> std::optional<QString> {
+        if (!text)
+            return std::nullopt;
+        return QString::fromUtf8(text);
+    };
+    kavlo::balance_sheet::BalanceSheetPdfRequest pedido;
+    pedido.pdfFile = entry(request->pdfFile).value_or(QString());
+    pedido.empresa = entry(request->empresa);
+    pedido.empresaLocal = entry(request->empresaLocal);
+    pedido.dataInicio = entry(request->dataInicio);
+    pedido.dataFim = entry(request->dataFim);
+    pedido.dataBase = entry(request->dataBase);
+    pedido.almoxarifados = entry(request->almoxarifados);
+    pedido.mostrarSaldoZero = request->mostrarSaldoZero != 0;
+    kavlo::module::Ex_PDF_RBalancoPatrimonialFinanceiro(pedido);
 }
 
 KAVLO_BALANCO_API void LibExit(void)

@@ -4,7 +4,8 @@
  *   1. DBSync once, after writing its session parameter rows (names beginning with "*BDE*")
  *      into kavlo.kavlo_session on its open connection. It may be called again; each call
  *      repeats the whole handover.
- *   2. Ex_F_RBalancoPatrimonialFinanceiro as often as the user asks for the report.
+ *   2. Ex_F_RBalancoPatrimonialFinanceiro as often as the user asks for the report, or
+ *      Ex_PDF_RBalancoPatrimonialFinanceiro to write it to a PDF file without a window.
  *   3. LibExit once before unloading the library. No entry point may be called after it.
  *
  * The library may be loaded before or after the host creates its QApplication; the entry
@@ -41,12 +42,34 @@ KAVLO_BALANCO_API void DBSync(int32_t reserved1, const char *hostConnection, int
  * it and returns at once. reserved is not read. */
 KAVLO_BALANCO_API void Ex_F_RBalancoPatrimonialFinanceiro(int32_t reserved, uint8_t modal);
 
+/* The entries of a balance sheet written straight to a PDF file, as UTF-8 texts typed the way
+ * the report screen takes them. A NULL entry keeps the screen's default: the session's current
+ * company, " <Todas>" local companies, today's dates, no warehouse. */
+typedef struct KavloBalancoPdf
+{
+    const char *pdfFile;       /* written whole or not at all; an older file is replaced */
+    const char *empresa;       /* company code */
+    const char *empresaLocal;  /* local company code; "0" for all */
+    const char *dataInicio;    /* "dd/mm/yyyy" */
+    const char *dataFim;       /* "dd/mm/yyyy" */
+    const char *dataBase;      /* "dd/mm/yyyy" */
+    const char *almoxarifados; /* warehouse codes separated by "," or line breaks */
+    uint8_t mostrarSaldoZero;  /* != 0: zero-balance bank accounts are listed too */
+} KavloBalancoPdf;
+
+/* Runs the report screen's checks and dataset without showing it and writes the balance sheet
+ * to request->pdfFile, for servers without a display and scheduled runs. Call it after DBSync,
+ * like the report screen. A failed check reaches the host as an exception carrying the screen's
+ * own message; a database failure as one carrying the database's. */
+KAVLO_BALANCO_API void Ex_PDF_RBalancoPatrimonialFinanceiro(const KavloBalancoPdf *request);
+
 /* Frees the module's windows and objects. The host's connection stays open. */
 KAVLO_BALANCO_API void LibExit(void);
 
 typedef void (*KavloDBSyncFunction)(int32_t, const char *, int32_t);
 typedef void (*KavloReportFunction)(int32_t, uint8_t);
 typedef void (*KavloLibExitFunction)(void);
+typedef void (*KavloPdfFunction)(const KavloBalancoPdf *);
 
 #ifdef __cplusplus
 }

@@ -1,11 +1,14 @@
 // The reference host as a separate process, loading the real module library: the export list,
 // the whole road on both backends, and what the host is told when something fails.
+#include "suite/generator.h"
+#include "suite/suitebuilder.h"
 #include "tests/modulesupport/modulefixture.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace kavlo;
@@ -31,7 +34,7 @@ class TestHost : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void exportListIsTheThreeEntryPoints();
+    void exportListIsTheEntryPoints();
 
     void road_data();
     void road();
@@ -39,11 +42,21 @@ private Q_SLOTS:
     void ownLoginWithoutDBSync();
     void ownLoginRolePasswordNeverShown();
     void missingModuleReported();
+    void pdfBatch_data();
+    void pdfBatch();
+    void pdfBatchRefusesBadEntries_data();
+    void pdfBatchRefusesBadEntries();
 
 private:
     Run runHost(const QString &backend, const QStringList &arguments,
                 const QProcessEnvironment &extra = {});
     int handoverRowsLeft(const QString &backend);
+    // The demo book in the backend's suite, generated once.
+    void useDemoBook(const QString &backend);
+    // kavlo-dataset's rows for the entries, as the host's user reads them.
+    QList<QStringList> datasetRows(const QString &backend, const QStringList &entries);
+
+    QStringList m_demoBooks;
 
     test::ModuleFixtures m_fixtures;
 };
@@ -92,7 +105,7 @@ int TestHost::handoverRowsLeft(const QString &backend)
         .toInt();
 }
 
-void TestHost::exportListIsTheThreeEntryPoints()
+void TestHost::exportListIsTheEntryPoints()
 {
     QProcess nm;
     nm.start(QStringLiteral("nm"),
@@ -110,6 +123,7 @@ void TestHost::exportListIsTheThreeEntryPoints()
     names.sort();
     QCOMPARE(names, (QStringList{QStringLiteral("DBSync"),
                                  QStringLiteral("Ex_F_RBalancoPatrimonialFinanceiro"),
+                                 QStringLiteral("Ex_PDF_RBalancoPatrimonialFinanceiro"),
                                  QStringLiteral("LibExit")}));
 }
 
@@ -118,18 +132,20 @@ void TestHost::road_data()
     QTest::addColumn<QString>("backend");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("screens");
-    QTest::addColumn<QString>("language");
+    // The screen's caption follows the interface language.
+    QTest::addColumn<QString>("title");
     for (const QString &backend : test::backends()) {
         const QByteArray b = backend.toUtf8();
         QTest::newRow(QByteArray(b + " modal").constData())
-            << backend << QStringList{} << 1 << "1 (Portuguese)";
+            << backend << QStringList{} << 1 << "Balanço Patrimonial (Financeiro)";
         QTest::newRow(QByteArray(b + " English").constData())
-            << backend << QStringList{"--language", "3"} << 1 << "3 (English)";
+            << backend << QStringList{"--language", "3"} << 1 << "Report";
         QTest::newRow(QByteArray(b + " two modeless screens").constData())
             << backend << QStringList{"--modeless", "--reports", "2", "--language", "2"} << 2
-            << "2 (Spanish)";
+            << "Reporte";
         QTest::newRow(QByteArray(b + " module loaded before QApplication").constData())
-            << backend << QStringList{"--load-before-app"} << 1 << "1 (Portuguese)";
+            << backend << QStringList{"--load-before-app"} << 1
+            << "Balanço Patrimonial (Financeiro)";
     }
 }
 
@@ -138,7 +154,7 @@ void TestHost::road()
     QFETCH(QString, backend);
     QFETCH(QStringList, arguments);
     QFETCH(int, screens);
-    QFETCH(QString, language);
+    QFETCH(QString, title);
     m_fixtures.fixture(backend).reset();
     // Another ERP session's handover rows must survive this one.
     const QString other = QStringLiteral("other-") + backend;
@@ -152,7 +168,8 @@ void TestHost::road()
     QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
     QVERIFY2(run.out.contains(QStringLiteral("DBSync: ok")), qPrintable(run.out));
     QCOMPARE(run.out.count(QStringLiteral("Ex_F_RBalancoPatrimonialFinanceiro: ok")), screens);
-    QCOMPARE(run.out.count(QStringLiteral("Idioma da interface: ") + language), screens);
+    QCOMPARE(run.out.count(QStringLiteral("Janela: ") + title + QStringLiteral(" | Empresa Local")),
+             screens);
     QVERIFY2(run.out.contains(QStringLiteral("LibExit: ok")), qPrintable(run.out));
     QCOMPARE(handoverRowsLeft(backend), 1);
     m_fixtures.fixture(backend).closeConnection(other);
@@ -184,7 +201,7 @@ void TestHost::ownLoginWithoutDBSync()
         const Run run = runHost(backend, {QStringLiteral("--skip-dbsync")}, settings);
         QVERIFY2(run.exitCode == 0, qPrintable(backend + run.err + run.out));
         QVERIFY(!run.out.contains(QStringLiteral("DBSync")));
-        QVERIFY2(run.out.contains(QStringLiteral("Idioma da interface: 1 (Portuguese)")),
+        QVERIFY2(run.out.contains(QStringLiteral("Janela: Balanço Patrimonial (Financeiro)")),
                  qPrintable(run.out));
     }
 }
@@ -210,6 +227,203 @@ void TestHost::missingModuleReported()
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains(QStringLiteral("Não foi possível carregar o módulo")),
              qPrintable(run.err));
+}
+
+namespace {
+
+// A dataset amount as the report prints it ("#,0.00;(#,0.00)" in Brazilian figures), from the
+// exact decimal text, half away from zero at the cent.
+QString printedAmount(const QString &decimal)
+{
+    const bool negative = decimal.startsWith(u'-');
+    QString digits = negative ? decimal.mid(1) : decimal;
+    QString whole = digits.section(u'.', 0, 0);
+    QString fraction = digits.section(u'.', 1) + QStringLiteral("000");
+    qint64 cents = whole.toLongLong() * 100 + fraction.left(2).toLongLong();
+    if (fraction.at(2) >= u'5')
+        ++cents;
+    if (cents == 0)
+        return QStringLiteral("0,00");
+    QString text = QString::number(cents / 100);
+    for (qsizetype at = text.size() - 3; at > 0; at -= 3)
+        text.insert(at, u'.');
+    text += u',' + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
+    return negative ? u'(' + text + u')' : text;
+}
+
+qint64 centsOf(const QString &decimal)
+{
+    const QString printed = printedAmount(decimal);
+    QString digits = printed;
+    digits.remove(u'.').remove(u',').remove(u'(').remove(u')');
+    return printed.startsWith(u'(') ? -digits.toLongLong() : digits.toLongLong();
+}
+
+QString pdfText(const QString &pdf)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    text.waitForFinished(30000);
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+const QStringList DemoEntries{"--empresa", "1",          "--inicio", "01/01/2026",
+                              "--fim",     "31/12/2026", "--base",   "31/12/2026"};
+
+} // namespace
+
+void TestHost::useDemoBook(const QString &backend)
+{
+    if (m_demoBooks.contains(backend))
+        return;
+    test::SuiteFixture &suite = m_fixtures.fixture(backend);
+    suite.reset();
+    QSqlDatabase admin = suite.admin();
+    suite::generateSuiteData(admin, suite.dialect(), suite::demoOptions());
+    // The host's user sees the three demo companies again.
+    suite::grantUser(admin, suite.dialect(), QStringLiteral("kavlo_test"),
+                     suite.passwordOf(QStringLiteral("kavlo_test")), {1, 2, 3});
+    m_demoBooks << backend;
+}
+
+QList<QStringList> TestHost::datasetRows(const QString &backend, const QStringList &entries)
+{
+    test::SuiteFixture &suite = m_fixtures.fixture(backend);
+    QString location = suite.location();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (suite.dialect() == db::Dialect::PostgreSql) {
+        location.replace(QStringLiteral("postgresql://"),
+                         QStringLiteral("postgresql://kavlo_test@"));
+        env.insert(QStringLiteral("PGPASSWORD"), suite.passwordOf(QStringLiteral("kavlo_test")));
+    }
+    QProcess dataset;
+    dataset.setProcessEnvironment(env);
+    dataset.start(QDir(binDir()).filePath(QStringLiteral("kavlo-dataset")),
+                  QStringList{QStringLiteral("--db"), location} + entries);
+    if (!dataset.waitForFinished(60000) || dataset.exitCode() != 0)
+        return {};
+    QList<QStringList> rows;
+    const QStringList lines = QString::fromUtf8(dataset.readAllStandardOutput()).split(u'\n');
+    const QStringList header = lines.first().split(u',');
+    for (const QString &line : lines.mid(1)) {
+        if (line.isEmpty())
+            continue;
+        QStringList row;
+        // Only the amounts are read: SALDO and SALDO_COMPUTADO are never quoted.
+        const QStringList fields = line.split(u',');
+        row << fields.value(header.indexOf(QStringLiteral("SALDO")))
+            << fields.value(header.indexOf(QStringLiteral("SALDO_COMPUTADO")));
+        rows << row;
+    }
+    return rows;
+}
+
+void TestHost::pdfBatch_data()
+{
+    QTest::addColumn<QString>("backend");
+    for (const QString &backend : test::backends())
+        QTest::newRow(qPrintable(backend)) << backend;
+}
+
+void TestHost::pdfBatch()
+{
+    QFETCH(QString, backend);
+    useDemoBook(backend);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("balanço.pdf"));
+    QProcessEnvironment brazil;
+    brazil.insert(QStringLiteral("LANG"), QStringLiteral("pt_BR.UTF-8"));
+    const Run run = runHost(backend,
+                            QStringList{QStringLiteral("--pdf"), pdf} + DemoEntries +
+                                QStringList{QStringLiteral("--almoxarifado"), QStringLiteral("4,8"),
+                                            QStringLiteral("--mostrar-saldo-zero")},
+                            brazil);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
+    QVERIFY2(run.out.contains(QStringLiteral("PDF: ") + pdf), qPrintable(run.out));
+    QVERIFY(!run.out.contains(QStringLiteral("Janela:"))); // no window was shown
+    const QString printed = pdfText(pdf);
+    for (const QString &header :
+         {QStringLiteral("Empresa Local: <Todas>"),
+          QStringLiteral("Empresa: ( 01) KAVLO DEMONSTRAÇÃO LTDA"),
+          QStringLiteral("Período: 01/01/2026 a 31/12/2026"),
+          QStringLiteral("Data Base: 31/12/2026"), QStringLiteral("Almoxarifado: 4,8")})
+        QVERIFY2(printed.contains(header), qPrintable(header + u'\n' + printed));
+
+    const QList<QStringList> rows =
+        datasetRows(backend, QStringList{DemoEntries} << QStringLiteral("--ocultar-saldo-zero")
+                                                      << QStringLiteral("0"));
+    QVERIFY(rows.size() > 10);
+    qint64 resultado = 0;
+    for (const QStringList &row : rows) {
+        if (!row.at(0).isEmpty())
+            QVERIFY2(printed.contains(printedAmount(row.at(0))), qPrintable(row.at(0)));
+        resultado += centsOf(row.at(1));
+    }
+    const QString total = printedAmount(QStringLiteral("%1.%2")
+                                            .arg(resultado / 100)
+                                            .arg(qAbs(resultado % 100), 2, 10, QLatin1Char('0')));
+    const qsizetype at = printed.indexOf(QStringLiteral("RESULTADO DO BALANÇO"));
+    QVERIFY(at >= 0);
+    QVERIFY2(printed.mid(at).section(u'\n', 0, 0).contains(total),
+             qPrintable(total + u' ' + printed.mid(at).section(u'\n', 0, 0)));
+}
+
+void TestHost::pdfBatchRefusesBadEntries_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    const QStringList period{"--empresa", "1", "--inicio", "01/01/2026", "--fim", "31/12/2026"};
+    const QStringList four{"--almoxarifado", "4"};
+    for (const QString &backend : test::backends()) {
+        auto row = [&backend](const char *name) -> QTestData & {
+            return QTest::newRow(qPrintable(backend + u' ' + QString::fromLatin1(name))) << backend;
+        };
+        row("no start date") << QStringList{"--empresa", "1", "--fim", "31/12/2026"} + four
+                             << "ATENÇÃO: É necessário informar a data inicial.";
+        row("no end date") << QStringList{"--empresa", "1", "--inicio", "01/01/2026"} + four
+                           << "ATENÇÃO: É necessário informar a data final.";
+        row("end before start") << QStringList{"--empresa",  "1",     "--inicio",
+                                               "02/01/2026", "--fim", "01/01/2026"} +
+                                       four
+                                << "ATENÇÃO: A data final deve ser maior ou igual a data inicial.";
+        row("impossible date") << QStringList{"--empresa",  "1",     "--inicio",
+                                              "31/02/2026", "--fim", "31/12/2026"} +
+                                      four
+                               << "Período Emissão: data inválida \"31/02/2026\"";
+        row("empty base date") << period + QStringList{"--base", ""} + four
+                               << "ATENÇÃO: É necessário informar a data base.";
+        row("no warehouse") << period << "Atenção! O Almoxarifado deve ser informado!.";
+        row("letters among warehouses")
+            << period + QStringList{"--almoxarifado", "4,x"} << "'x' não é um valor inteiro válido";
+        row("warehouse beyond 32 bits") << period + QStringList{"--almoxarifado", "2147483648"}
+                                        << "'2147483648' não é um valor inteiro válido";
+        row("no company") << QStringList{"--inicio", "01/01/2026", "--fim", "31/12/2026"} + four
+                          << "Empresa não informada";
+        row("company not allowed")
+            << QStringList{"--empresa", "99", "--inicio", "01/01/2026", "--fim", "31/12/2026"} +
+                   four
+            << "Empresa \"99\" não está na lista";
+        row("local company in letters") << period + QStringList{"--empresa-local", "um"} + four
+                                        << "Empresa Local \"um\" não está na lista";
+    }
+}
+
+void TestHost::pdfBatchRefusesBadEntries()
+{
+    QFETCH(QString, backend);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    useDemoBook(backend);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("balanco.pdf"));
+    const Run run = runHost(backend, QStringList{QStringLiteral("--pdf"), pdf} + arguments);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(
+        run.err.contains(QStringLiteral("Ex_PDF_RBalancoPatrimonialFinanceiro falhou: ") + message),
+        qPrintable(run.err));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
 }
 
 QTEST_MAIN(TestHost)

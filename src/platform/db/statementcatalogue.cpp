@@ -32,6 +32,12 @@ QString s(const char *text)
 QList<CatalogueStatement> buildCatalogue()
 {
     using namespace statements;
+    // A company's caption, "(" code ") " name, joined as Oracle joins (a null name is empty).
+    const QString pgCaption = s("concat('(', to_char(codigo_empresa, '00'), ') ', razao_social)");
+    const QString sqliteCaption =
+        s("'(' || case when abs(round(codigo_empresa)) >= 100 then '###' "
+          "else case when codigo_empresa < 0 then '-' else ' ' end || "
+          "printf('%02d', abs(round(codigo_empresa))) end || ') ' || coalesce(razao_social, '')");
     return {
         {s(SessionRead),
          {s("select * from kavlo.kavlo_session where name like '*BDE*%' order by n_value")},
@@ -127,6 +133,36 @@ QList<CatalogueStatement> buildCatalogue()
             "from kavlo_fis.inconsistencia_contabilizacao i order by i.data, i.especie")},
          {s("select i.*, substr(i.descricao_erro, 1, 250) DESCRICAO "
             "from kavlo_fis.inconsistencia_contabilizacao i order by i.data, i.especie")}},
+        // The company pick lists. Oracle writes the code with the model "00": a blank for the
+        // sign, two digits, "###" when it does not fit; PostgreSQL's to_char does the same but
+        // keeps the sign's place on overflow (" ##"); SQLite has no to_char and prints Oracle's.
+        {s(Empresa),
+         {s("select codigo_empresa,"),
+          s("       '(' || to_char(codigo_empresa, '00') || ') ' || razao_social razao_social"),
+          s("  from kavlo_fis.empresa"), s(" where kavlo.permissao_empresa(codigo_empresa) = 1"),
+          s(" order by codigo_empresa")},
+         {s("select codigo_empresa, ") + pgCaption +
+          s(" razao_social from kavlo_fis.empresa "
+            "where kavlo.permissao_empresa(codigo_empresa) = 1 order by codigo_empresa")},
+         {s("select codigo_empresa, ") + sqliteCaption +
+          s(" razao_social from kavlo_fis.empresa "
+            "where kavlo__permissao_empresa(codigo_empresa) = 1 order by codigo_empresa")}},
+        {s(EmpresaLocal),
+         {s("select 0 codigo_empresa, ' <Todas>' razao_social"), s("  from kavlo.dual"), s("union"),
+          s("select codigo_empresa,"),
+          s("       '(' || to_char(codigo_empresa, '00') || ') ' || razao_social razao_social"),
+          s("  from kavlo_fis.empresa"), s(" where kavlo.permissao_empresa(codigo_empresa) = 1"),
+          s(" order by codigo_empresa")},
+         {s("select 0 codigo_empresa, ' <Todas>' razao_social from kavlo.dual union "
+            "select codigo_empresa, ") +
+          pgCaption +
+          s(" razao_social from kavlo_fis.empresa "
+            "where kavlo.permissao_empresa(codigo_empresa) = 1 order by codigo_empresa")},
+         {s("select 0 codigo_empresa, ' <Todas>' razao_social from kavlo.dual union "
+            "select codigo_empresa, ") +
+          sqliteCaption +
+          s(" razao_social from kavlo_fis.empresa "
+            "where kavlo__permissao_empresa(codigo_empresa) = 1 order by codigo_empresa")}},
     };
 }
 

@@ -41,6 +41,8 @@ inline constexpr char MensagemErro[] = "mensagem-erro";
 inline constexpr char GravaInconsistencia[] = "grava-inconsistencia";
 inline constexpr char ZeraInconsistencia[] = "zera-inconsistencia";
 inline constexpr char Inconsistencias[] = "inconsistencias";
+inline constexpr char Empresa[] = "q-empresa";
+inline constexpr char EmpresaLocal[] = "q-empresa-local";
 } // namespace statements
 
 const QList<CatalogueStatement> &statementCatalogue();

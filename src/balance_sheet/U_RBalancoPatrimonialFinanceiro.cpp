@@ -1,0 +1,316 @@
+#include "balance_sheet/U_RBalancoPatrimonialFinanceiro.h"
+
+#include "balance_sheet/BalanceSheetLayout.h"
+#include "balance_sheet/BalanceSheetStatement.h"
+#include "dialogs/C_PesquisaGlobal5.h"
+#include "platform/db/query.h"
+#include "platform/db/statementcatalogue.h"
+#include "platform/report/elements.h"
+#include "platform/report/printerdevice.h"
+#include "platform/report/report.h"
+#include "platform/reportdata/queryreportrows.h"
+#include "platform/ui/dateedit.h"
+#include "platform/ui/formatsettings.h"
+#include "platform/ui/handlerguard.h"
+#include "platform/ui/lookupcombo.h"
+#include "platform/ui/messagepresenter.h"
+#include "platform/ui/silentabort.h"
+#include "printing/U_Preview.h"
+#include "routines/RotinasBanco.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QTextBlock>
+#include <QToolButton>
+
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+
+using namespace kavlo;
+
+namespace {
+
+constexpr int ListaAlmoxarifados = 1;
+constexpr int ControlsLeft = 112;
+
+// The platform's conversion errors: what the error dialog shows for a value of the wrong kind.
+[[noreturn]] void conversionError(const QString &message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+
+int inteiro32(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok)
+        conversionError(QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
+    return value;
+}
+
+// A pick list's key as the number a parameter takes; no choice is a conversion error.
+double numero(const QVariant &value, const QString &what)
+{
+    bool ok = false;
+    const double result = value.isNull() ? 0 : value.toDouble(&ok);
+    if (!ok)
+        conversionError(
+            QStringLiteral("%1 não informada: o valor nulo não pode ser convertido em número")
+                .arg(what));
+    return result;
+}
+
+QLabel *caption(QWidget *parent, const QString &name, const QString &text, int top)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setGeometry(0, top, ControlsLeft - 6, 21);
+    return label;
+}
+
+ui::DateEdit *dateBox(QWidget *parent, const QString &name, int left, int top)
+{
+    auto *box = new ui::DateEdit(parent);
+    box->setObjectName(name);
+    box->setGeometry(left, top, 122, 21);
+    return box;
+}
+
+} // namespace
+
+TF_RBalancoPatrimonialFinanceiro::TF_RBalancoPatrimonialFinanceiro(TF_PesquisaGlobal5 *pesquisa,
+                                                                   QWidget *parent)
+    : TF_Print_Form5(parent), m_pesquisa(pesquisa)
+{
+    setObjectName(QStringLiteral("F_RBalancoPatrimonialFinanceiro"));
+    setCaption(QStringLiteral("Balanço Patrimonial (Financeiro)"));
+    setFixedSize(542, Panel_ToolBar->height() + 289);
+
+    Q_Empresa = new db::Query(this);
+    Q_Empresa->setObjectName(QStringLiteral("Q_Empresa"));
+    Q_Empresa->setStatement(QString::fromLatin1(db::statements::Empresa));
+    Q_EmpresaLocal = new db::Query(this);
+    Q_EmpresaLocal->setObjectName(QStringLiteral("Q_EmpresaLocal"));
+    Q_EmpresaLocal->setStatement(QString::fromLatin1(db::statements::EmpresaLocal));
+    Qr_Relatorio = new db::Query(this);
+    Qr_Relatorio->setObjectName(QStringLiteral("Qr_Relatorio"));
+    ppBDEPipeline = std::make_unique<reportdata::QueryReportRows>(Qr_Relatorio);
+    ppReport = balance_sheet::BalanceSheetLayout::create(this);
+    ppReport->setObjectName(QStringLiteral("ppReport"));
+    ppReport->setDataSource(ppBDEPipeline.get());
+    ppReport->setBeforePrint([this] { ppReportBeforePrint(); });
+
+    buildControls();
+
+    // Preview and print run the same handler, told apart by the button.
+    OnImprimeClick = [this](QObject *sender) { B_VisualizaClick(sender); };
+    FormCreate();
+}
+
+TF_RBalancoPatrimonialFinanceiro::~TF_RBalancoPatrimonialFinanceiro()
+{
+    // The report reads the pipeline until it goes.
+    ppReport->setDataSource(nullptr);
+}
+
+void TF_RBalancoPatrimonialFinanceiro::buildControls()
+{
+    QWidget *area = clientArea();
+    const int left = ControlsLeft;
+
+    Label_EmpresaLocal =
+        caption(area, QStringLiteral("Label_EmpresaLocal"), QStringLiteral("Empresa Local"), 16);
+    cbxEmpresaLocal = new ui::LookupComboBox(area);
+    cbxEmpresaLocal->setObjectName(QStringLiteral("cbxEmpresaLocal"));
+    cbxEmpresaLocal->setGeometry(left, 16, 356, 21);
+    cbxEmpresaLocal->setListSource(Q_EmpresaLocal, QStringLiteral("CODIGO_EMPRESA"),
+                                   QStringLiteral("RAZAO_SOCIAL"));
+
+    Label_Empresa = caption(area, QStringLiteral("Label_Empresa"), QStringLiteral("Empresa"), 42);
+    cbxEmpresa = new ui::LookupComboBox(area);
+    cbxEmpresa->setObjectName(QStringLiteral("cbxEmpresa"));
+    cbxEmpresa->setGeometry(left, 42, 356, 21);
+    cbxEmpresa->setListSource(Q_Empresa, QStringLiteral("CODIGO_EMPRESA"),
+                              QStringLiteral("RAZAO_SOCIAL"));
+
+    Label_Periodo =
+        caption(area, QStringLiteral("Label_Periodo"), QStringLiteral("Período Emissão"), 68);
+    Edt_DataInicio = dateBox(area, QStringLiteral("Edt_DataInicio"), left, 68);
+    Edt_DataFim = dateBox(area, QStringLiteral("Edt_DataFim"), left + 122 + 8, 68);
+
+    Label_DataBase =
+        caption(area, QStringLiteral("Label_DataBase"), QStringLiteral("Data Base"), 94);
+    Edt_DataBase = dateBox(area, QStringLiteral("Edt_DataBase"), left, 94);
+
+    Label_Almoxarifado =
+        caption(area, QStringLiteral("Label_Almoxarifado"), QStringLiteral("Almoxarifado"), 120);
+    MAlmoxarifado = new QPlainTextEdit(area);
+    MAlmoxarifado->setObjectName(QStringLiteral("MAlmoxarifado"));
+    MAlmoxarifado->setGeometry(left, 120, 80, 84);
+    MAlmoxarifado->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MAlmoxarifado->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MAlmoxarifado->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Tab leaves the box like any field; Enter stays a new line.
+    MAlmoxarifado->setTabChangesFocus(true);
+
+    Btn_PesquisaAlmoxarifado = new QToolButton(area);
+    Btn_PesquisaAlmoxarifado->setObjectName(QStringLiteral("Btn_PesquisaAlmoxarifado"));
+    Btn_PesquisaAlmoxarifado->setGeometry(left + 80 + 4, 120, 20, 20);
+    Btn_PesquisaAlmoxarifado->setAutoRaise(true);
+    Btn_PesquisaAlmoxarifado->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    Btn_PesquisaAlmoxarifado->setToolTip(QStringLiteral("Consulta ..."));
+    Btn_PesquisaAlmoxarifado->setFocusPolicy(Qt::NoFocus);
+    connect(Btn_PesquisaAlmoxarifado, &QToolButton::clicked, this,
+            ui::guarded(this, [this] { Btn_PesquisaAlmoxarifadoClick(); }));
+
+    ChkBxOcultarSaldoZero = new QCheckBox(QStringLiteral("Ocultar Contas com Saldo Zero"), area);
+    ChkBxOcultarSaldoZero->setObjectName(QStringLiteral("ChkBxOcultarSaldoZero"));
+    ChkBxOcultarSaldoZero->setGeometry(left, 214, 356, 21);
+    ChkBxOcultarSaldoZero->setChecked(true);
+
+    QWidget *order[] = {cbxEmpresaLocal, cbxEmpresa,    Edt_DataInicio,       Edt_DataFim,
+                        Edt_DataBase,    MAlmoxarifado, ChkBxOcultarSaldoZero};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    cbxEmpresaLocal->setFocus();
+}
+
+void TF_RBalancoPatrimonialFinanceiro::FormShow()
+{
+    TF_Print_Form5::FormShow();
+    const db::DayDateTime hoje = db::DayDateTime::fromDate(QDate::currentDate());
+    Edt_DataInicio->setDate(hoje);
+    Edt_DataFim->setDate(hoje);
+    Edt_DataBase->setDate(hoje);
+    Q_Empresa->open();
+    cbxEmpresa->refresh();
+    cbxEmpresa->setKeyValue(module::EmpresaAtual());
+    Q_EmpresaLocal->close();
+    Q_EmpresaLocal->open();
+    cbxEmpresaLocal->refresh();
+    cbxEmpresaLocal->setKeyValue(0);
+}
+
+void TF_RBalancoPatrimonialFinanceiro::gravaAlmoxarifados(
+    const std::function<void(const QString &)> &typed)
+{
+    module::ExcluiClausulaIn(ListaAlmoxarifados);
+    for (QTextBlock line = MAlmoxarifado->document()->begin(); line.isValid(); line = line.next()) {
+        // A line of blanks looks empty to the user, and is taken as such.
+        if (line.text().trimmed().isEmpty())
+            continue;
+        module::InsereClausulaIn(ListaAlmoxarifados, inteiro32(line.text()));
+        if (typed)
+            typed(line.text());
+    }
+}
+
+void TF_RBalancoPatrimonialFinanceiro::Btn_PesquisaAlmoxarifadoClick()
+{
+    gravaAlmoxarifados();
+    MAlmoxarifado->setFocus();
+
+    QStringList sql{
+        QStringLiteral("select tmp.codigo_almoxarifado \"Código\", tmp.nome \"Descrição\""),
+        QStringLiteral("from (select codigo_almoxarifado, nome, ativo from kavlo_mat.almoxarifado"),
+        QStringLiteral("where kavlo.permissao_empresa(codigo_empresa) = 1"),
+        QStringLiteral("and not exists (select 1 from kavlo.clausula_in c where c.chave = 1 and "
+                       "c.numero = almoxarifado.codigo_almoxarifado)"),
+    };
+    const double empresa = numero(cbxEmpresa->keyValue(), QStringLiteral("Empresa"));
+    if (empresa != 0)
+        // A number from the company list, written back as a number: never typed text.
+        sql << QStringLiteral(" and  codigo_empresa = ") +
+                   ui::FormatSettings::module().floatToText(empresa);
+    sql << QStringLiteral("and ativo = 1")
+        << QStringLiteral("order by codigo_almoxarifado asc) tmp");
+
+    if (!m_pesquisa)
+        throw std::runtime_error("A pesquisa do módulo não está disponível.");
+    const QVariant escolhido = m_pesquisa->Open(sql.join(QLatin1Char('\n')), 1, 1, 1, pgWordSearch,
+                                                QStringLiteral("Código"));
+    if (escolhido.isNull() || !escolhido.isValid())
+        return;
+    MAlmoxarifado->appendPlainText(escolhido.toString());
+}
+
+void TF_RBalancoPatrimonialFinanceiro::PreparaRelatorio()
+{
+    if (!module::ValidaPeriodo(Edt_DataInicio, Edt_DataFim, Edt_DataInicio->date(),
+                               Edt_DataFim->date()))
+        throw ui::SilentAbort();
+    // Without it every balance would be taken at a day before any book.
+    if (Edt_DataBase->date().days() <= 0) {
+        ui::showWarning(this, QStringLiteral("ATENÇÃO: É necessário informar a data base."));
+        Edt_DataBase->setFocus(Qt::OtherFocusReason);
+        throw ui::SilentAbort();
+    }
+
+    Almoxarifado.clear();
+    gravaAlmoxarifados([this](const QString &line) { Almoxarifado += line + QLatin1Char(','); });
+    if (Almoxarifado.trimmed().isEmpty()) {
+        ui::showWarning(this, QStringLiteral("Atenção! O Almoxarifado deve ser informado!."));
+        MAlmoxarifado->setFocus(Qt::OtherFocusReason);
+        throw ui::SilentAbort();
+    }
+    Almoxarifado.chop(1);
+
+    Qr_Relatorio->close();
+    balance_sheet::BalanceSheetParams params;
+    params.codigoEmpresa = numero(cbxEmpresa->keyValue(), QStringLiteral("Empresa"));
+    params.dataInicial = Edt_DataInicio->date();
+    params.dataFinal = Edt_DataFim->date();
+    params.dataBase = Edt_DataBase->date();
+    params.codigoEmpresaLocal =
+        numero(cbxEmpresaLocal->keyValue(), QStringLiteral("Empresa Local"));
+    params.ocultarSaldoZero = ChkBxOcultarSaldoZero->isChecked() ? 1 : 0;
+    balance_sheet::prepareBalanceSheet(*Qr_Relatorio, params);
+    Qr_Relatorio->open();
+
+    ppReport->element<report::CheckBox>(QStringLiteral("myCheckBoxSaldoZero"))
+        ->setChecked(ChkBxOcultarSaldoZero->isChecked());
+}
+
+void TF_RBalancoPatrimonialFinanceiro::B_VisualizaClick(QObject *Sender)
+{
+    TF_Print_Form5::B_VisualizaClick(Sender);
+    PreparaRelatorio();
+    if (Sender == B_Imprime) {
+        ppReport->setAllowPrintToFile(true);
+        ppReport->setDeviceType(report::PrinterDeviceType);
+        report::PrinterDevice(*ppReport).exec(this);
+        return;
+    }
+    ppReport->setDeviceType(report::ScreenDeviceType);
+    F_Preview = new TF_Preview(this);
+    const auto release = qScopeGuard([] {
+        if (F_Preview)
+            F_Preview->deleteLater();
+    });
+    F_Preview->Execute(ppReport);
+}
+
+void TF_RBalancoPatrimonialFinanceiro::ppReportBeforePrint()
+{
+    auto *logo = ppReport->element<report::Image>(QStringLiteral("ppImage1"));
+    if (logo && logo->isVisible() && logo->property("Tag").toInt() == 0) {
+        logo->setProperty("Tag", 1);
+        if (const std::optional<QImage> picture = module::LogotipoEmpresa())
+            logo->setImage(*picture);
+    }
+    auto setCaption = [this](const char *element, const QString &text) {
+        ppReport->element<report::Label>(QString::fromLatin1(element))->setText(text);
+    };
+    setCaption("ppEmpresaLocal", Q_EmpresaLocal->field(QStringLiteral("razao_social")).asString());
+    setCaption("ppEmpresa", Q_Empresa->field(QStringLiteral("razao_social")).asString());
+    setCaption("ppPeriodo", Edt_DataInicio->text() + QStringLiteral(" a ") + Edt_DataFim->text());
+    setCaption("ppDataBase", Edt_DataBase->text());
+    setCaption("ppAlmoxarifado", Almoxarifado);
+    setCaption("ppNomeUsuario", module::UsuarioBanco());
+}

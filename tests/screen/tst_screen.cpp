@@ -1,0 +1,749 @@
+// The balance sheet screen inside the real module, on the demo book, driven offscreen with keys
+// sent where focus is: defaults, checks, the warehouse list and its search, preview and print,
+// the re-entry guard and the three languages.
+#include "balance_sheet/U_RBalancoPatrimonialFinanceiro.h"
+#include "dialogs/C_PesquisaGlobal5.h"
+#include "errors/U_Erro.h"
+#include "module/Library.h"
+#include "module/U_Datamodule_Library.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/statementcatalogue.h"
+#include "platform/i18n/languagecomponent.h"
+#include "platform/i18n/languagedispatcher.h"
+#include "platform/report/elements.h"
+#include "platform/report/pageviewer.h"
+#include "platform/report/report.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dateedit.h"
+#include "platform/ui/lookupcombo.h"
+#include "printing/U_Preview.h"
+#include "routines/RotinasBanco.h"
+#include "suite/generator.h"
+#include "tests/modulesupport/modulefixture.h"
+#include "tests/modulesupport/uitesthelpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <tuple>
+
+using namespace kavlo;
+
+namespace {
+
+void pressOnFocus(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+}
+
+// Replaces a date box's text as a user would: select all, delete, type the digits.
+void typeDate(ui::DateEdit *box, const QString &date)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Delete);
+    QString digits = date;
+    digits.remove(QLatin1Char('/'));
+    QTest::keyClicks(box, digits);
+}
+
+void typeLines(QPlainTextEdit *box, const QStringList &lines)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Delete);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClicks(box, lines.at(i));
+    }
+}
+
+// Makes a window the active one with its focus inside, as a window manager would on showing it.
+bool activate(QWidget *window)
+{
+    window->activateWindow();
+    return QTest::qWaitFor([window] {
+        QWidget *focus = QApplication::focusWidget();
+        return QApplication::activeWindow() == window && focus && focus->window() == window;
+    });
+}
+
+QString today()
+{
+    return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString caption(const report::Report *report, const QString &element)
+{
+    return report->element<report::Label>(element)->text();
+}
+
+} // namespace
+
+class TestScreen : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase_data();
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void defaultsOnShow();
+    void keyboard();
+    void checksStopTheRun_data();
+    void checksStopTheRun();
+    void warehouseLinesAndHeader();
+    void badWarehouseLineReachesErrorDialog_data();
+    void badWarehouseLineReachesErrorDialog();
+    void noCompanyReachesErrorDialog();
+    void uncheckedBoxGivesZero();
+    void search_data();
+    void search();
+    void cancelledSearchChangesNothing();
+    void previewThenPrint();
+    void secondClickIgnored();
+    void languages_data();
+    void languages();
+    void pickLists();
+
+private:
+    QString backend() const
+    {
+        QFETCH_GLOBAL(QString, backend);
+        return backend;
+    }
+    test::SuiteFixture &suite() { return m_fixtures.fixture(backend()); }
+    // The warehouse list the screen's session holds (list 1 of the IN-clause table).
+    QList<int> listOne() const;
+    // Opens the preview with the "&Visualiza" button and hands it to `drive`, then closes it.
+    // False when no preview showed.
+    bool preview(const std::function<void(TF_Preview *)> &drive);
+    // Clicks a button and hands the error dialog that follows to `drive`; false without one.
+    bool expectErrorDialog(QToolButton *button, const std::function<void(TF_Erro *)> &drive);
+    void click(QToolButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    test::ModuleFixtures m_fixtures;
+    TF_RBalancoPatrimonialFinanceiro *m_screen = nullptr;
+};
+
+void TestScreen::initTestCase_data()
+{
+    QTest::addColumn<QString>("backend");
+    for (const QString &backend : test::backends())
+        QTest::newRow(qPrintable(backend)) << backend;
+}
+
+void TestScreen::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    for (const QString &backend : test::backends()) {
+        QSqlDatabase admin = m_fixtures.fixture(backend).admin();
+        suite::generateSuiteData(admin, m_fixtures.fixture(backend).dialect(),
+                                 suite::demoOptions());
+    }
+}
+
+void TestScreen::init()
+{
+    m_fixtures.useOwnLoginSettings(backend());
+    module::StartUp();
+    module::DBSync(m_fixtures.hostConnection(backend()).toUtf8().constData());
+    module::DataModule_Library->SetEmpresa(1);
+    module::ExcluiClausulaIn(1);
+    module::Ex_F_RBalancoPatrimonialFinanceiro(false);
+    m_screen = qobject_cast<TF_RBalancoPatrimonialFinanceiro *>(
+        module::F_RBalancoPatrimonialFinanceiro.data());
+    QVERIFY(m_screen);
+    QVERIFY(activate(m_screen));
+}
+
+void TestScreen::cleanup()
+{
+    m_screen = nullptr;
+    module::LibExit();
+}
+
+QList<int> TestScreen::listOne() const
+{
+    db::Query query(module::DataModule_Library->Database1);
+    query.setSql(QStringLiteral("select numero from kavlo.clausula_in where chave = 1 "
+                                "order by numero"));
+    query.open();
+    QList<int> numbers;
+    for (; !query.eof(); query.next())
+        numbers << int(query.field(QStringLiteral("numero")).asInteger());
+    return numbers;
+}
+
+bool TestScreen::preview(const std::function<void(TF_Preview *)> &drive)
+{
+    bool shown = false;
+    test::onNextModal([&](QWidget *modal) {
+        auto *window = qobject_cast<TF_Preview *>(modal);
+        const auto close = qScopeGuard([modal] { modal->close(); });
+        if (!window)
+            return;
+        shown = activate(window) && QTest::qWaitFor([window] { return window->Executed; });
+        if (shown && drive)
+            drive(window);
+    });
+    click(m_screen->B_Visualiza);
+    activate(m_screen);
+    return shown;
+}
+
+bool TestScreen::expectErrorDialog(QToolButton *button, const std::function<void(TF_Erro *)> &drive)
+{
+    bool shown = false;
+    test::onNextModal([&](QWidget *modal) {
+        const auto close = qScopeGuard([modal] { modal->close(); });
+        shown = modal == module::F_Erro && activate(modal);
+        if (shown)
+            drive(module::F_Erro);
+    });
+    click(button);
+    activate(m_screen);
+    return shown;
+}
+
+void TestScreen::defaultsOnShow()
+{
+    QCOMPARE(m_screen->windowTitle(), QStringLiteral("Balanço Patrimonial (Financeiro)"));
+    QCOMPARE(m_screen->B_Visualiza->text(), QStringLiteral("&Visualiza"));
+    QCOMPARE(m_screen->B_Imprime->text(), QStringLiteral("&Imprime"));
+    QCOMPARE(m_screen->B_Sair->text(), QStringLiteral("&Sair"));
+    QCOMPARE(m_screen->B_Visualiza->toolTip(), QStringLiteral("Exibir o relatório em vídeo"));
+    for (ui::DateEdit *box :
+         {m_screen->Edt_DataInicio, m_screen->Edt_DataFim, m_screen->Edt_DataBase})
+        QCOMPARE(box->text(), today());
+    QCOMPARE(m_screen->cbxEmpresa->keyValue().toInt(), 1);
+    QCOMPARE(m_screen->cbxEmpresa->currentText(), QStringLiteral("( 01) KAVLO DEMONSTRAÇÃO LTDA"));
+    QCOMPARE(m_screen->cbxEmpresa->count(), 3);
+    QCOMPARE(m_screen->cbxEmpresaLocal->keyValue().toInt(), 0);
+    QCOMPARE(m_screen->cbxEmpresaLocal->currentText(), QStringLiteral(" <Todas>"));
+    QCOMPARE(m_screen->cbxEmpresaLocal->count(), 4);
+    QVERIFY(m_screen->MAlmoxarifado->toPlainText().isEmpty());
+    QVERIFY(m_screen->ChkBxOcultarSaldoZero->isChecked());
+    QCOMPARE(QApplication::focusWidget(), m_screen->cbxEmpresaLocal);
+}
+
+void TestScreen::keyboard()
+{
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 7; ++i) {
+        pressOnFocus(Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, (QStringList{"cbxEmpresaLocal", "cbxEmpresa", "Edt_DataInicio", "Edt_DataFim",
+                                   "Edt_DataBase", "MAlmoxarifado", "ChkBxOcultarSaldoZero",
+                                   "cbxEmpresaLocal"}));
+    // Enter moves on from a date box like Tab, and is a new line in the warehouse box.
+    m_screen->Edt_DataFim->setFocus();
+    pressOnFocus(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), m_screen->Edt_DataBase);
+    pressOnFocus(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), m_screen->MAlmoxarifado);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4"));
+    pressOnFocus(Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("8"));
+    QCOMPARE(m_screen->MAlmoxarifado->toPlainText(), QStringLiteral("4\n8"));
+    QCOMPARE(m_screen->focusWidget(), m_screen->MAlmoxarifado);
+}
+
+void TestScreen::checksStopTheRun_data()
+{
+    QTest::addColumn<QString>("inicio");
+    QTest::addColumn<QString>("fim");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    const QStringList four{QStringLiteral("4")};
+    QTest::newRow("no start date")
+        << ""
+        << "31/12/2026"
+        << "31/12/2026" << four << "ATENÇÃO: É necessário informar a data inicial."
+        << "Edt_DataInicio";
+    QTest::newRow("start date half typed")
+        << "01/01/2"
+        << "31/12/2026"
+        << "31/12/2026" << four << "ATENÇÃO: É necessário informar a data inicial."
+        << "Edt_DataInicio";
+    QTest::newRow("no end date") << "01/01/2026"
+                                 << ""
+                                 << "31/12/2026" << four
+                                 << "ATENÇÃO: É necessário informar a data final."
+                                 << "Edt_DataFim";
+    QTest::newRow("end before start")
+        << "02/01/2026"
+        << "01/01/2026"
+        << "31/12/2026" << four << "ATENÇÃO: A data final deve ser maior ou igual a data inicial."
+        << "Edt_DataInicio";
+    QTest::newRow("no base date") << "01/01/2026"
+                                  << "31/12/2026"
+                                  << "" << four << "ATENÇÃO: É necessário informar a data base."
+                                  << "Edt_DataBase";
+    QTest::newRow("impossible base date")
+        << "01/01/2026"
+        << "31/12/2026"
+        << "31/02/2026" << four << "ATENÇÃO: É necessário informar a data base."
+        << "Edt_DataBase";
+    QTest::newRow("only empty warehouse lines") << "01/01/2026"
+                                                << "31/12/2026"
+                                                << "31/12/2026" << QStringList{"", " ", ""}
+                                                << "Atenção! O Almoxarifado deve ser informado!."
+                                                << "MAlmoxarifado";
+}
+
+void TestScreen::checksStopTheRun()
+{
+    QFETCH(QString, inicio);
+    QFETCH(QString, fim);
+    QFETCH(QString, base);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    module::InsereClausulaIn(1, 99); // a previous run's list
+    typeDate(m_screen->Edt_DataInicio, inicio);
+    typeDate(m_screen->Edt_DataFim, fim);
+    typeDate(m_screen->Edt_DataBase, base);
+    typeLines(m_screen->MAlmoxarifado, lines);
+    test::RecordingPresenter messages;
+    click(m_screen->B_Visualiza);
+    QCOMPARE(messages.texts(), QStringList{message});
+    QCOMPARE(messages.messages.first().kind, ui::MessagePresenter::Kind::Warning);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QVERIFY(!m_screen->Qr_Relatorio->isActive());
+    QVERIFY(!F_Preview);
+    // Only the warehouse check comes after list 1 was rewritten.
+    QCOMPARE(listOne(), focus == u"MAlmoxarifado" ? QList<int>{} : QList<int>{99});
+    QVERIFY(!m_screen->BotaoClicado);
+}
+
+void TestScreen::warehouseLinesAndHeader()
+{
+    typeDate(m_screen->Edt_DataInicio, QStringLiteral("01/01/2026"));
+    typeDate(m_screen->Edt_DataFim, QStringLiteral("31/12/2026"));
+    typeDate(m_screen->Edt_DataBase, QStringLiteral("31/12/2026"));
+    typeLines(m_screen->MAlmoxarifado, {QStringLiteral("4"), QString(), QStringLiteral("8")});
+    QString header;
+    int rows = 0;
+    QVERIFY(preview([&](TF_Preview *window) {
+        header = caption(m_screen->ppReport, QStringLiteral("ppAlmoxarifado"));
+        rows = m_screen->Qr_Relatorio->recordCount();
+        QVERIFY(window->ppViewer1->pageCount() > 0);
+    }));
+    QCOMPARE(header, QStringLiteral("4,8"));
+    QCOMPARE(m_screen->Almoxarifado, QStringLiteral("4,8"));
+    QCOMPARE(listOne(), (QList<int>{4, 8}));
+    QVERIFY(rows > 0);
+    // The preview is released; the dataset stays open until the next run.
+    QTRY_VERIFY(!F_Preview);
+    QVERIFY(m_screen->Qr_Relatorio->isActive());
+    QVERIFY(!m_screen->BotaoClicado);
+}
+
+void TestScreen::badWarehouseLineReachesErrorDialog_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::newRow("letters") << "x1";
+    QTest::newRow("beyond 32 bits") << "4294967296";
+    QTest::newRow("decimal") << "4,5";
+}
+
+void TestScreen::badWarehouseLineReachesErrorDialog()
+{
+    QFETCH(QString, line);
+    typeLines(m_screen->MAlmoxarifado, {QStringLiteral("4"), line, QStringLiteral("8")});
+    QString shown;
+    QVERIFY(expectErrorDialog(m_screen->B_Visualiza,
+                              [&](TF_Erro *dialog) { shown = dialog->Memo1->toPlainText(); }));
+    QVERIFY2(shown.contains(QStringLiteral("'%1' não é um valor inteiro válido").arg(line)),
+             qPrintable(shown));
+    QCOMPARE(listOne(), QList<int>{4});
+    QVERIFY(!m_screen->Qr_Relatorio->isActive());
+    QVERIFY(!m_screen->BotaoClicado);
+    // The screen stays usable: the corrected list runs.
+    typeLines(m_screen->MAlmoxarifado, {QStringLiteral("4"), QStringLiteral("8")});
+    QVERIFY(preview({}));
+    QCOMPARE(listOne(), (QList<int>{4, 8}));
+}
+
+void TestScreen::noCompanyReachesErrorDialog()
+{
+    m_screen->cbxEmpresa->setKeyValue(QVariant());
+    typeLines(m_screen->MAlmoxarifado, {QStringLiteral("4")});
+    QString shown;
+    QVERIFY(expectErrorDialog(m_screen->B_Visualiza,
+                              [&](TF_Erro *dialog) { shown = dialog->Memo1->toPlainText(); }));
+    QVERIFY2(shown.contains(QStringLiteral("Empresa não informada")), qPrintable(shown));
+    QCOMPARE(listOne(), QList<int>{4});
+    QVERIFY(!m_screen->Qr_Relatorio->isActive());
+}
+
+void TestScreen::uncheckedBoxGivesZero()
+{
+    typeDate(m_screen->Edt_DataInicio, QStringLiteral("01/01/2026"));
+    typeDate(m_screen->Edt_DataFim, QStringLiteral("31/12/2026"));
+    typeDate(m_screen->Edt_DataBase, QStringLiteral("31/12/2026"));
+    typeLines(m_screen->MAlmoxarifado, {QStringLiteral("4")});
+    auto run = [this](bool hide) {
+        m_screen->ChkBxOcultarSaldoZero->setFocus();
+        if (m_screen->ChkBxOcultarSaldoZero->isChecked() != hide)
+            pressOnFocus(Qt::Key_Space);
+        QStringList accounts;
+        bool printedChecked = !hide;
+        const bool shown = preview([&](TF_Preview *) {
+            printedChecked =
+                m_screen->ppReport->element<report::CheckBox>(QStringLiteral("myCheckBoxSaldoZero"))
+                    ->isChecked();
+            db::Query *rows = m_screen->Qr_Relatorio;
+            for (rows->first(); !rows->eof(); rows->next())
+                accounts << rows->field(QStringLiteral("DESCRICAO_SUBGRUPO")).asString();
+        });
+        return std::make_tuple(shown, printedChecked, accounts);
+    };
+    const auto [hiddenShown, hiddenChecked, hidden] = run(true);
+    const auto [allShown, allChecked, all] = run(false);
+    QVERIFY(hiddenShown && allShown);
+    QVERIFY(hiddenChecked);
+    QVERIFY(!allChecked);
+    // The demo book has bank accounts with nothing in them: only the second run lists them.
+    QVERIFY2(all.size() > hidden.size(), qPrintable(all.join(u'|')));
+    for (const QString &account : hidden)
+        QVERIFY(all.contains(account));
+}
+
+void TestScreen::search_data()
+{
+    QTest::addColumn<int>("empresa");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<QString>("pick");
+    QTest::addColumn<QStringList>("after");
+    // Company 1 has 1, 2 and 4; company 2 has 8 and an inactive 5.
+    QTest::newRow("company 1, 4 typed") << 1 << QStringList{"4"} << "1,2"
+                                        << "2" << QStringList{"4", "2"};
+    QTest::newRow("company 1, empty box") << 1 << QStringList{} << "1,2,4"
+                                          << "4" << QStringList{"4"};
+    QTest::newRow("company 2") << 2 << QStringList{"1"} << "8"
+                               << "8" << QStringList{"1", "8"};
+}
+
+void TestScreen::search()
+{
+    QFETCH(int, empresa);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, offered);
+    QFETCH(QString, pick);
+    QFETCH(QStringList, after);
+    m_screen->cbxEmpresa->setFocus();
+    m_screen->cbxEmpresa->setKeyValue(empresa);
+    typeLines(m_screen->MAlmoxarifado, typed);
+    auto *dialog = qobject_cast<TF_PesquisaGlobal5 *>(module::F_PesquisaGlobal5);
+    QVERIFY(dialog);
+    QString shown;
+    test::onNextModal([&](QWidget *modal) {
+        const auto close = qScopeGuard([dialog] {
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        if (modal != dialog || !activate(dialog))
+            return;
+        QStringList codes;
+        const QAbstractItemModel *model = dialog->DBGrid1->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            codes << model->data(model->index(row, 0)).toString();
+        shown = codes.join(u',');
+        QCOMPARE(dialog->ComboBox2->currentText(), QStringLiteral("Iniciado"));
+        QTest::keyClicks(QApplication::focusWidget(), pick);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    click(m_screen->Btn_PesquisaAlmoxarifado);
+    activate(m_screen);
+    QCOMPARE(shown, offered);
+    QCOMPARE(m_screen->MAlmoxarifado->toPlainText().split(u'\n'), after);
+    QList<int> written;
+    for (const QString &code : typed)
+        written << code.toInt();
+    std::sort(written.begin(), written.end());
+    QCOMPARE(listOne(), written);
+    QCOMPARE(m_screen->focusWidget(), m_screen->MAlmoxarifado);
+}
+
+void TestScreen::cancelledSearchChangesNothing()
+{
+    typeLines(m_screen->MAlmoxarifado, {QStringLiteral("4"), QString()});
+    auto *dialog = qobject_cast<TF_PesquisaGlobal5 *>(module::F_PesquisaGlobal5);
+    bool shown = false;
+    test::onNextModal([&](QWidget *modal) {
+        const auto close = qScopeGuard([dialog] {
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        shown = modal == dialog && activate(dialog);
+        if (shown)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    click(m_screen->Btn_PesquisaAlmoxarifado);
+    QVERIFY(shown);
+    QCOMPARE(m_screen->MAlmoxarifado->toPlainText(), QStringLiteral("4\n"));
+}
+
+void TestScreen::previewThenPrint()
+{
+    QSqlDatabase admin = suite().admin();
+    const QByteArray logo =
+        suite()
+            .scalar(
+                QStringLiteral("select logotipo from kavlo_fis.empresa where codigo_empresa = 1"))
+            .toByteArray();
+    QVERIFY(!logo.isEmpty());
+    const auto restore = qScopeGuard([&admin, logo] {
+        QSqlQuery update(admin);
+        update.prepare(
+            QStringLiteral("update kavlo_fis.empresa set logotipo = ? where codigo_empresa = 1"));
+        update.addBindValue(logo);
+        update.exec();
+    });
+    typeDate(m_screen->Edt_DataInicio, QStringLiteral("01/01/2026"));
+    typeDate(m_screen->Edt_DataFim, QStringLiteral("31/12/2026"));
+    typeDate(m_screen->Edt_DataBase, QStringLiteral("31/12/2026"));
+    typeLines(m_screen->MAlmoxarifado, {QStringLiteral("4")});
+    auto *image = m_screen->ppReport->element<report::Image>(QStringLiteral("ppImage1"));
+    QVERIFY(preview({}));
+    QVERIFY(!image->image().isNull());
+    QCOMPARE(caption(m_screen->ppReport, QStringLiteral("ppEmpresaLocal")),
+             QStringLiteral(" <Todas>"));
+    QCOMPARE(caption(m_screen->ppReport, QStringLiteral("ppPeriodo")),
+             QStringLiteral("01/01/2026 a 31/12/2026"));
+    QCOMPARE(caption(m_screen->ppReport, QStringLiteral("ppNomeUsuario")).toLower(),
+             QStringLiteral("kavlo_test"));
+
+    // The company loses its logo and the user picks another local company and base date.
+    suite().exec(
+        QStringLiteral("update kavlo_fis.empresa set logotipo = null where codigo_empresa = 1"));
+    m_screen->cbxEmpresaLocal->setFocus();
+    pressOnFocus(Qt::Key_Down);
+    QCOMPARE(m_screen->cbxEmpresaLocal->keyValue().toInt(), 1);
+    typeDate(m_screen->Edt_DataBase, QStringLiteral("30/06/2026"));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("impresso.pdf"));
+    bool sawDialog = false;
+    test::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QPrintDialog *>(modal);
+        const auto close = qScopeGuard([modal] {
+            if (modal->isVisible())
+                modal->close();
+        });
+        if (!dialog)
+            return;
+        sawDialog = true;
+        auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        if (!printers || !file)
+            return;
+        // The last entry is "print to file", which the report allows.
+        printers->setCurrentIndex(printers->count() - 1);
+        file->setText(pdf);
+        dialog->accept();
+    });
+    click(m_screen->B_Imprime);
+    QVERIFY(sawDialog);
+    QVERIFY2(!image->image().isNull(), "the first run's logo is kept");
+    QCOMPARE(caption(m_screen->ppReport, QStringLiteral("ppEmpresaLocal")),
+             QStringLiteral("( 01) KAVLO DEMONSTRAÇÃO LTDA"));
+    QCOMPARE(caption(m_screen->ppReport, QStringLiteral("ppDataBase")),
+             QStringLiteral("30/06/2026"));
+    QVERIFY(m_screen->ppReport->allowPrintToFile());
+    QCOMPARE(m_screen->ppReport->deviceType(), report::PrinterDeviceType);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30'000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(printed.contains(QStringLiteral("Data Base: 30/06/2026")), qPrintable(printed));
+    QVERIFY2(printed.contains(QStringLiteral("Empresa Local: ( 01) KAVLO DEMONSTRAÇÃO LTDA")),
+             qPrintable(printed));
+}
+
+void TestScreen::secondClickIgnored()
+{
+    typeLines(m_screen->MAlmoxarifado, {QStringLiteral("4")});
+    test::RecordingPresenter messages;
+    bool sameWindow = false;
+    int previews = 0;
+    QVERIFY(preview([&](TF_Preview *window) {
+        QVERIFY(m_screen->BotaoClicado);
+        // Should a second run start anyway, its windows are closed so the test goes on.
+        QTimer intruders;
+        QObject::connect(&intruders, &QTimer::timeout, [window] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal && modal != window)
+                modal->close();
+        });
+        intruders.start(10);
+        // Clicks dispatched while the preview runs, as its event loop would dispatch them.
+        m_screen->B_Visualiza->click();
+        m_screen->B_Imprime->click();
+        QCoreApplication::processEvents();
+        sameWindow = QApplication::activeModalWidget() == window;
+        previews = int(m_screen->findChildren<TF_Preview *>().size());
+    }));
+    QVERIFY(sameWindow);
+    QCOMPARE(previews, 1);
+    QVERIFY(messages.messages.isEmpty());
+    QVERIFY(!m_screen->BotaoClicado);
+    // The guard lets the next run through.
+    QVERIFY(preview({}));
+}
+
+void TestScreen::languages_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QStringList>("hints");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("boxes"); // warning, error, information captions; OK
+    QTest::newRow("Portuguese") << 1 << QStringList{"&Visualiza", "&Imprime", "&Sair"}
+                                << QStringList{"Exibir o relatório em vídeo",
+                                               "Imprimir o relatório", "Fechar a janela"}
+                                << "Balanço Patrimonial (Financeiro)"
+                                << QStringList{"Warning", "Error", "Information", "OK"};
+    QTest::newRow("Spanish") << 2 << QStringList{"&Ver", "&Imprime", "&Salir"}
+                             << QStringList{"Vea el informe en video", "Imprimir el informe",
+                                            "Cierre la ventana"}
+                             << "Reporte"
+                             << QStringList{"Advertencia", "Error", "Información", "OK"};
+    QTest::newRow("English") << 3 << QStringList{"&View", "&Print", "E&xit"}
+                             << QStringList{"View the report on video", "Print the report",
+                                            "Close the window"}
+                             << "Report" << QStringList{"Warning", "Error", "Information", "OK"};
+}
+
+void TestScreen::languages()
+{
+    QFETCH(int, language);
+    QFETCH(QStringList, buttons);
+    QFETCH(QStringList, hints);
+    QFETCH(QString, title);
+    QFETCH(QStringList, boxes);
+    // Switched while the screen is open: it follows at once.
+    module::DataModule_Library->siLangDispatcher_Main->setActiveLanguage(language == 1 ? 3 : 1);
+    module::DataModule_Library->siLangDispatcher_Main->setActiveLanguage(language);
+    const QList<QToolButton *> toolbar{m_screen->B_Visualiza, m_screen->B_Imprime,
+                                       m_screen->B_Sair};
+    QStringList texts, tips;
+    for (QToolButton *button : toolbar) {
+        texts << button->text();
+        tips << button->toolTip();
+    }
+    QCOMPARE(texts, buttons);
+    QCOMPARE(tips, hints);
+    QCOMPARE(m_screen->windowTitle(), title);
+    QCOMPARE((QStringList{i18n::warningCaption(language), i18n::errorCaption(language),
+                          i18n::informationCaption(language), i18n::okButton(language)}),
+             boxes);
+    // A real warning box of the screen, in that language.
+    QString boxTitle, okText;
+    test::onNextModal([&](QWidget *modal) {
+        const auto close = qScopeGuard([modal] { modal->close(); });
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box || !activate(box))
+            return;
+        boxTitle = box->windowTitle();
+        okText = box->buttons().value(0) ? box->buttons().first()->text() : QString();
+    });
+    click(m_screen->B_Visualiza); // no warehouse typed
+    QCOMPARE(boxTitle, boxes.first());
+    QCOMPARE(okText, boxes.last());
+    // The screen's own labels stay Portuguese.
+    QCOMPARE(m_screen->Label_Periodo->text(), QStringLiteral("Período Emissão"));
+}
+
+void TestScreen::pickLists()
+{
+    QCOMPARE(db::catalogueStatement(QString::fromLatin1(db::statements::Empresa)).oracleText(),
+             QStringLiteral("select codigo_empresa,\n"
+                            "       '(' || to_char(codigo_empresa, '00') || ') ' || razao_social "
+                            "razao_social\n"
+                            "  from kavlo_fis.empresa\n"
+                            " where kavlo.permissao_empresa(codigo_empresa) = 1\n"
+                            " order by codigo_empresa"));
+    QCOMPARE(db::catalogueStatement(QString::fromLatin1(db::statements::EmpresaLocal)).oracleText(),
+             QStringLiteral("select 0 codigo_empresa, ' <Todas>' razao_social\n"
+                            "  from kavlo.dual\n"
+                            "union\n"
+                            "select codigo_empresa,\n"
+                            "       '(' || to_char(codigo_empresa, '00') || ') ' || razao_social "
+                            "razao_social\n"
+                            "  from kavlo_fis.empresa\n"
+                            " where kavlo.permissao_empresa(codigo_empresa) = 1\n"
+                            " order by codigo_empresa"));
+    // Codes of one, two and three digits, seen by a user allowed those only.
+    suite().exec(QStringLiteral("insert into kavlo_fis.empresa (codigo_empresa, razao_social) "
+                                "values (5, 'EMPRESA CINCO'), (7, 'EMPRESA SETE'), "
+                                "(123, 'EMPRESA CENTO E VINTE E TRES')"));
+    const auto remove = qScopeGuard([this] {
+        suite().exec(
+            QStringLiteral("delete from kavlo_fis.empresa where codigo_empresa in (5, 7, 123)"));
+    });
+    const QString overflow = suite().dialect() == db::Dialect::PostgreSql
+                                 ? QStringLiteral(" ##")  // PostgreSQL keeps the sign's place
+                                 : QStringLiteral("###"); // as Oracle prints it
+    struct Case
+    {
+        QString user;
+        QList<int> empresas;
+        QStringList empresa;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("kavlo_picks"),
+         {5, 7, 123},
+         {QStringLiteral("5=( 05) EMPRESA CINCO"), QStringLiteral("7=( 07) EMPRESA SETE"),
+          QStringLiteral("123=(%1) EMPRESA CENTO E VINTE E TRES").arg(overflow)}},
+        {QStringLiteral("kavlo_nobody"), {}, {}},
+    };
+    for (const Case &c : cases) {
+        const QString connection = suite().openUserConnection(
+            QStringLiteral("picks-%1-%2").arg(backend(), c.user), c.user, c.empresas);
+        const auto closeConnection = qScopeGuard([&] { suite().closeConnection(connection); });
+        db::Database database(QStringLiteral("Picks_Base"));
+        database.adoptHandle(connection);
+        auto rows = [&database](const char *statement) {
+            db::Query query(&database);
+            query.setStatement(QString::fromLatin1(statement));
+            query.open();
+            QStringList list;
+            for (; !query.eof(); query.next())
+                list << query.field(QStringLiteral("codigo_empresa")).asString() + u'=' +
+                            query.field(QStringLiteral("razao_social")).asString();
+            return list;
+        };
+        QCOMPARE(rows(db::statements::Empresa), c.empresa);
+        QCOMPARE(rows(db::statements::EmpresaLocal), QStringList{"0= <Todas>"} + c.empresa);
+        database.releaseHandle();
+    }
+}
+
+QTEST_MAIN(TestScreen)
+#include "tst_screen.moc"
