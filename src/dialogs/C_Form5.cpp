@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QShowEvent>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -55,15 +54,4 @@ void TF_Single_Form5::B_SairClick()
 void TF_Single_Form5::Sair1Click()
 {
     B_Sair->click();
-}
-
-void TF_Single_Form5::showEvent(QShowEvent *event)
-{
-    if (!m_created) {
-        m_created = true;
-        centerOnScreen(this);
-    }
-    TF_Global_Form5::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
 }

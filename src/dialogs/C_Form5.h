@@ -23,12 +23,6 @@ protected:
     // Creation handler: a concrete screen calls its own at the end of its constructor, and
     // each one calls its base's first.
     virtual void FormCreate();
-    virtual void FormShow() {}
     void B_SairClick();
     void Sair1Click();
-
-    void showEvent(QShowEvent *event) override;
-
-private:
-    bool m_created = false;
 };

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShowEvent>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -121,4 +122,15 @@ QAction *TF_Global_Form5::addToolDivider(const QString &name)
     QAction *divider = ToolBar1->addSeparator();
     divider->setObjectName(name);
     return divider;
+}
+
+void TF_Global_Form5::showEvent(QShowEvent *event)
+{
+    if (!m_centered) {
+        m_centered = true;
+        centerOnScreen(this);
+    }
+    Guarded<QDialog>::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
 }

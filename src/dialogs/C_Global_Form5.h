@@ -33,8 +33,14 @@ public:
     QFrame *Bevel_Panel;
     QWidget *Panel_Separator_1;
 
+protected:
+    // Runs each time the program shows the screen (not when the window system shows it again).
+    virtual void FormShow() {}
+    void showEvent(QShowEvent *event) override;
+
 private:
     QWidget *m_clientArea;
+    bool m_centered = false;
 };
 
 // The font the original screens were drawn with.

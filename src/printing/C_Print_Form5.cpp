@@ -13,7 +13,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScopeGuard>
-#include <QShowEvent>
 #include <QStyle>
 #include <QToolButton>
 
@@ -145,17 +144,6 @@ void TF_Print_Form5::FormCreate()
 }
 
 void TF_Print_Form5::FormShow() {}
-
-void TF_Print_Form5::showEvent(QShowEvent *event)
-{
-    if (!m_centered) {
-        m_centered = true;
-        centerOnScreen(this);
-    }
-    TF_Global_Form5::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
 
 void TF_Print_Form5::ExecutaVisualiza(QObject *Sender)
 {

@@ -62,8 +62,7 @@ protected:
     // A concrete screen calls its own at the end of its constructor; each calls its base's
     // first.
     virtual void FormCreate();
-    virtual void FormShow();
-    void showEvent(QShowEvent *event) override;
+    void FormShow() override;
 
 private:
     void createLanguage();
@@ -73,5 +72,4 @@ private:
 
     std::unique_ptr<QPrinter> m_printer;
     QPrintDialog *m_printDialog = nullptr;
-    bool m_centered = false;
 };
