@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ccache pkg-config
     qt6-base-dev qt6-tools-dev qt6-l10n-tools
     libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
-    libsqlite3-dev sqlite3
+    libsqlite3-dev sqlite3 libpq-dev
     postgresql postgresql-common
     xvfb xauth poppler-utils libpoppler-qt6-dev
     fonts-liberation fonts-dejavu-core

@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <libpq-fe.h>
 
 namespace kavlo::suite {
 
@@ -41,6 +44,8 @@ QStringList splitScript(const QString &script)
                                             QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression endOfTrigger(QStringLiteral(R"(\bEND\s*;\s*$)"),
                                                  QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression beginOfBody(QStringLiteral(R"(\bBEGIN\b)"),
+                                                QRegularExpression::CaseInsensitiveOption);
     for (const db::SqlSegment &segment : db::scanSql(script)) {
         if (!segment.code)
             continue;
@@ -55,19 +60,35 @@ QStringList splitScript(const QString &script)
                 continue;
             const QString statement = script.mid(start, i + 1 - start);
             const QString code = statement.trimmed();
-            if (trigger.match(code).hasMatch() && !endOfTrigger.match(code).hasMatch())
-                continue;
-            start = i + 1;
-            // A statement made only of comments runs nothing.
+            // Comments before a trigger must not hide that its body goes on to "END;".
             QString withoutComments;
             for (const db::SqlSegment &part : db::scanSql(code)) {
                 if (part.code)
                     withoutComments += code.mid(part.begin, part.end - part.begin);
             }
+            // An SQLite trigger body ("BEGIN ... END;") holds statements of its own;
+            // PostgreSQL's CREATE TRIGGER names a function and ends at its first ";".
+            if (trigger.match(withoutComments).hasMatch() &&
+                withoutComments.contains(beginOfBody) &&
+                !endOfTrigger.match(withoutComments).hasMatch())
+                continue;
+            start = i + 1;
+            // A statement made only of comments runs nothing.
             if (!withoutComments.remove(QLatin1Char(';')).trimmed().isEmpty())
                 statements << code.chopped(1).trimmed();
         }
     }
+    // Whatever follows the last statement must be comments: a statement cut short would
+    // otherwise be left out without a word.
+    QString rest;
+    const QString tail = script.mid(start);
+    for (const db::SqlSegment &part : db::scanSql(tail)) {
+        if (part.code)
+            rest += tail.mid(part.begin, part.end - part.begin);
+    }
+    if (!rest.trimmed().isEmpty())
+        throw DatabaseError(
+            QStringLiteral("Script da suíte incompleto: %1").arg(rest.trimmed().left(200)));
     return statements;
 }
 
@@ -194,6 +215,28 @@ void createSuite(QSqlDatabase &db, Dialect dialect)
         throw DatabaseError(errorText(db.lastError()));
 }
 
+namespace {
+
+QString scramVerifier(const QSqlDatabase &db, const QString &user, const QString &password)
+{
+    const QVariant handle = db.driver()->handle();
+    // Qt names the type by its typedef or by the struct behind it, depending on the build.
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        throw DatabaseError(QStringLiteral("Conexão PostgreSQL sem acesso ao servidor"));
+    PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
+    char *verifier = PQencryptPasswordConn(connection, password.toUtf8().constData(),
+                                           user.toUtf8().constData(), "scram-sha-256");
+    if (!verifier)
+        throw DatabaseError(QStringLiteral("Não foi possível cifrar a senha do usuário %1: %2")
+                                .arg(user, QString::fromUtf8(PQerrorMessage(connection))));
+    const QString text = QString::fromLatin1(verifier);
+    PQfreemem(verifier);
+    return text;
+}
+
+} // namespace
+
 void grantUser(QSqlDatabase &db, Dialect dialect, const QString &user, const QString &password,
                const QList<int> &empresas)
 {
@@ -206,8 +249,9 @@ void grantUser(QSqlDatabase &db, Dialect dialect, const QString &user, const QSt
     if (dialect == Dialect::PostgreSql) {
         if (password.isEmpty())
             throw DatabaseError(QStringLiteral("Senha do usuário %1 não informada").arg(user));
-        // Role names cannot be bound; the name was checked above. The password is bound and
-        // quoted by the server itself, never written into the statement.
+        // Role names cannot be bound; the name was checked above. The server receives only
+        // the SCRAM verifier, computed here: a clear-text password in ALTER ROLE would reach
+        // the server's log whenever it logs statements.
         const QString block =
             QStringLiteral("DO $kavlo$ BEGIN "
                            "IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN "
@@ -218,7 +262,7 @@ void grantUser(QSqlDatabase &db, Dialect dialect, const QString &user, const QSt
         query.prepare(QStringLiteral(
             "SELECT format('ALTER ROLE %I PASSWORD %L', CAST(? AS text), CAST(? AS text))"));
         query.addBindValue(user);
-        query.addBindValue(password);
+        query.addBindValue(scramVerifier(db, user, password));
         if (!query.exec() || !query.next())
             throw DatabaseError(errorText(query.lastError()));
         const QString alter = query.value(0).toString();

@@ -27,7 +27,7 @@ void createSuite(QSqlDatabase &db, db::Dialect dialect);
 void checkSqliteCreationFolder(const QString &directory);
 
 // Creates (or updates) a login user that may use the suite and see the given companies.
-// The password is taken from the caller and only ever sent as a bound value.
+// The password is taken from the caller; PostgreSQL receives only its SCRAM verifier.
 void grantUser(QSqlDatabase &db, db::Dialect dialect, const QString &user, const QString &password,
                const QList<int> &empresas);
 

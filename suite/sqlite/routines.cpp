@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +15,9 @@
 #include <string_view>
 #include <utility>
 
+#include <signal.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -218,6 +221,27 @@ void setNlsParameters(sqlite3_context *ctx, int, sqlite3_value **)
 void sessionId(sqlite3_context *ctx, int, sqlite3_value **)
 {
     sqlite3_result_int64(ctx, session(ctx)->id);
+}
+
+// A session id carries the process that opened it (see kavlo_suite_sqlite_register): a
+// session is alive while its connection is open in this process, or while another process
+// of that number runs. A reused process number keeps dead rows a while; it never loses
+// a live session's.
+constexpr int SessionRandomBits = 24;
+
+void sessionAlive(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const sqlite3_int64 id = sqlite3_value_int64(argv[0]);
+    const auto pid = pid_t(id >> SessionRandomBits);
+    bool alive = false;
+    if (pid == getpid()) {
+        std::lock_guard lock(sessionsMutex);
+        for (const auto &[db, s] : sessions())
+            alive = alive || s->id == id;
+    } else {
+        alive = pid > 0 && (kill(pid, 0) == 0 || errno == EPERM);
+    }
+    sqlite3_result_int(ctx, alive ? 1 : 0);
 }
 
 void user(sqlite3_context *ctx, int, sqlite3_value **)
@@ -474,9 +498,10 @@ extern "C" int kavlo_suite_sqlite_register(sqlite3 *db, char **error)
     auto owned = std::make_unique<Session>();
     Session *s = owned.get();
     s->db = db;
-    sqlite3_randomness(sizeof s->id, &s->id);
-    if (s->id < 0)
-        s->id = -s->id;
+    sqlite3_int64 random = 0;
+    sqlite3_randomness(sizeof random, &random);
+    s->id = (sqlite3_int64(getpid()) << SessionRandomBits) |
+            (random & ((sqlite3_int64(1) << SessionRandomBits) - 1));
     {
         std::lock_guard lock(sessionsMutex);
         sessions()[db] = std::move(owned); // a second registration replaces the state
@@ -485,6 +510,7 @@ extern "C" int kavlo_suite_sqlite_register(sqlite3 *db, char **error)
 
     const Registration registrations[] = {
         {"kavlo__session_id", 0, true, sessionId},
+        {"kavlo__session_alive", 1, true, sessionAlive},
         {"kavlo__user", 0, true, user},
         {"kavlo__set_nls_parameters", 0, false, setNlsParameters},
         {"kavlo__pkg_kavlo__set_empresa", 1, false, setEmpresa},

@@ -67,3 +67,22 @@ CREATE TRIGGER kavlo_fis.inconsistencia_pendente_delete INSTEAD OF DELETE ON inc
 BEGIN
     DELETE FROM inconsistencia_pendente_data WHERE rowid = OLD.row_id;
 END;
+
+-- Rows of sessions that ended without clearing them (a failed handover, a killed host) are
+-- removed when a session writes its first row of the kind: never rows of a live session.
+-- Each table cleans itself, since a trigger reaches only its own schema.
+CREATE TRIGGER kavlo.kavlo_session_purge BEFORE INSERT ON kavlo_session_data
+WHEN NOT EXISTS (SELECT 1 FROM kavlo_session_data WHERE session_id = NEW.session_id)
+BEGIN
+    DELETE FROM kavlo_session_data WHERE NOT kavlo__session_alive(session_id);
+END;
+CREATE TRIGGER kavlo.clausula_in_purge BEFORE INSERT ON clausula_in_data
+WHEN NOT EXISTS (SELECT 1 FROM clausula_in_data WHERE session_id = NEW.session_id)
+BEGIN
+    DELETE FROM clausula_in_data WHERE NOT kavlo__session_alive(session_id);
+END;
+CREATE TRIGGER kavlo_fis.inconsistencia_pendente_purge BEFORE INSERT ON inconsistencia_pendente_data
+WHEN NOT EXISTS (SELECT 1 FROM inconsistencia_pendente_data WHERE session_id = NEW.session_id)
+BEGIN
+    DELETE FROM inconsistencia_pendente_data WHERE NOT kavlo__session_alive(session_id);
+END;

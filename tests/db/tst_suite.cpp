@@ -1,10 +1,15 @@
 // The reference suite's routines and session-private data, the same on both databases.
+#include "platform/db/connectionlocation.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/query.h"
 #include "platform/db/statementcatalogue.h"
+#include "suite/suitebuilder.h"
 #include "tests/support/suitefixture.h"
 
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <map>
@@ -32,6 +37,8 @@ private Q_SLOTS:
     void inconsistencyRecording();
     void sessionRowsArePrivate();
     void clauseListsArePrivate();
+    void passwordReachesTheServerAsVerifier();
+    void endedSessionsLeaveNoRows();
 
 private:
     test::SuiteFixture &fixture();
@@ -372,4 +379,100 @@ void TestSuite::clauseListsArePrivate()
 }
 
 QTEST_GUILESS_MAIN(TestSuite)
+void TestSuite::passwordReachesTheServerAsVerifier()
+{
+    QFETCH_GLOBAL(QString, backend);
+    if (backend != u"postgresql")
+        QSKIP("login passwords exist on PostgreSQL only");
+    QSqlDatabase admin = fixture().admin();
+    // Were the clear text sent, the server would store it hashed as this session asks: MD5.
+    QSqlQuery q(admin);
+    QVERIFY(q.exec(QStringLiteral("SET password_encryption = 'md5'")));
+    const QString password =
+        QStringLiteral("Verif1cador-%1").arg(QCoreApplication::applicationPid());
+    suite::grantUser(admin, db::Dialect::PostgreSql, QStringLiteral("kavlo_scram"), password, {1});
+    QVERIFY(q.exec(QStringLiteral("RESET password_encryption")));
+    QVERIFY(
+        q.exec(QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = 'kavlo_scram'")));
+    QVERIFY(q.next());
+    QVERIFY2(q.value(0).toString().startsWith(QStringLiteral("SCRAM-SHA-256$")),
+             qPrintable(q.value(0).toString().left(14)));
+
+    db::ConnectionSpec target = db::ConnectionSpec::parse(fixture().location());
+    target.user = QStringLiteral("kavlo_scram");
+    target.password = password;
+    db::openConnection(target, QStringLiteral("scram-login")).close();
+    QSqlDatabase::removeDatabase(QStringLiteral("scram-login"));
+    QVERIFY(q.exec(QStringLiteral("DROP ROLE kavlo_scram")));
+}
+
+void TestSuite::endedSessionsLeaveNoRows()
+{
+    QFETCH_GLOBAL(QString, backend);
+    const bool postgres = backend == u"postgresql";
+    test::SuiteFixture &f = fixture();
+    auto write = [](const QString &connection, const QString &tag, int numero) {
+        QSqlQuery q(QSqlDatabase::database(connection, false));
+        QVERIFY2(q.exec(QStringLiteral("insert into kavlo.kavlo_session (name, c_value) "
+                                       "values ('*BDE*TAG', '%1')")
+                            .arg(tag)),
+                 qPrintable(q.lastError().text()));
+        QVERIFY(q.exec(QStringLiteral("insert into kavlo.clausula_in (chave, numero) "
+                                      "values (7, %1)")
+                           .arg(numero)));
+        QVERIFY(q.exec(QStringLiteral("insert into kavlo_fis.inconsistencia_pendente "
+                                      "(codigo_empresa, descricao_erro) values (1, '%1')")
+                           .arg(tag)));
+    };
+    // Rows of every session, as the suite's owner sees them.
+    auto everyone = [&](const QString &column, const QString &table, const QString &where) {
+        const QString stored = postgres ? table : table + QStringLiteral("_data");
+        QSqlQuery q(f.admin());
+        QStringList values;
+        if (q.exec(QStringLiteral("select %1 from %2 where %3 order by 1")
+                       .arg(column, stored, where))) {
+            while (q.next())
+                values << q.value(0).toString();
+        }
+        return values;
+    };
+
+    const QString gone = QStringLiteral("gone-") + backend;
+    f.openUserConnection(gone, QStringLiteral("kavlo_gone"), {1});
+    write(gone, QStringLiteral("gone"), 1);
+    int goneBackend = 0;
+    if (postgres) {
+        QSqlQuery pid(QSqlDatabase::database(gone, false));
+        QVERIFY(pid.exec(QStringLiteral("select pg_backend_pid()")) && pid.next());
+        goneBackend = pid.value(0).toInt();
+    }
+    write(QStringLiteral("other-") + backend, QStringLiteral("live"), 2);
+    f.closeConnection(gone);
+    if (postgres) {
+        // The server ends the backend on its own time: wait until it is gone for good.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            test::scalarOn(f.admin(),
+                           QStringLiteral("select count(*) from pg_stat_activity where pid = %1")
+                               .arg(goneBackend))
+                    .toInt() == 0,
+            60000);
+    }
+    QCOMPARE(everyone(QStringLiteral("c_value"), QStringLiteral("kavlo.kavlo_session"),
+                      QStringLiteral("name = '*BDE*TAG'")),
+             (QStringList{QStringLiteral("gone"), QStringLiteral("live")}));
+
+    // This session starts: its first rows clear what the ended one left, and only that.
+    write(QStringLiteral("host-") + backend, QStringLiteral("host"), 3);
+    QCOMPARE(everyone(QStringLiteral("c_value"), QStringLiteral("kavlo.kavlo_session"),
+                      QStringLiteral("name = '*BDE*TAG'")),
+             (QStringList{QStringLiteral("host"), QStringLiteral("live")}));
+    QCOMPARE(everyone(QStringLiteral("numero"), QStringLiteral("kavlo.clausula_in"),
+                      QStringLiteral("chave = 7")),
+             (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
+    QCOMPARE(everyone(QStringLiteral("descricao_erro"),
+                      QStringLiteral("kavlo_fis.inconsistencia_pendente"),
+                      QStringLiteral("codigo_empresa = 1")),
+             (QStringList{QStringLiteral("host"), QStringLiteral("live")}));
+}
+
 #include "tst_suite.moc"
