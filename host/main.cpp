@@ -154,6 +154,12 @@ Options parseOptions(const QStringList &arguments, const QString &binDirectory)
     options.loadBeforeApplication = parser.isSet(loadFirst);
     options.skipDbSync = parser.isSet(skipDbSync);
     options.screenshots = parser.value(screenshots);
+    if (!options.screenshots.isEmpty() && !QFileInfo(options.screenshots).isDir()) {
+        err()
+            << QStringLiteral("A pasta de --screenshots não existe: %1\n").arg(options.screenshots);
+        err().flush();
+        std::exit(2);
+    }
     options.pdf = parser.value(pdf);
     options.mostrarSaldoZero = parser.isSet(mostrarSaldoZero);
     auto entry = [&parser, &entries](int index) -> std::optional<QString> {
@@ -212,6 +218,8 @@ QList<QWidget *> visibleWindows()
     return windows;
 }
 
+bool g_screenshotFailed = false;
+
 // Closes whatever the module shows, as a user would, after a delay; for demos and tests.
 void startAutoClose(int ms, const QString &screenshots)
 {
@@ -222,9 +230,15 @@ void startAutoClose(int ms, const QString &screenshots)
         for (QWidget *window : visibleWindows()) {
             out() << "Janela: " << describe(window) << '\n';
             out().flush();
-            if (!screenshots.isEmpty())
-                window->grab().save(
-                    QDir(screenshots).filePath(QStringLiteral("janela-%1.png").arg(++shot)));
+            if (!screenshots.isEmpty()) {
+                const QString file =
+                    QDir(screenshots).filePath(QStringLiteral("janela-%1.png").arg(++shot));
+                if (!window->grab().save(file)) {
+                    err() << QStringLiteral("Não foi possível gravar a imagem %1\n").arg(file);
+                    err().flush();
+                    g_screenshotFailed = true;
+                }
+            }
             window->close();
         }
     });
@@ -298,8 +312,21 @@ int main(int argc, char **argv)
     const bool batch = std::any_of(arguments.cbegin(), arguments.cend(), [](const QString &a) {
         return a == u"--pdf" || a.startsWith(QStringLiteral("--pdf="));
     });
-    if (batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // Neither does a request for the usage text.
+    const bool helpOnly = std::any_of(arguments.cbegin(), arguments.cend(), [](const QString &a) {
+        return a == u"--help" || a == u"-h" || a == u"-?" || a == u"--help-all" ||
+               a == u"--version" || a == u"-v";
+    });
+    if ((batch || helpOnly) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        err() << QStringLiteral("kavlo-host: não há tela para as janelas do módulo. Use --pdf para "
+                                "gravar o relatório sem janela, ou QT_QPA_PLATFORM=offscreen com "
+                                "--auto-close.\n");
+        err().flush();
+        return 2;
+    }
 
     std::unique_ptr<ModuleLoader> module;
     auto loadModule = [&](const QString &path) {
@@ -384,5 +411,5 @@ int main(int argc, char **argv)
     const bool exited = call("LibExit", [&] { module->libExit(); });
     module->unload();
     session.close();
-    return ok && exited ? 0 : 1;
+    return ok && exited && !g_screenshotFailed ? 0 : 1;
 }

@@ -42,6 +42,8 @@ private Q_SLOTS:
     void ownLoginWithoutDBSync();
     void ownLoginRolePasswordNeverShown();
     void missingModuleReported();
+    void argumentsCheckedBeforeAnyWindow_data();
+    void argumentsCheckedBeforeAnyWindow();
     void pdfBatch_data();
     void pdfBatch();
     void pdfBatchRefusesBadEntries_data();
@@ -227,6 +229,48 @@ void TestHost::missingModuleReported()
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains(QStringLiteral("Não foi possível carregar o módulo")),
              qPrintable(run.err));
+}
+
+void TestHost::argumentsCheckedBeforeAnyWindow_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said"); // on standard output or error
+    QTest::newRow("usage without a display")
+        << QStringList{QStringLiteral("--help")} << 0 << QStringLiteral("--pdf");
+    QTest::newRow("windows without a display")
+        << QStringList{QStringLiteral("--location"), QStringLiteral("sqlite:/nonexistent")} << 2
+        << QStringLiteral("não há tela");
+    QTest::newRow("missing screenshot folder")
+        << QStringList{QStringLiteral("--screenshots"), QStringLiteral("/nonexistent/shots"),
+                       QStringLiteral("--pdf"), QStringLiteral("/nonexistent/x.pdf")}
+        << 2 << QStringLiteral("/nonexistent/shots");
+    // "SENTINEL" stands for a password an ODBC string carries: never printed.
+    QTest::newRow("odbc password")
+        << QStringList{QStringLiteral("--location"),
+                       QStringLiteral("odbc:DSN=kavlo_nada;UID=alice;PWD=SENTINEL"),
+                       QStringLiteral("--pdf"), QStringLiteral("/nonexistent/x.pdf")}
+        << 2 << QStringLiteral("PWD=***");
+}
+
+void TestHost::argumentsCheckedBeforeAnyWindow()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QString::fromLatin1(name));
+    QProcess host;
+    host.setProcessEnvironment(env);
+    host.start(QDir(binDir()).filePath(QStringLiteral("kavlo-host")), arguments);
+    QVERIFY(host.waitForFinished(60000));
+    const QString output = QString::fromUtf8(host.readAllStandardOutput()) +
+                           QString::fromUtf8(host.readAllStandardError());
+    QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(host.exitCode() == exitCode, qPrintable(output));
+    QVERIFY2(output.contains(said), qPrintable(output));
+    QVERIFY2(!output.contains(QStringLiteral("SENT")), qPrintable(output));
 }
 
 namespace {
