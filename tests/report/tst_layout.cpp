@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace kavlo::report;
 
 namespace {
@@ -514,6 +516,30 @@ private Q_SLOTS:
         SmallReport small;
         QVERIFY_THROWS_EXCEPTION(
             ReportError, PdfDevice::write(small.report, QStringLiteral("/nonexistent/dir/r.pdf")));
+
+        // What is not a regular file is never replaced (the write goes to a file beside it,
+        // renamed over the target at the end).
+        QTemporaryDir dir;
+        const QString fifo = QDir(dir.path()).filePath(QStringLiteral("pipe.pdf"));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        QVERIFY_THROWS_EXCEPTION(ReportError, PdfDevice::write(small.report, fifo));
+        struct stat info = {};
+        QVERIFY(::lstat(QFile::encodeName(fifo).constData(), &info) == 0 && S_ISFIFO(info.st_mode));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
+                 QStringList{QStringLiteral("pipe.pdf")});
+
+        // A failed write leaves the old file as it was.
+        const QString old = QDir(dir.path()).filePath(QStringLiteral("old.pdf"));
+        QFile file(old);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old");
+        file.close();
+        small.report.detail()
+            ->add<DataText>(QStringLiteral("broken"), QRectF(0, 0, 5, 4))
+            ->setFieldName(QStringLiteral("NO_SUCH_FIELD"));
+        QVERIFY_THROWS_EXCEPTION(ReportError, PdfDevice::write(small.report, old));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("old"));
     }
 
     void printerPrintsPageRange()

@@ -4,6 +4,7 @@
 #include "platform/report/report.h"
 #include "platform/report/reporterror.h"
 
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -16,6 +17,14 @@ constexpr int PdfResolution = 1200;
 
 void PdfDevice::write(const Document &document, const QString &fileName, const QString &title)
 {
+    // The PDF goes to a file beside the target, renamed over it at the end: a device or a pipe
+    // named as the target would be replaced by a plain file.
+    const QFileInfo target(fileName);
+    if (target.exists() && !target.isFile()) {
+        throw ReportError(
+            QStringLiteral("\"%1\" não é um arquivo comum: o relatório não é gravado nele")
+                .arg(fileName));
+    }
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         throw ReportError(
