@@ -1,0 +1,174 @@
+// bench_screen: the balance sheet screen's preview, from the click on "&Visualiza" to the first
+// page painted in the preview window, against its floor: opening the dataset alone and laying
+// the report out, with nothing else around them. The two alternate on the same connection.
+//
+//   bench_screen --db LOCATION [--runs N]      (LOCATION: sqlite:DIR or a PostgreSQL URL)
+#include "balance_sheet/BalanceSheetLayout.h"
+#include "balance_sheet/BalanceSheetStatement.h"
+#include "balance_sheet/U_RBalancoPatrimonialFinanceiro.h"
+#include "module/Library.h"
+#include "module/U_Datamodule_Library.h"
+#include "platform/db/connectionlocation.h"
+#include "platform/db/query.h"
+#include "platform/report/pageviewer.h"
+#include "platform/report/report.h"
+#include "platform/reportdata/queryreportrows.h"
+#include "platform/ui/dateedit.h"
+#include "platform/ui/lookupcombo.h"
+#include "printing/U_Preview.h"
+#include "suite/sqlite/suiteconnections.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextStream>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace kavlo;
+
+namespace {
+
+const QString Inicio = QStringLiteral("01/01/2026");
+const QString Fim = QStringLiteral("31/12/2026");
+
+// Stamps the end of the first paint of the preview's page, then closes the preview.
+class FirstPaint : public QObject
+{
+public:
+    QElapsedTimer clock;
+    qint64 paintedAt = -1;
+    int pages = 0;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (paintedAt >= 0 || event->type() != QEvent::Paint || !F_Preview ||
+            !F_Preview->Executed || watched != F_Preview->ppViewer1->widget())
+            return false;
+        // The page is on screen once the canvas has handled this very paint.
+        watched->event(event);
+        paintedAt = clock.nsecsElapsed();
+        pages = F_Preview->ppViewer1->pageCount();
+        QTimer::singleShot(0, F_Preview.data(), [] { F_Preview->close(); });
+        return true;
+    }
+};
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    suite::installSqliteRoutines();
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOptions(
+        {{QStringLiteral("db"), QStringLiteral("Suite database."), QStringLiteral("LOCATION")},
+         {QStringLiteral("runs"), QStringLiteral("Runs of each side."), QStringLiteral("N"),
+          QStringLiteral("7")}});
+    parser.process(app);
+    QTextStream out(stdout);
+    const QString connection = QStringLiteral("bench-host");
+    db::openConnection(db::ConnectionSpec::parse(parser.value(QStringLiteral("db"))), connection);
+
+    module::StartUp();
+    module::DBSync(connection.toUtf8().constData());
+    module::DataModule_Library->SetEmpresa(1);
+    module::Ex_F_RBalancoPatrimonialFinanceiro(false);
+    auto *screen = qobject_cast<TF_RBalancoPatrimonialFinanceiro *>(
+        module::F_RBalancoPatrimonialFinanceiro.data());
+    if (!screen || !QTest::qWaitForWindowExposed(screen)) {
+        QTextStream(stderr) << "bench_screen: the report screen did not show\n";
+        return 1;
+    }
+    if (screen->cbxEmpresa->keyValue().toInt() != 1) {
+        QTextStream(stderr) << "bench_screen: the database user may not see company 1\n";
+        return 1;
+    }
+    screen->Edt_DataInicio->setText(Inicio);
+    screen->Edt_DataFim->setText(Fim);
+    screen->Edt_DataBase->setText(Fim);
+    screen->MAlmoxarifado->setPlainText(QStringLiteral("4"));
+
+    FirstPaint firstPaint;
+    qApp->installEventFilter(&firstPaint);
+    auto screenRun = [&] {
+        firstPaint.paintedAt = -1;
+        firstPaint.clock.start();
+        QTest::mouseClick(screen->B_Visualiza, Qt::LeftButton);
+        // Returns once the preview is closed; the preview goes with the next event loop turn.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (firstPaint.paintedAt < 0) {
+            QTextStream(stderr) << "bench_screen: the preview never painted a page\n";
+            std::exit(1);
+        }
+        return firstPaint.paintedAt / 1e6;
+    };
+    int floorPages = 0;
+    auto floorRun = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        db::Query query(module::DataModule_Library->Database1);
+        balance_sheet::BalanceSheetParams params;
+        params.codigoEmpresa = 1;
+        params.dataInicial = *db::DayDateTime::fromText(Inicio);
+        params.dataFinal = *db::DayDateTime::fromText(Fim);
+        params.dataBase = params.dataFinal;
+        params.ocultarSaldoZero = 1;
+        balance_sheet::prepareBalanceSheet(query, params);
+        query.open();
+        reportdata::QueryReportRows rows(&query);
+        std::unique_ptr<report::Report> layout(balance_sheet::BalanceSheetLayout::create());
+        layout->setDataSource(&rows);
+        floorPages = layout->generate().pageCount();
+        return clock.nsecsElapsed() / 1e6;
+    };
+
+    // One of each to warm the caches, then alternating.
+    screenRun();
+    floorRun();
+    const int runs = parser.value(QStringLiteral("runs")).toInt();
+    QList<double> screenTimes, floorTimes, ratios;
+    for (int i = 0; i < runs; ++i) {
+        const bool screenFirst = i % 2 == 0;
+        const double a = screenFirst ? screenRun() : floorRun();
+        const double b = screenFirst ? floorRun() : screenRun();
+        const double s = screenFirst ? a : b;
+        const double f = screenFirst ? b : a;
+        screenTimes << s;
+        floorTimes << f;
+        ratios << s / f;
+        out << QStringLiteral(
+                   "run %1: click to first page %2 ms, dataset + layout %3 ms, ratio %4\n")
+                   .arg(i + 1)
+                   .arg(s, 0, 'f', 1)
+                   .arg(f, 0, 'f', 1)
+                   .arg(s / f, 0, 'f', 3);
+        out.flush();
+    }
+    out << QStringLiteral("rows %1, pages %2 (preview) / %3 (floor)\n")
+               .arg(screen->Qr_Relatorio->recordCount())
+               .arg(firstPaint.pages)
+               .arg(floorPages);
+    out << QStringLiteral("median: click to first page %1 ms, dataset + layout %2 ms, "
+                          "median ratio %3\n")
+               .arg(median(screenTimes), 0, 'f', 1)
+               .arg(median(floorTimes), 0, 'f', 1)
+               .arg(median(ratios), 0, 'f', 3);
+    out.flush();
+    module::LibExit();
+    return 0;
+}
