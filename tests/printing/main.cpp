@@ -1,4 +1,5 @@
-// Runs every test class of the preview window and the numeric edit box in one executable.
+// Runs every test class of the report screen base, the preview window and the numeric edit box
+// in one executable.
 
 #include <QApplication>
 #include <QTest>
@@ -7,12 +8,13 @@
 
 QObject *createTestNumEdit();
 QObject *createTestPreview();
+QObject *createTestPrintForm();
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     int failures = 0;
-    for (auto create : {createTestNumEdit, createTestPreview}) {
+    for (auto create : {createTestNumEdit, createTestPreview, createTestPrintForm}) {
         const std::unique_ptr<QObject> test(create());
         failures += QTest::qExec(test.get(), argc, argv);
     }
