@@ -74,6 +74,8 @@ int main(int argc, char *argv[])
 
     const QStringList args = parser.positionalArguments();
     const QString command = args.value(0);
+    // What was being done where, for the message of a failure after the location is known.
+    QString where;
     try {
         if (args.size() != 1 ||
             (command != u"create" && command != u"fill" && command != u"grant-user"))
@@ -106,6 +108,7 @@ int main(int argc, char *argv[])
                 ? db::ConnectionSpec::parse(QStringLiteral("sqlite:") + parser.value(sqlite))
                 : db::ConnectionSpec::parse(parser.value(postgres));
         const db::Dialect dialect = db::dialectForDriver(target.driver);
+        where = QStringLiteral(" (%1 em %2)").arg(command, target.displayName());
         const db::OpenMode mode = command == u"create" && dialect == db::Dialect::Sqlite
                                       ? db::OpenMode::CreateIfMissing
                                       : db::OpenMode::ExistingOnly;
@@ -145,7 +148,14 @@ int main(int argc, char *argv[])
         }
         QSqlDatabase::removeDatabase(QStringLiteral("kavlo-suite"));
     } catch (const db::DatabaseError &e) {
-        err() << "kavlo-suite: " << e.message() << Qt::endl;
+        // SQLite's own words name neither the file nor what was being done.
+        QString hint;
+        if (e.message().contains(QStringLiteral("database is locked")))
+            hint = QStringLiteral(": outro programa está gravando neste banco; tente de novo "
+                                  "quando ele terminar");
+        else if (e.message().contains(QStringLiteral("readonly database")))
+            hint = QStringLiteral(": sem permissão para gravar nos arquivos ou na pasta do banco");
+        err() << "kavlo-suite: " << e.message() << where << hint << Qt::endl;
         return 1;
     }
     return 0;
