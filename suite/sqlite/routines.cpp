@@ -1,3 +1,5 @@
+#include "platform/decimal/decimal.h"
+#include "suite/sqlite/decimalfunctions.h"
 #include "suite/sqlite/kavlo_suite_sqlite.h"
 
 #include <algorithm>
@@ -102,25 +104,27 @@ struct QueryRoutine
 
 const QueryRoutine queryRoutines[] = {
     {"kavlo_fin__saldo_anterior", 2,
-     "SELECT c.saldo_inicial + COALESCE((SELECT SUM(COALESCE(s.valor_credito, 0) - "
-     "COALESCE(s.valor_debito, 0)) FROM kavlo_fin.saldo_conta s "
-     "WHERE s.sequencial_conta_corrente = c.sequencial_conta_corrente AND s.data < date(?2)), 0) "
+     "SELECT kavlo__add(c.saldo_inicial, COALESCE((SELECT kavlo__sum(kavlo__sub("
+     "COALESCE(s.valor_credito, 0), COALESCE(s.valor_debito, 0))) FROM kavlo_fin.saldo_conta s "
+     "WHERE s.sequencial_conta_corrente = c.sequencial_conta_corrente AND s.data < date(?2)), 0)) "
      "FROM kavlo_fin.conta_corrente c WHERE c.sequencial_conta_corrente = ?1"},
     {"kavlo_fin__pkg_titulo_receber__valor_aberto", 2,
      "SELECT CASE WHEN t.data_baixa IS NOT NULL AND t.data_baixa <= date(?2) THEN 0 "
-     "ELSE t.valor - COALESCE((SELECT SUM(r.valor) FROM kavlo_fin.recebimento_titulo r "
-     "WHERE r.sequencial_titulo_receber = t.sequencial_titulo_receber AND r.data <= date(?2)), 0) "
-     "END FROM kavlo_fin.titulo_receber t WHERE t.sequencial_titulo_receber = ?1"},
+     "ELSE kavlo__sub(t.valor, COALESCE((SELECT kavlo__sum(r.valor) FROM "
+     "kavlo_fin.recebimento_titulo r WHERE r.sequencial_titulo_receber = "
+     "t.sequencial_titulo_receber AND r.data <= date(?2)), 0)) END FROM kavlo_fin.titulo_receber t "
+     "WHERE t.sequencial_titulo_receber = ?1"},
     {"kavlo_fin__pkg_titulo_pagar__valor_aberto", 2,
      "SELECT CASE WHEN t.data_baixa IS NOT NULL AND t.data_baixa <= date(?2) THEN 0 "
-     "ELSE t.valor - COALESCE((SELECT SUM(p.valor) FROM kavlo_fin.pagamento_titulo p "
-     "WHERE p.sequencial_titulo_pagar = t.sequencial_titulo_pagar AND p.data <= date(?2)), 0) "
-     "END FROM kavlo_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = ?1"},
+     "ELSE kavlo__sub(t.valor, COALESCE((SELECT kavlo__sum(p.valor) FROM "
+     "kavlo_fin.pagamento_titulo p WHERE p.sequencial_titulo_pagar = t.sequencial_titulo_pagar "
+     "AND p.data <= date(?2)), 0)) END FROM kavlo_fin.titulo_pagar t WHERE "
+     "t.sequencial_titulo_pagar = ?1"},
     {"kavlo_fin__pkg_titulo_pagar__valorcompensacaoadiantamento", 2,
-     "SELECT SUM(c.valor) FROM kavlo_fin.compensacao_adiantamento c "
+     "SELECT kavlo__sum(c.valor) FROM kavlo_fin.compensacao_adiantamento c "
      "WHERE c.sequencial_titulo_pagar = ?1 AND c.data <= date(?2)"},
     {"kavlo_fin__pkg_adiantamento_fornecedor__valor_ressarcimento", 2,
-     "SELECT COALESCE((SELECT SUM(r.valor) FROM kavlo_fin.adiantamento_resarcimento a "
+     "SELECT COALESCE((SELECT kavlo__sum(r.valor) FROM kavlo_fin.adiantamento_resarcimento a "
      "JOIN kavlo_fin.recebimento_titulo r ON r.sequencial_titulo_receber = "
      "a.sequencial_titulo_receber "
      "WHERE a.id_adiantamento_fornecedor = af.id_adiantamento_fornecedor AND r.data <= date(?2)), "
@@ -130,7 +134,8 @@ const QueryRoutine queryRoutines[] = {
      "SELECT i.valor FROM kavlo_fin.cotacao_indice i WHERE i.codigo_indice = ?1 "
      "AND i.data <= date(?2) ORDER BY i.data DESC LIMIT 1"},
     {"kavlo_mat__estoque_atual_almoxarifado", 3,
-     "SELECT SUM(m.quantidade) FROM kavlo_mat.movimento_estoque m WHERE m.codigo_material = ?1 "
+     "SELECT kavlo__sum(m.quantidade) FROM kavlo_mat.movimento_estoque m "
+     "WHERE m.codigo_material = ?1 "
      "AND m.codigo_almoxarifado = ?2 AND m.data <= date(?3)"},
     {"kavlo_mat__custo_medio", 3,
      "SELECT c.custo FROM kavlo_mat.custo_medio_material c WHERE c.codigo_material = ?1 "
@@ -343,7 +348,7 @@ void divide(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 }
 
 // A plain decimal number: optional sign, digits, one decimal separator, digits.
-std::optional<double> parseNumber(const std::string &raw, bool acceptComma)
+std::optional<kavlo::Decimal> parseNumber(const std::string &raw, bool acceptComma)
 {
     const std::string s = trim(raw);
     if (s.empty())
@@ -367,15 +372,15 @@ std::optional<double> parseNumber(const std::string &raw, bool acceptComma)
     }
     if (!digits)
         return std::nullopt;
-    return std::strtod(normal.c_str(), nullptr);
+    return kavlo::Decimal::parse(normal);
 }
 
-void resultNumber(sqlite3_context *ctx, double value)
+void resultNumber(sqlite3_context *ctx, const kavlo::Decimal &value)
 {
-    if (value == std::trunc(value) && std::abs(value) < 9.0e15)
-        sqlite3_result_int64(ctx, sqlite3_int64(value));
+    if (const auto whole = value.toInteger())
+        sqlite3_result_int64(ctx, *whole);
     else
-        sqlite3_result_double(ctx, value);
+        sqlite3_result_double(ctx, value.toDouble());
 }
 
 void toNumberWith(sqlite3_context *ctx, sqlite3_value *value, bool acceptComma)
@@ -467,22 +472,6 @@ void toDate(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_text(ctx, out, -1, SQLITE_TRANSIENT);
 }
 
-// Half away from zero on the decimal value the double stands for: a product such as
-// 100.01 * 0.5 is stored a hair below 50.005 and must still round up, as Oracle's does.
-void roundDecimal(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
-    if (anyNull(argc, argv)) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const int decimals = std::clamp(sqlite3_value_int(argv[1]), 0, 12);
-    const double x = sqlite3_value_double(argv[0]);
-    const double scale = std::pow(10.0, decimals);
-    const double scaled = x * scale;
-    const double nudged = scaled + std::copysign(std::max(1.0, std::abs(scaled)) * 1e-9, scaled);
-    sqlite3_result_double(ctx, std::round(nudged) / scale);
-}
-
 struct Registration
 {
     const char *name;
@@ -522,7 +511,6 @@ extern "C" int kavlo_suite_sqlite_register(sqlite3 *db, char **error)
         {"kavlo_fis__pkg_inconsistencia_contabil__zera_inconsistencia", 0, false,
          zeraInconsistencia},
         {"kavlo__div", 2, true, divide},
-        {"kavlo__round", 2, true, roundDecimal},
         {"kavlo__to_number", 1, true, toNumber},
         {"kavlo__to_number_nls", 1, true, toNumberNls},
         {"kavlo__to_date", 1, true, toDate},
@@ -540,6 +528,8 @@ extern "C" int kavlo_suite_sqlite_register(sqlite3 *db, char **error)
         if (const int rc = registerOne(r.name, r.argc, r.fn, r.pure); rc != SQLITE_OK)
             return rc;
     }
+    if (const int rc = kavlo::suite::registerDecimalFunctions(db, error); rc != SQLITE_OK)
+        return rc;
     static constexpr auto handlers =
         makeQueryHandlers(std::make_index_sequence<std::size(queryRoutines)>{});
     for (std::size_t i = 0; i < handlers.size(); ++i) {

@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/query.h"
+#include "platform/decimal/decimalvariant.h"
 #include "suite/generator.h"
 #include "tests/support/suitefixture.h"
 
@@ -41,6 +42,12 @@ QString amount(const QVariant &v)
     return QString::number(std::abs(d) < 0.005 ? 0.0 : d, 'f', 2);
 }
 
+// The exact decimal, so that a residue of binary arithmetic shows.
+QString exactAmount(const QVariant &v)
+{
+    return v.isNull() ? QStringLiteral("~") : decimalText(v);
+}
+
 QString text(const QVariant &v)
 {
     return v.isNull() ? QStringLiteral("~") : v.toString();
@@ -72,6 +79,8 @@ private Q_SLOTS:
     void loansAndSundryPayables();
     void supplierAdvances();
     void supplierAdvancesByCurrencyAndGroups();
+    void amountsThatCancelAreZero_data();
+    void amountsThatCancelAreZero();
     void failuresRejectTheWholeStatement_data();
     void failuresRejectTheWholeStatement();
     void numberingAgreesWithOrder();
@@ -84,7 +93,8 @@ private:
     void pagar(int seq, const char *origem, const QVariantMap &fields = {});
     // The rows of the groups asked for, as "group|origem|sub-group|caption|details 1|details
     // 2|saldo|computed|count|num".
-    QStringList lines(const QList<int> &groups, const BalanceSheetParams &params);
+    QStringList lines(const QList<int> &groups, const BalanceSheetParams &params,
+                      QString (*amountText)(const QVariant &) = amount);
     QStringList lines(const QList<int> &groups) { return lines(groups, m_params); }
 
     std::map<QString, std::unique_ptr<test::SuiteFixture>> m_fixtures;
@@ -210,7 +220,8 @@ void TestDataset::cleanupTestCase()
     m_fixtures.clear();
 }
 
-QStringList TestDataset::lines(const QList<int> &groups, const BalanceSheetParams &params)
+QStringList TestDataset::lines(const QList<int> &groups, const BalanceSheetParams &params,
+                               QString (*amountText)(const QVariant &))
 {
     db::Query q(m_db);
     balance_sheet::prepareBalanceSheet(q, params);
@@ -226,8 +237,8 @@ QStringList TestDataset::lines(const QList<int> &groups, const BalanceSheetParam
                            text(q.value(QStringLiteral("DESCRICAO_SUBGRUPO"))),
                            text(q.value(QStringLiteral("DETALHES_1"))),
                            text(q.value(QStringLiteral("DETALHES_2"))),
-                           amount(q.value(QStringLiteral("SALDO"))),
-                           amount(q.value(QStringLiteral("SALDO_COMPUTADO"))),
+                           amountText(q.value(QStringLiteral("SALDO"))),
+                           amountText(q.value(QStringLiteral("SALDO_COMPUTADO"))),
                            text(q.value(QStringLiteral("ROWCONTROL_COUNT"))),
                            text(q.value(QStringLiteral("ROWCONTROL_NUM")))}
                    .join(QLatin1Char('|'));
@@ -757,15 +768,108 @@ void TestDataset::supplierAdvancesByCurrencyAndGroups()
              QStringList{"104|AF|1|ANDIANTAMENTO FORNECEDORES|~|~|500.00|500.00|1|1"});
 }
 
+void TestDataset::amountsThatCancelAreZero_data()
+{
+    QTest::addColumn<int>("hide");
+    QTest::addColumn<QStringList>("banks");
+    QTest::newRow("zero balances shown")
+        << 0
+        << QStringList{"101|B|1|DEBITOS|1|BANCO UM|0|0|2|1", "101|B|1|NO DIA|2|BANCO UM|0|0|2|2"};
+    QTest::newRow("zero balances hidden") << 1 << QStringList{};
+}
+
+void TestDataset::amountsThatCancelAreZero()
+{
+    QFETCH(int, hide);
+    QFETCH(QStringList, banks);
+    // Banks: 0.30 less 0.10 and 0.20 before the final date; 0.10 less 0.30 plus 0.20 on it.
+    fixture().exec(QStringLiteral(
+        "INSERT INTO kavlo_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, "
+        "sequencial_agencia, nome, numero_conta, saldo_inicial) VALUES "
+        "(1, 1, 1, 'DEBITOS', '1', 0.30), (2, 1, 1, 'NO DIA', '2', 0.10)"));
+    fixture().exec(
+        QStringLiteral("INSERT INTO kavlo_fin.saldo_conta VALUES (1, '2026-05-01', 0.10, 0), "
+                       "(1, '2026-06-01', 0.20, 0), (2, '2026-12-31', 0.30, 0.20)"));
+    // Receivables: 1.00 received as 0.70 + 0.20 + 0.10 is not open; 0.20 and 0.10 still are.
+    // Sundry receivables of one account, one overpaid by 0.20, cancel out.
+    receber(1, "F", {{"valor", 1.00}});
+    receber(2, "F", {{"valor", 0.30}, {"id_especie_cobranca", 2}});
+    receber(3, "F", {{"valor", 0.10}, {"id_especie_cobranca", 2}});
+    receber(4, "D", {{"valor", 0.10}, {"codigo_empenho", 1991}});
+    receber(5, "D", {{"valor", 0.20}, {"codigo_empenho", 1991}});
+    int receipt = 0;
+    for (const auto &[titulo, valor] :
+         QList<std::pair<int, double>>{{1, 0.70}, {1, 0.20}, {1, 0.10}, {2, 0.10}, {4, 0.30}})
+        row(QStringLiteral("kavlo_fin.recebimento_titulo"), {{"id_recebimento_titulo", ++receipt},
+                                                             {"sequencial_titulo_receber", titulo},
+                                                             {"data", "2026-05-01"},
+                                                             {"valor", valor},
+                                                             {"valor_liquido", valor}});
+    // Payables: 0.30 paid as 0.10 + 0.20; half of 0.40 open; 0.10. Sundry: 0.30 in two
+    // allocations, paid in full.
+    auto custo = [this](int titulo, int empenho, double valor) {
+        row(QStringLiteral("kavlo_fin.custo_titulo_pagar"),
+            {{"sequencial_titulo_pagar", titulo}, {"codigo_empenho", empenho}, {"valor", valor}});
+    };
+    pagar(1, "M", {{"valor", 0.30}});
+    custo(1, 57, 0.30);
+    pagar(2, "M", {{"valor", 0.60}});
+    custo(2, 57, 0.30);
+    pagar(3, "M", {{"valor", 0.10}});
+    custo(3, 57, 0.10);
+    pagar(4, "D", {{"valor", 0.30}});
+    custo(4, 2991, 0.10);
+    custo(4, 2991, 0.20);
+    for (const auto &[titulo, valor] :
+         QList<std::pair<int, double>>{{1, 0.10}, {1, 0.20}, {2, 0.20}, {4, 0.10}, {4, 0.20}})
+        row(QStringLiteral("kavlo_fin.pagamento_titulo"),
+            {{"sequencial_titulo_pagar", titulo}, {"data", "2026-04-01"}, {"valor", valor}});
+    // Stock: warehouse 4 holds 0.7 + 0.2 + 0.1 at 0.3 and 0.5 at 0.000001 (0.0000005 rounds
+    // up); in warehouse 8, -0.1 at 3 and 0.1 + 0.2 at 1 cancel.
+    fixture().exec(QStringLiteral(
+        "INSERT INTO kavlo_mat.almoxarifado (codigo_almoxarifado, nome, codigo_empresa) VALUES "
+        "(4, 'ACABADOS', 1), (8, 'FILIAL', 1)"));
+    fixture().exec(QStringLiteral("INSERT INTO kavlo_mat.familia VALUES (1, 'F1')"));
+    fixture().exec(QStringLiteral("INSERT INTO kavlo_mat.grupo VALUES (1, 1, 'G1')"));
+    fixture().exec(QStringLiteral(
+        "INSERT INTO kavlo_mat.material (codigo_material, codigo_familia, codigo_grupo, "
+        "aplicacao_direta) VALUES (1, 1, 1, 0), (2, 1, 1, 0), (3, 1, 1, 0), (4, 1, 1, 0)"));
+    fixture().exec(
+        QStringLiteral("INSERT INTO kavlo_ven.produto (codigo_produto, codigo_material) VALUES "
+                       "(1, 1), (2, 2), (3, 3), (4, 4)"));
+    fixture().exec(
+        QStringLiteral("INSERT INTO kavlo_mat.estoque VALUES (1, 4), (2, 4), (3, 8), (4, 8)"));
+    fixture().exec(QStringLiteral(
+        "INSERT INTO kavlo_mat.movimento_estoque (codigo_material, codigo_almoxarifado, data, "
+        "quantidade) VALUES (1, 4, '2026-01-10', 0.7), (1, 4, '2026-02-10', 0.2), "
+        "(1, 4, '2026-03-10', 0.1), (2, 4, '2026-01-10', 0.5), (3, 8, '2026-01-10', -0.1), "
+        "(4, 8, '2026-01-10', 0.1), (4, 8, '2026-02-10', 0.2)"));
+    fixture().exec(QStringLiteral(
+        "INSERT INTO kavlo_mat.custo_medio_material VALUES (1, 1, '2026-01-01', 0.3), "
+        "(2, 1, '2026-01-01', 0.000001), (3, 1, '2026-01-01', 3), (4, 1, '2026-01-01', 1)"));
+
+    m_params.ocultarSaldoZero = hide;
+    const QStringList actual = lines({101, 102, 103, 199, 201, 299}, m_params, exactAmount);
+    QCOMPARE(actual, (banks + QStringList{
+                                  "102|F|2|BOLETO|~|~|0.3|0.3|1|1",
+                                  "103|E|4|ACABADOS|~|~|0.3|0.3|2|1",
+                                  "103|E|8|FILIAL|~|~|0|0|2|2",
+                                  "201|M|57|FORNECEDORES|~|~|0.3|-0.3|1|1",
+                                  "299|D|2991|IMPOSTOS|~|~|0|0|1|1",
+                              }));
+}
+
 void TestDataset::failuresRejectTheWholeStatement_data()
 {
     QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("message"); // the database's own words
     QTest::newRow("payable of value 0 reaching a share")
         << "INSERT INTO kavlo_fin.titulo_pagar (sequencial_titulo_pagar, origem, codigo_empresa, "
            "codigo_empresa_local, "
            "data_emissao, valor) VALUES (9, 'M', 1, 1, '2026-03-01', 0);"
            "INSERT INTO kavlo_fin.custo_titulo_pagar (sequencial_titulo_pagar, codigo_empenho, "
-           "valor) VALUES (9, 57, 0)";
+           "valor) VALUES (9, 57, 0)"
+        << "division by zero";
     QTest::newRow("abatement that is not a number")
         << "INSERT INTO kavlo_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, "
            "data_entrada, valor_total) "
@@ -774,7 +878,8 @@ void TestDataset::failuresRejectTheWholeStatement_data()
            "INSERT INTO kavlo_fin.instrucao_cobranca VALUES (1, 'ABAT', 'A');"
            "INSERT INTO kavlo_fin.instrucao_titulo (codigo_instrucao_cobranca, "
            "id_boletim_ocorrencia_dev, data, complemento) "
-           "VALUES (1, 1, '2026-02-10', '10,5x')";
+           "VALUES (1, 1, '2026-02-10', '10,5x')"
+        << "invalid input syntax for type numeric: \"10,5x\"";
     QTest::newRow("occurrence that is not a date")
         << "INSERT INTO kavlo_fin.titulo_pagar (sequencial_titulo_pagar, origem, codigo_empresa, "
            "codigo_fornecedor, "
@@ -784,12 +889,23 @@ void TestDataset::failuresRejectTheWholeStatement_data()
            "INSERT INTO kavlo_fin.parametros VALUES (1, 7);"
            "INSERT INTO kavlo_fin.historico_ocorrencia (sequencial_titulo_pagar, "
            "id_ocorrencia_pagar, complemento) "
-           "VALUES (9, 7, '31.02.2026')";
+           "VALUES (9, 7, '31.02.2026')"
+        << "invalid value for date (DD/MM/YYYY): \"31022026\"";
+    // Only SQLite can hold it: PostgreSQL refuses the row when it is written.
+    QTest::newRow("amount written as text")
+        << "INSERT INTO kavlo_fin.titulo_receber (sequencial_titulo_receber, origem, "
+           "codigo_empresa, codigo_empresa_local, id_especie_cobranca, data_emissao, valor) "
+           "VALUES (9, 'F', 1, 1, 1, '2026-03-10', '12,3x')"
+        << "invalid input syntax for type numeric: \"12,3x\"";
 }
 
 void TestDataset::failuresRejectTheWholeStatement()
 {
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QString, setup);
+    QFETCH(QString, message);
+    if (backend == u"postgresql" && QByteArray(QTest::currentDataTag()) == "amount written as text")
+        QSKIP("PostgreSQL never stores a number as text");
     // Rows that would print fine, so a partial result would show.
     fixture().exec(QStringLiteral(
         "INSERT INTO kavlo_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, "
@@ -798,7 +914,12 @@ void TestDataset::failuresRejectTheWholeStatement()
         fixture().exec(statement);
     db::Query q(m_db);
     balance_sheet::prepareBalanceSheet(q, m_params);
-    QVERIFY_THROWS_EXCEPTION(db::DatabaseError, q.open());
+    try {
+        q.open();
+        QFAIL("the statement ran");
+    } catch (const db::DatabaseError &e) {
+        QVERIFY2(QString::fromUtf8(e.what()).contains(message), e.what());
+    }
     QVERIFY(!q.isActive());
     QCOMPARE(q.recordCount(), 0);
 }

@@ -4,6 +4,7 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/query.h"
 #include "platform/db/statementcatalogue.h"
+#include "platform/decimal/decimalvariant.h"
 #include "suite/suitebuilder.h"
 #include "tests/support/suitefixture.h"
 
@@ -31,6 +32,10 @@ private Q_SLOTS:
 
     void routines_data();
     void routines();
+    void roundingIsDecimal_data();
+    void roundingIsDecimal();
+    void arithmeticIsDecimal_data();
+    void arithmeticIsDecimal();
     void currentCompanyAndPermission();
     void errorMessages_data();
     void errorMessages();
@@ -91,6 +96,16 @@ void TestSuite::cleanupTestCase()
     m_fixtures.clear();
 }
 
+namespace {
+
+// The decimal a result holds, "~" for NULL.
+QString resultText(const QVariant &value)
+{
+    return value.isNull() ? QStringLiteral("~") : kavlo::decimalText(value);
+}
+
+} // namespace
+
 QVariant TestSuite::call(const QString &expression)
 {
     Query q(m_db);
@@ -109,6 +124,9 @@ void TestSuite::routines_data()
         << "kavlo_fin.saldo_anterior(1, @TO_DATE('20/01/2026'))" << QVariant(1050.0);
     QTest::newRow("balance before the last movement")
         << "kavlo_fin.saldo_anterior(1, @TO_DATE('01/02/2026'))" << QVariant(1025.0);
+    // Account 2 opens at 0.30 and pays 0.10 and 0.20.
+    QTest::newRow("balance whose movements cancel")
+        << "kavlo_fin.saldo_anterior(2, @TO_DATE('01/02/2026'))" << QVariant(0.0);
     QTest::newRow("balance of an unknown account")
         << "kavlo_fin.saldo_anterior(99, @TO_DATE('01/02/2026'))" << null;
     // Receivable 10 of 300.00, received 100.00 on 15/01 and 50.00 on 15/02.
@@ -118,6 +136,9 @@ void TestSuite::routines_data()
     QTest::newRow("receivable open on a receipt day")
         << "kavlo_fin.pkg_titulo_receber.valor_aberto(10, @TO_DATE('15/01/2026'))"
         << QVariant(200.0);
+    // Receivable 13 of 1.00, received as 0.70 + 0.20 + 0.10.
+    QTest::newRow("receivable received in parts that add up")
+        << "kavlo_fin.pkg_titulo_receber.valor_aberto(13, @TO_DATE('31/12/2026'))" << QVariant(0.0);
     QTest::newRow("receivable settled")
         << "kavlo_fin.pkg_titulo_receber.valor_aberto(11, @TO_DATE('31/12/2026'))" << QVariant(0.0);
     QTest::newRow("payable partly paid")
@@ -160,17 +181,21 @@ void TestSuite::routines()
     test::SuiteFixture &f = fixture();
     f.exec(QStringLiteral(
         "INSERT INTO kavlo_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, nome, "
-        "numero_conta, saldo_inicial) VALUES (1, 1, 'C', '1', 1000)"));
+        "numero_conta, saldo_inicial) VALUES (1, 1, 'C', '1', 1000), (2, 1, 'D', '2', 0.30)"));
     f.exec(QStringLiteral("INSERT INTO kavlo_fin.saldo_conta VALUES (1, '2026-01-10', 0, 50), "
-                          "(1, '2026-01-20', 30, 0), (1, '2026-01-31', 0, 5)"));
+                          "(1, '2026-01-20', 30, 0), (1, '2026-01-31', 0, 5), "
+                          "(2, '2026-01-10', 0.10, 0), (2, '2026-01-11', 0.20, 0)"));
     f.exec(QStringLiteral(
         "INSERT INTO kavlo_fin.titulo_receber (sequencial_titulo_receber, origem, valor, "
         "data_baixa) "
-        "VALUES (10, 'F', 300, NULL), (11, 'F', 80, '2026-03-01'), (12, 'R', 100, NULL)"));
+        "VALUES (10, 'F', 300, NULL), (11, 'F', 80, '2026-03-01'), (12, 'R', 100, NULL), "
+        "(13, 'F', 1.00, NULL)"));
     f.exec(QStringLiteral("INSERT INTO kavlo_fin.recebimento_titulo (id_recebimento_titulo, "
                           "sequencial_titulo_receber, "
                           "data, valor, valor_liquido) VALUES (1, 10, '2026-01-15', 100, 100), "
-                          "(2, 10, '2026-02-15', 50, 50), (3, 12, '2026-06-01', 100, 100)"));
+                          "(2, 10, '2026-02-15', 50, 50), (3, 12, '2026-06-01', 100, 100), "
+                          "(4, 13, '2026-01-10', 0.70, 0.70), (5, 13, '2026-02-10', 0.20, 0.20), "
+                          "(6, 13, '2026-03-10', 0.10, 0.10)"));
     f.exec(QStringLiteral("INSERT INTO kavlo_fin.titulo_pagar (sequencial_titulo_pagar, origem, "
                           "valor) VALUES (20, 'A', 500)"));
     f.exec(QStringLiteral("INSERT INTO kavlo_fin.pagamento_titulo (sequencial_titulo_pagar, data, "
@@ -202,6 +227,73 @@ void TestSuite::routines()
         QVERIFY2(!actual.isNull(), "unexpected NULL");
         QCOMPARE(actual.toDouble(), expected.toDouble());
     }
+}
+
+void TestSuite::roundingIsDecimal_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("expected");
+    // Amounts written as text reach both databases as the decimal written.
+    auto n = [](const char *text) { return QStringLiteral("@TO_NUMBER('%1')").arg(text); };
+    QTest::newRow("large amount kept") << n("123456789.12") + ", 2"
+                                       << "123456789.12";
+    QTest::newRow("large amount below half") << n("4000000.004") + ", 2"
+                                             << "4000000";
+    QTest::newRow("fifteen digits, half up") << n("999999999999.995") + ", 2"
+                                             << "1000000000000";
+    QTest::newRow("half a cent") << n("2.675") + ", 2"
+                                 << "2.68";
+    QTest::newRow("negative half a cent") << n("-2.675") + ", 2"
+                                          << "-2.68";
+    QTest::newRow("negative below half") << n("-0.004") + ", 2"
+                                         << "0";
+    QTest::newRow("cost kept") << n("162077.658725") + ", 6"
+                               << "162077.658725";
+    QTest::newRow("cost, half at the seventh decimal") << n("12.3456785") + ", 6"
+                                                       << "12.345679";
+    QTest::newRow("negative cost, half") << n("-0.0000005") + ", 6"
+                                         << "-0.000001";
+    QTest::newRow("quantity times cost, half")
+        << "@EXACT(" + n("7.5") + " * " + n("21.587633") + "), 6"
+        << "161.907248";
+    QTest::newRow("half of an odd cent") << "@EXACT(" + n("100.01") + " * " + n("0.5") + "), 2"
+                                         << "50.01";
+    QTest::newRow("tens") << n("125") + ", -1"
+                          << "130";
+    QTest::newRow("whole number") << "7, 2"
+                                  << "7";
+}
+
+void TestSuite::roundingIsDecimal()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, expected);
+    const QVariant actual = call(QStringLiteral("@ROUND(%1)").arg(expression));
+    QCOMPARE(resultText(actual), expected);
+}
+
+void TestSuite::arithmeticIsDecimal_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("expected");
+    auto n = [](const char *text) { return QStringLiteral("@TO_NUMBER('%1')").arg(text); };
+    QTest::newRow("tenths cancel") << n("0.10") + " + " + n("0.20") + " - " + n("0.30") << "0";
+    QTest::newRow("precedence") << n("0.1") + " + " + n("0.2") + " * " + n("3") << "0.7";
+    QTest::newRow("parentheses") << "(" + n("0.1") + " + " + n("0.2") + ") * " + n("3") << "0.9";
+    QTest::newRow("sign of a group")
+        << n("1") + " - (" + n("0.7") + " + " + n("0.2") + " + " + n("0.1") + ")"
+        << "0";
+    QTest::newRow("cents of a large amount")
+        << n("9999999999999.99") + " - " + n("0.01") << "9999999999999.98";
+    QTest::newRow("null stays null") << n("1") + " + NULL"
+                                     << "~";
+}
+
+void TestSuite::arithmeticIsDecimal()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, expected);
+    QCOMPARE(resultText(call(QStringLiteral("@EXACT(%1)").arg(expression))), expected);
 }
 
 void TestSuite::currentCompanyAndPermission()

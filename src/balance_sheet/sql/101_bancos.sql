@@ -8,13 +8,13 @@ FROM (SELECT b.codigo_banco, cc.nome,
              CASE WHEN cc.digito IS NULL THEN cc.numero_conta
                   ELSE @CONCAT(cc.numero_conta, '-', cc.digito) END AS detalhes_1,
              b.nome AS detalhes_2,
-             kavlo_fin.saldo_anterior(cc.sequencial_conta_corrente, :data_final)
-                 - COALESCE(m.valor_debito, 0) + COALESCE(m.valor_credito, 0) AS saldo
+             @EXACT(kavlo_fin.saldo_anterior(cc.sequencial_conta_corrente, :data_final)
+                 - COALESCE(m.valor_debito, 0) + COALESCE(m.valor_credito, 0)) AS saldo
       FROM kavlo_fin.conta_corrente cc
       JOIN kavlo_fin.agencia ag ON ag.sequencial_agencia = cc.sequencial_agencia
       JOIN kavlo_fin.banco b ON b.codigo_banco = ag.codigo_banco
       LEFT JOIN (SELECT sc.sequencial_conta_corrente,
-                        SUM(sc.valor_debito) AS valor_debito, SUM(sc.valor_credito) AS valor_credito
+                        @SUM(sc.valor_debito) AS valor_debito, @SUM(sc.valor_credito) AS valor_credito
                  FROM kavlo_fin.saldo_conta sc
                  WHERE sc.sequencial_conta_corrente > 0
                    AND sc.data = :data_final

@@ -8,7 +8,7 @@ adiantamento_base AS (
                 WHEN tp.valor_fechamento_cambio = 0
                   THEN KAVLO_FIN.VALOR_INDICE(tp.codigo_indice, tp.data_emissao)
                 ELSE tp.valor_fechamento_cambio END AS fator,
-           (SELECT SUM(vn.valor_pago) FROM kavlo_mat.vencimentos_nota vn
+           (SELECT @SUM(vn.valor_pago) FROM kavlo_mat.vencimentos_nota vn
             WHERE vn.sequencial_titulo_pagar = tp.sequencial_titulo_pagar) AS total_parcelas
     FROM kavlo_fin.titulo_pagar tp
     JOIN kavlo_mat.fornecedor fo ON fo.codigo_fornecedor = tp.codigo_fornecedor
@@ -31,14 +31,14 @@ adiantamento AS (
 adiantamento_movimento AS (
     -- 1. Reimbursements raised against the supplier.
     SELECT ab.sequencial_titulo_pagar,
-           af.valor_adiantamento * ab.fator AS valor_adiantamento,
+           @EXACT(af.valor_adiantamento * ab.fator) AS valor_adiantamento,
            0 AS compensado,
-           (tr.valor - KAVLO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(tr.sequencial_titulo_receber, :data_base))
+           @EXACT((tr.valor - KAVLO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(tr.sequencial_titulo_receber, :data_base))
                * CASE WHEN tr.codigo_indice = cfg.moeda_nacional
                         OR (tr.codigo_indice IS NULL AND cfg.moeda_nacional IS NULL) THEN 1
                       WHEN tr.valor_fechamento_cambio = 0
                         THEN KAVLO_FIN.VALOR_INDICE(tr.codigo_indice, tr.data_emissao)
-                      ELSE tr.valor_fechamento_cambio END AS ressarcido,
+                      ELSE tr.valor_fechamento_cambio END) AS ressarcido,
            tr.data_emissao AS data_documento
     FROM adiantamento_base ab
     JOIN kavlo_fin.adiantamento_fornecedor af ON af.sequencial_titulo_pagar = ab.sequencial_titulo_pagar
@@ -49,7 +49,7 @@ adiantamento_movimento AS (
                       WHERE av.id_adiantamento_fornecedor = af.id_adiantamento_fornecedor)
     UNION ALL
     -- 2. Offsets against incoming invoice instalments.
-    SELECT a.sequencial_titulo_pagar, a.valor * a.fator, vn.valor_pago, 0, ne.data_entrada
+    SELECT a.sequencial_titulo_pagar, @EXACT(a.valor * a.fator), vn.valor_pago, 0, ne.data_entrada
     FROM adiantamento a
     JOIN kavlo_mat.vencimentos_nota vn ON vn.sequencial_titulo_pagar = a.sequencial_titulo_pagar
     JOIN kavlo_mat.nota_entrada ne ON ne.sequencial_nota_entrada = vn.sequencial_nota_entrada
@@ -57,13 +57,13 @@ adiantamento_movimento AS (
     -- 3. Offsets with other payables, for advances never reimbursed.
     SELECT g.sequencial_titulo_pagar, g.valor_adiantamento, g.compensado, 0, g.data_documento
     FROM (SELECT a.sequencial_titulo_pagar,
-                 COALESCE(af.valor_adiantamento, a.valor) * a.fator AS valor_adiantamento,
-                 SUM(pca.valor_pago) AS compensado,
+                 @EXACT(COALESCE(af.valor_adiantamento, a.valor) * a.fator) AS valor_adiantamento,
+                 @SUM(pca.valor_pago) AS compensado,
                  tt.data AS data_documento,
-                 COALESCE(a.total_parcelas, 0)
-                     + SUM(COALESCE(pca.valor_pago, 0)
+                 @EXACT(COALESCE(a.total_parcelas, 0)
+                     + @SUM(@EXACT(COALESCE(pca.valor_pago, 0)
                            + KAVLO_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO(af.id_adiantamento_fornecedor,
-                                                                                      :data_base)) AS total_teste
+                                                                                      :data_base)))) AS total_teste
           FROM adiantamento a
           JOIN kavlo_fin.pagamento_tit_com_adiantamento pca
             ON pca.sequencial_titulo_adiantamento = a.sequencial_titulo_pagar
@@ -80,10 +80,10 @@ adiantamento_movimento AS (
     WHERE g.total_teste <= g.valor_adiantamento
     UNION ALL
     -- 4. Offsets recorded as an occurrence of the company's advance kind.
-    SELECT a.sequencial_titulo_pagar, a.valor * a.fator,
-           a.valor * a.fator
+    SELECT a.sequencial_titulo_pagar, @EXACT(a.valor * a.fator),
+           @EXACT(a.valor * a.fator
                - COALESCE(KAVLO_FIN.PKG_TITULO_PAGAR.ValorCompensacaoAdiantamento(a.sequencial_titulo_pagar, :data_base), 0)
-               - COALESCE(a.total_parcelas, 0),
+               - COALESCE(a.total_parcelas, 0)),
            0,
            @TO_DATE(REPLACE(ho.complemento, '.', ''))
     FROM adiantamento a
@@ -92,7 +92,7 @@ adiantamento_movimento AS (
     WHERE ho.id_ocorrencia_pagar = par.ocorrencia_adiantamento
     UNION ALL
     -- 5. Offsets with the payable's own invoice, when it has no instalment link.
-    SELECT a.sequencial_titulo_pagar, a.valor * a.fator,
+    SELECT a.sequencial_titulo_pagar, @EXACT(a.valor * a.fator),
            CASE WHEN ne.valor_total > a.valor THEN a.valor ELSE ne.valor_total END,
            0, ne.data_emissao
     FROM adiantamento a
@@ -102,21 +102,21 @@ adiantamento_movimento AS (
     UNION ALL
     -- 6. The advances themselves.
     SELECT c.sequencial_titulo_pagar, c.valor_adiantamento, c.compensado, 0, c.data_documento
-    FROM (SELECT a.sequencial_titulo_pagar, a.valor * a.fator AS valor_adiantamento,
+    FROM (SELECT a.sequencial_titulo_pagar, @EXACT(a.valor * a.fator) AS valor_adiantamento,
                  a.data_emissao AS data_documento,
                  -- The function's value counted once per advance record. Aggregates here name
                  -- only the subquery's own columns: databases disagree on which query owns an
                  -- aggregate over an outer column.
-                 (SELECT SUM(COALESCE(KAVLO_FIN.PKG_TITULO_PAGAR.ValorCompensacaoAdiantamento(
+                 (SELECT @SUM(COALESCE(KAVLO_FIN.PKG_TITULO_PAGAR.ValorCompensacaoAdiantamento(
                                           af.sequencial_titulo_pagar, :data_base), 0))
                   FROM kavlo_fin.adiantamento_fornecedor af
                   WHERE af.sequencial_titulo_pagar = a.sequencial_titulo_pagar) AS compensado,
-                 (SELECT COALESCE(SUM(af.valor_adiantamento), 0)
+                 (SELECT COALESCE(@SUM(af.valor_adiantamento), 0)
                   FROM kavlo_fin.adiantamento_fornecedor af
                   WHERE af.sequencial_titulo_pagar = a.sequencial_titulo_pagar) AS registrado,
-                 COALESCE((SELECT SUM(COALESCE(vn.valor_pago, 0))
-                                  + SUM(COALESCE(KAVLO_FIN.PKG_TITULO_PAGAR.ValorCompensacaoAdiantamento(
-                                                     af.sequencial_titulo_pagar, :data_base), 0))
+                 COALESCE((SELECT @EXACT(@SUM(COALESCE(vn.valor_pago, 0))
+                                  + @SUM(COALESCE(KAVLO_FIN.PKG_TITULO_PAGAR.ValorCompensacaoAdiantamento(
+                                                     af.sequencial_titulo_pagar, :data_base), 0)))
                            FROM kavlo_fin.adiantamento_fornecedor af
                            LEFT JOIN kavlo_mat.vencimentos_nota vn
                                   ON vn.sequencial_titulo_pagar = af.sequencial_titulo_pagar

@@ -5,7 +5,7 @@ SELECT 1 AS codigo_grande_grupo, 'ATIVO' AS descricao_grande_grupo,
        CAST(NULL AS VARCHAR(100)) AS detalhes_1, CAST(NULL AS VARCHAR(100)) AS detalhes_2,
        s.total AS saldo, s.total AS saldo_computado
 FROM (SELECT t.codigo_empenho,
-             SUM(kavlo_fin.pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, :data_base)) AS total
+             @SUM(kavlo_fin.pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, :data_base)) AS total
       FROM kavlo_fin.titulo_receber t
       JOIN kavlo_fin.especie_titulo et ON et.sequencial_especie_titulo = t.sequencial_especie_titulo
       JOIN kavlo_fin.contrato ct ON ct.id_contrato = t.id_contrato

@@ -3,7 +3,7 @@ SELECT 1 AS codigo_grande_grupo, 'ATIVO' AS descricao_grande_grupo,
        199 AS codigo_grupo, 'DIVERSOS' AS descricao_grupo, 'O' AS origem,
        9997 AS codigo_subgrupo, 'RENEGOCIACOES (TITULOS CONVERTIDOS)' AS descricao_subgrupo,
        CAST(NULL AS VARCHAR(100)) AS detalhes_1, CAST(NULL AS VARCHAR(100)) AS detalhes_2,
-       SUM(x.aberto) AS saldo, SUM(x.aberto) AS saldo_computado
+       @SUM(x.aberto) AS saldo, @SUM(x.aberto) AS saldo_computado
 FROM (SELECT t.id_especie_cobranca,
              kavlo_fin.pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, :data_base) AS aberto
       FROM kavlo_fin.titulo_receber t
@@ -25,7 +25,7 @@ SELECT 1, 'ATIVO', 199, 'DIVERSOS', 'D',
        CAST(NULL AS VARCHAR(100)), CAST(NULL AS VARCHAR(100)),
        s.total, s.total
 FROM (SELECT t.codigo_empenho,
-             SUM(kavlo_fin.pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, :data_base)) AS total
+             @SUM(kavlo_fin.pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, :data_base)) AS total
       FROM kavlo_fin.titulo_receber t
       JOIN kavlo_fin.especie_titulo et ON et.sequencial_especie_titulo = t.sequencial_especie_titulo
       WHERE t.origem = 'D'

@@ -4,19 +4,19 @@ SELECT 2 AS codigo_grande_grupo, 'PASSIVO' AS descricao_grande_grupo,
        202 AS codigo_grupo, 'ADIANTAMENTOS' AS descricao_grupo, 'AC' AS origem,
        1 AS codigo_subgrupo, 'ADIANTAMENTO CLIENTES' AS descricao_subgrupo,
        CAST(NULL AS VARCHAR(100)) AS detalhes_1, CAST(NULL AS VARCHAR(100)) AS detalhes_2,
-       SUM(x.restante) AS saldo, -SUM(x.restante) AS saldo_computado
-FROM (SELECT ci.valor
-                 - (COALESCE((SELECT SUM(r.valor_liquido) FROM kavlo_fin.recebimento_titulo r
+       @SUM(x.restante) AS saldo, -@SUM(x.restante) AS saldo_computado
+FROM (SELECT @EXACT(ci.valor
+                 - (COALESCE((SELECT @SUM(r.valor_liquido) FROM kavlo_fin.recebimento_titulo r
                               WHERE r.sequencial_movimento_bancario = ci.sequencial_movimento_bancario
                                 AND r.data <= :data_base), 0)
-                    + COALESCE((SELECT SUM(ch.valor_liquido) FROM kavlo_fin.movimento_cheque_pre ch
+                    + COALESCE((SELECT @SUM(ch.valor_liquido) FROM kavlo_fin.movimento_cheque_pre ch
                                 WHERE ch.sequencial_movimento_bancario = ci.sequencial_movimento_bancario
                                   AND ch.data <= :data_base), 0)
-                    + COALESCE((SELECT SUM(md.valor) FROM kavlo_fin.credito_identificado_devolucao d
+                    + COALESCE((SELECT @SUM(md.valor) FROM kavlo_fin.credito_identificado_devolucao d
                                 JOIN kavlo_fin.movimento_bancario md
                                   ON md.sequencial_movimento_bancario = d.sequencial_movimento_bancario
                                 WHERE d.id_credito_indefinido = ci.id_credito_indefinido
-                                  AND md.data <= :data_base), 0)) AS restante
+                                  AND md.data <= :data_base), 0))) AS restante
       FROM kavlo_fin.credito_indefinido ci
       JOIN kavlo_fin.movimento_bancario mb ON mb.sequencial_movimento_bancario = ci.sequencial_movimento_bancario
       JOIN kavlo_fin.conta_corrente cc ON cc.sequencial_conta_corrente = mb.sequencial_conta_corrente
@@ -34,8 +34,8 @@ UNION ALL
 SELECT 2, 'PASSIVO', 202, 'ADIANTAMENTOS', 'CI',
        2, 'CREDITOS NÃO IDENTIFICADOS',
        CAST(NULL AS VARCHAR(100)), CAST(NULL AS VARCHAR(100)),
-       SUM(c.restante), -SUM(c.restante)
-FROM (SELECT s.id_credito_indefinido, s.valor - SUM(s.identificado) AS restante, MAX(s.estornado) AS estornado
+       @SUM(c.restante), -@SUM(c.restante)
+FROM (SELECT s.id_credito_indefinido, @EXACT(s.valor - @SUM(s.identificado)) AS restante, MAX(s.estornado) AS estornado
       FROM (-- receipts identified on the credit
             SELECT ci.id_credito_indefinido, ci.valor, COALESCE(r.valor_liquido, 0) AS identificado,
                    CASE WHEN ci.usuario_estorno IS NULL THEN 0 ELSE 1 END AS estornado

@@ -1,6 +1,7 @@
 #include "platform/db/dialect.h"
 
 #include "platform/db/databaseerror.h"
+#include "platform/db/exactarithmetic.h"
 #include "platform/db/sqlscanner.h"
 
 #include <QHash>
@@ -123,10 +124,19 @@ QString macroText(const MacroCall &call, Dialect dialect)
     }
     if (n == u"ROUND") {
         needArgs(2);
-        // SQLite rounds the binary double, so 0.125 * 0.5 ends a cent short of Oracle's 0.07.
+        // SQLite's own ROUND works on the binary double: 0.125 * 0.5 ends a cent short.
         if (sqlite)
             return QStringLiteral("kavlo__round(%1, %2)").arg(call.args[0], call.args[1]);
         return QStringLiteral("ROUND(%1, %2)").arg(call.args[0], call.args[1]);
+    }
+    if (n == u"EXACT") {
+        needArgs(1);
+        return sqlite ? sqliteExactArithmetic(call.args[0]) : call.args[0];
+    }
+    if (n == u"SUM") {
+        needArgs(1);
+        return QStringLiteral("%1(%2)").arg(
+            sqlite ? QStringLiteral("kavlo__sum") : QStringLiteral("SUM"), call.args[0]);
     }
     if (n == u"MONTH_START") {
         needArgs(1);

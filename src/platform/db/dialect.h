@@ -25,6 +25,9 @@ QString routineName(const QString &oracleName, Dialect dialect);
 //   @TO_NUMBER(t)       text to number, failing on a text that is not a number
 //   @TO_DATE(t)         "DD/MM/YYYY" text to date, failing on a text that is not such a date
 //   @ROUND(x, n)        rounding half away from zero to n decimals, as Oracle's NUMBER does
+//   @EXACT(expression)  +, - and * on amounts done in decimal, as NUMBER does (SQLite's own
+//                       operators add binary doubles: 0.10 + 0.20 - 0.30 is not 0 there)
+//   @SUM(x)             the sum of amounts, in decimal likewise
 //   @MONTH_START(d)     first day of the month of a date
 //   @NOW                the server's clock, to the second
 //   @DUAL               the one-row table
