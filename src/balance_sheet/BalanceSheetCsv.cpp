@@ -1,6 +1,7 @@
 #include "balance_sheet/BalanceSheetCsv.h"
 
 #include "balance_sheet/BalanceSheetLayout.h"
+#include "platform/decimal/decimalvariant.h"
 
 #include <QFile>
 #include <QSet>
@@ -128,14 +129,13 @@ MemoryRowSource BalanceSheetCsv::read(QIODevice &device)
             if (raw.isEmpty()) {
                 values.append(QVariant());
             } else if (numericColumns().contains(header.at(c))) {
-                bool ok = false;
-                const double number = raw.trimmed().toDouble(&ok);
-                if (!ok) {
+                const auto number = Decimal::parse(raw.toStdString());
+                if (!number) {
                     throw CsvError(QStringLiteral("line %1: \"%2\" in column %3 is not a number")
                                        .arg(record.line)
                                        .arg(raw, header.at(c)));
                 }
-                values.append(number);
+                values.append(decimalVariant(*number));
             } else {
                 values.append(raw);
             }

@@ -1,5 +1,6 @@
 // The display format interpreter, with the separators of different locales.
 
+#include "platform/decimal/decimalvariant.h"
 #include "platform/report/displayformat.h"
 
 #include <QTest>
@@ -55,6 +56,30 @@ private Q_SLOTS:
         QVERIFY2(format, qPrintable(error));
         QCOMPARE(format->kind(), DisplayFormat::Kind::Number);
         QCOMPARE(format->format(value, QLocale(locale)), expected);
+    }
+
+    // Amounts carried as decimals print every digit they hold, beyond what a double keeps.
+    void exactAmounts_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("expected");
+        auto exact = [](const char *text) {
+            return kavlo::decimalVariant(*kavlo::Decimal::parse(text));
+        };
+        QTest::newRow("sixteen digits") << exact("99999999999999.99") << "99,999,999,999,999.99";
+        QTest::newRow("sixteen digits, negative")
+            << exact("-99999999999999.99") << "(99,999,999,999,999.99)";
+        QTest::newRow("half a cent of a large amount")
+            << exact("12345678901234567.125") << "12,345,678,901,234,567.13";
+        QTest::newRow("numeric text") << QVariant(QStringLiteral("0.005")) << "0.01";
+        QTest::newRow("negative below half a cent") << exact("-0.00499") << "0.00";
+    }
+    void exactAmounts()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, expected);
+        const auto format = DisplayFormat::parse(QStringLiteral("#,0.00;(#,0.00)"));
+        QCOMPARE(format->format(value, QLocale::c()), expected);
     }
 
     void processLocale()

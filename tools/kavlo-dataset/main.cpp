@@ -9,6 +9,7 @@
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/query.h"
+#include "platform/decimal/decimalvariant.h"
 #include "suite/sqlite/suiteconnections.h"
 
 #include <QCommandLineParser>
@@ -24,16 +25,11 @@ QString csvField(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return {};
+    if (value.metaType() == QMetaType::fromType<Decimal>())
+        return decimalText(value); // the exact decimal, never binary noise
     switch (value.typeId()) {
-    case QMetaType::Double: {
-        // Enough decimals for any amount, without the binary noise of a double.
-        QString text = QString::number(value.toDouble(), 'f', 8);
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-        return text == u"-0" ? QStringLiteral("0") : text;
-    }
+    case QMetaType::Double:
+        return decimalText(value);
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:

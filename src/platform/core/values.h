@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/decimal/decimalvariant.h"
+
 #include <QVariant>
 
 namespace kavlo {
@@ -17,7 +19,7 @@ inline bool isNumber(const QVariant &value)
     case QMetaType::Float:
         return true;
     default:
-        return false;
+        return value.metaType() == QMetaType::fromType<Decimal>(); // amounts, exact
     }
 }
 

@@ -4,8 +4,10 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/sqlscanner.h"
 #include "platform/db/statementcatalogue.h"
+#include "platform/decimal/decimalvariant.h"
 
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -102,6 +104,20 @@ QVariant checkedValue(const QString &name, ParamType type, const QVariant &value
         throw DatabaseError(QStringLiteral("Valor inválido para o parâmetro \"%1\": \"%2\"")
                                 .arg(name, value.toString()));
     return checked;
+}
+
+// Fractional numbers become Decimal: SQLite's doubles as the decimal they stand for (the
+// shortest text that reads back the same), PostgreSQL's numeric text as written.
+QVariant exactNumber(const QVariant &value, QMetaType columnType)
+{
+    if (value.isNull())
+        return value;
+    if (value.typeId() == QMetaType::Double ||
+        (value.typeId() == QMetaType::QString && columnType.id() == QMetaType::Double)) {
+        if (const auto exact = decimalOf(value))
+            return decimalVariant(*exact);
+    }
+    return value;
 }
 
 } // namespace
@@ -373,7 +389,8 @@ void Query::run(bool wantRows)
         for (const QString &statement : statements) {
             QSqlQuery q(db);
             q.setForwardOnly(true);
-            q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+            // PostgreSQL hands numeric over as its text, so no amount passes through a double.
+            q.setNumericalPrecisionPolicy(QSql::HighPrecision);
             const QList<SqlParameter> occurrences = findParameters(statement);
             bool ok = false;
             if (occurrences.isEmpty()) {
@@ -414,7 +431,7 @@ void Query::run(bool wantRows)
                     QVariantList row;
                     row.reserve(record.count());
                     for (int i = 0; i < record.count(); ++i)
-                        row << q.value(i);
+                        row << exactNumber(q.value(i), record.field(i).metaType());
                     m_rows.push_back(std::move(row));
                 }
                 // SQLite evaluates as it steps: an error may come with any row.

@@ -1,5 +1,7 @@
 #include "platform/report/displayformat.h"
 
+#include "platform/decimal/decimalvariant.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -284,6 +286,8 @@ QString DisplayFormat::format(const QVariant &value, const QLocale &locale) cons
         return {};
     switch (m_kind) {
     case Kind::Number: {
+        if (const auto exact = decimalOf(value))
+            return formatNumber(*exact, locale);
         bool ok = false;
         const double number = value.toDouble(&ok);
         return ok ? formatNumber(number, locale) : plainText(value, locale);
@@ -305,18 +309,25 @@ QString DisplayFormat::format(const QVariant &value, const QLocale &locale) cons
 
 QString DisplayFormat::formatNumber(double value, const QLocale &locale) const
 {
-    if (m_kind != Kind::Number)
+    // A double prints as the decimal a user reads in it: 0.125 gives 0.13 although the
+    // binary value lies a little below.
+    const auto exact = Decimal::fromDouble(value);
+    if (!exact || m_kind != Kind::Number)
         return plainText(value, locale);
+    return formatNumber(*exact, locale);
+}
+
+QString DisplayFormat::formatNumber(const Decimal &value, const QLocale &locale) const
+{
+    if (m_kind != Kind::Number)
+        return plainText(decimalVariant(value), locale);
     const NumberSection &positive = m_sections.first();
-    const double absValue = std::fabs(value);
-    const QString rounded = roundedDigits(absValue, positive.maxDecimals);
-    const bool zero = std::all_of(rounded.cbegin(), rounded.cend(),
-                                  [](QChar c) { return c == u'0' || c == u'.'; });
-    if (zero) {
+    const Decimal absValue = value.sign() < 0 ? -value : value;
+    if (absValue.rounded(positive.maxDecimals).isZero()) {
         const bool ownZero = m_sections.size() > 2 && m_sectionGiven.at(2);
-        return renderNumber(ownZero ? m_sections.at(2) : positive, 0.0, locale);
+        return renderNumber(ownZero ? m_sections.at(2) : positive, Decimal(), locale);
     }
-    if (value < 0) {
+    if (value.sign() < 0) {
         if (m_sections.size() > 1 && m_sectionGiven.at(1))
             return renderNumber(m_sections.at(1), absValue, locale);
         return locale.negativeSign() + renderNumber(positive, absValue, locale);
@@ -324,39 +335,21 @@ QString DisplayFormat::formatNumber(double value, const QLocale &locale) const
     return renderNumber(positive, absValue, locale);
 }
 
-// Rounds half away from zero on the value's shortest decimal form (15 significant digits),
-// as a user reads it: 0.125 gives 0.13 although the binary value lies a little below.
-QString DisplayFormat::roundedDigits(double absValue, int decimals)
+// Half away from zero, with exactly `decimals` digits after the point.
+QString DisplayFormat::roundedDigits(const Decimal &absValue, int decimals)
 {
-    if (absValue >= 1e15)
-        return QString::number(absValue, 'f', decimals);
-    const int integerDigits = absValue < 1 ? 1 : int(std::floor(std::log10(absValue))) + 1;
-    const int exact = std::max(decimals, 15 - integerDigits);
-    QString text = QString::number(absValue, 'f', exact);
-    const qsizetype point = text.indexOf(u'.');
-    if (point < 0 || exact == decimals)
+    QString text = QString::fromStdString(absValue.rounded(decimals).toString());
+    if (decimals <= 0)
         return text;
-    const bool up = text.at(point + decimals + 1) >= u'5';
-    text.truncate(decimals == 0 ? point : point + decimals + 1);
-    if (up) {
-        qsizetype i = text.size() - 1;
-        for (; i >= 0; --i) {
-            if (text.at(i) == u'.')
-                continue;
-            if (text.at(i) == u'9') {
-                text[i] = u'0';
-            } else {
-                text[i] = QChar(text.at(i).unicode() + 1);
-                break;
-            }
-        }
-        if (i < 0)
-            text.prepend(u'1');
+    qsizetype point = text.indexOf(u'.');
+    if (point < 0) {
+        point = text.size();
+        text += u'.';
     }
-    return text;
+    return text + QString(decimals - (text.size() - point - 1), u'0');
 }
 
-QString DisplayFormat::renderNumber(const NumberSection &section, double absValue,
+QString DisplayFormat::renderNumber(const NumberSection &section, const Decimal &absValue,
                                     const QLocale &locale)
 {
     if (!section.digits)

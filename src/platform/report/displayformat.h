@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/decimal/decimal.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QLocale>
@@ -36,9 +38,12 @@ public:
     QString pattern() const { return m_pattern; }
 
     // Formats a value; a null value gives an empty string. Values of another kind than the
-    // format print as plain text.
+    // format print as plain text. Numbers print from the decimal they hold (a Decimal, an
+    // integer, numeric text, or the shortest decimal form of a double), rounded half away
+    // from zero, so no amount loses a cent to binary floating point.
     QString format(const QVariant &value, const QLocale &locale = QLocale()) const;
     QString formatNumber(double value, const QLocale &locale = QLocale()) const;
+    QString formatNumber(const Decimal &value, const QLocale &locale = QLocale()) const;
     QString formatDateTime(const QDateTime &value, const QLocale &locale = QLocale()) const;
 
     // How a value prints without any format.
@@ -64,8 +69,8 @@ private:
 
     static std::optional<NumberSection> parseNumberSection(const QString &section, QString *error);
     static std::optional<QList<DateToken>> parseDateTime(const QString &pattern, QString *error);
-    static QString roundedDigits(double absValue, int decimals);
-    static QString renderNumber(const NumberSection &section, double absValue,
+    static QString roundedDigits(const Decimal &absValue, int decimals);
+    static QString renderNumber(const NumberSection &section, const Decimal &absValue,
                                 const QLocale &locale);
 
     Kind m_kind = Kind::None;

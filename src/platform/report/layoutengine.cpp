@@ -1,6 +1,7 @@
 #include "platform/report/layoutengine.h"
 
 #include "platform/core/values.h"
+#include "platform/decimal/decimalvariant.h"
 #include "platform/report/band.h"
 #include "platform/report/elements.h"
 #include "platform/report/report.h"
@@ -165,9 +166,9 @@ Document LayoutEngine::run(const QDateTime &printDateTime)
                 }
             }
             for (Sum &sum : m_sums) {
-                const QVariant &value = m_row.at(sum.column);
-                if (!value.isNull())
-                    sum.value += value.toDouble();
+                // Amounts add up in decimal, so a subtotal never drifts by a cent.
+                if (const auto value = decimalOf(m_row.at(sum.column)))
+                    sum.value += *value;
             }
             placeBand(m_detail, m_row);
         }
@@ -193,7 +194,7 @@ void LayoutEngine::openGroups(qsizetype from)
         open.value = m_row.at(open.column);
         for (Sum &sum : m_sums) {
             if (sum.resetGroup == open.group)
-                sum.value = 0;
+                sum.value = Decimal();
         }
         open.page = m_document.pageCount() - 1;
         open.primitives = m_document.m_pages.last().size();

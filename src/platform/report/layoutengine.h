@@ -46,7 +46,7 @@ private:
     {
         const Group *resetGroup = nullptr;
         int column = -1;
-        double value = 0;
+        Decimal value;
     };
     // Where a group began, so a group that does not fit can move to the next page whole.
     struct OpenGroup
