@@ -1,24 +1,34 @@
 // Opening the balance sheet dataset through the module's database layer, timed.
 //
 //   bench-dataset --db LOCATION [--runs N]
+//   bench-dataset --compare --db LOCATION [--runs N]
 //   bench-dataset --literal-sql DIALECT
 // The first prints one line: the median wall and CPU milliseconds of Query::open (execute and
-// fetch every row), the row count and the location. The second prints the same statement
-// with the same parameter values written in, for the databases' own shells; run.sh compares.
+// fetch every row), the row count and the location. The second runs the statement as it was
+// before each title's open amount was computed once per row (the baseline, kept in
+// baseline/) and the statement as it is, alternating, on the same book; it prints both
+// medians, their ratio, whether the rows are identical, and per group the suite routine calls
+// of each against the rows the group reads. The third prints the statement with the same
+// parameter values written in, for the databases' own shells; run.sh compares.
 #include "balance_sheet/BalanceSheetStatement.h"
 #include "platform/db/connectionlocation.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/sqlscanner.h"
+#include "platform/decimal/decimalvariant.h"
 #include "suite/sqlite/suiteconnections.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTextStream>
 
 #include <algorithm>
 #include <ctime>
+#include <map>
 
 using namespace kavlo;
 
@@ -37,6 +47,158 @@ double median(QList<double> values)
     return values.isEmpty() ? 0 : values[values.size() / 2];
 }
 
+// The group files as they were before the open amount was computed once per row.
+QHash<QString, QString> baselineFiles()
+{
+    QHash<QString, QString> files;
+    for (const QString &name :
+         {QStringLiteral("102_clientes.sql"), QStringLiteral("199_diversos.sql")}) {
+        QFile file(QStringLiteral(":/bench/baseline/") + name);
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error("baseline file missing: " + name.toStdString());
+        files.insert(name, QString::fromUtf8(file.readAll()));
+    }
+    return files;
+}
+
+balance_sheet::BalanceSheetParams benchParams()
+{
+    balance_sheet::BalanceSheetParams params;
+    params.codigoEmpresa = 1;
+    params.dataInicial = *db::DayDateTime::fromText(QStringLiteral("01/01/2026"));
+    params.dataFinal = *db::DayDateTime::fromText(QStringLiteral("31/12/2026"));
+    params.dataBase = params.dataFinal;
+    return params;
+}
+
+struct Timed
+{
+    double wallMs = 0;
+    double cpuMs = 0;
+    QStringList rows; // every field as text, numbers as their exact decimal
+};
+
+Timed openTimed(db::Database &database, const QStringList &sql)
+{
+    db::Query query(&database);
+    balance_sheet::prepareBalanceSheet(query, benchParams());
+    query.setSql(sql);
+    const qint64 w0 = QDateTime::currentMSecsSinceEpoch();
+    const double c0 = cpuMs();
+    query.open();
+    const double c1 = cpuMs();
+    const qint64 w1 = QDateTime::currentMSecsSinceEpoch();
+    Timed timed{double(w1 - w0), c1 - c0, {}};
+    for (query.first(); !query.eof(); query.next()) {
+        QStringList fields;
+        for (const QString &name : query.fieldNames()) {
+            const QVariant value = query.value(name);
+            const QString exact = decimalText(value);
+            fields << (value.isNull()    ? QStringLiteral("~")
+                       : exact.isEmpty() ? value.toString()
+                                         : exact);
+        }
+        timed.rows << fields.join(QLatin1Char('|'));
+    }
+    return timed;
+}
+
+// Calls of each suite routine made by one run of `sql`, by routine name.
+std::map<QString, qint64> routineCalls(db::Database &database, const QStringList &sql)
+{
+    QSqlDatabase connection = database.connection();
+    const bool sqlite = database.dialect() == db::Dialect::Sqlite;
+    auto counts = [&] {
+        std::map<QString, qint64> out;
+        QSqlQuery q(connection);
+        if (sqlite) {
+            for (const QString &routine : db::suiteRoutines()) {
+                const QString name = db::routineName(routine, db::Dialect::Sqlite);
+                q.exec(QStringLiteral("SELECT kavlo__routine_calls('%1')").arg(name));
+                if (q.next() && q.value(0).toLongLong() > 0)
+                    out[name] = q.value(0).toLongLong();
+            }
+        } else if (q.exec(QStringLiteral("SELECT schemaname || '.' || funcname, calls FROM "
+                                         "pg_stat_xact_user_functions"))) {
+            while (q.next())
+                out[q.value(0).toString()] = q.value(1).toLongLong();
+        }
+        return out;
+    };
+    if (!sqlite) {
+        QSqlQuery q(connection);
+        q.exec(QStringLiteral("SET track_functions = 'all'"));
+        connection.transaction(); // the transaction's own function counts
+    }
+    const auto before = counts();
+    openTimed(database, sql);
+    auto after = counts();
+    if (!sqlite)
+        connection.rollback();
+    for (auto &[name, calls] : after)
+        calls -= before.count(name) ? before.at(name) : 0;
+    return after;
+}
+
+qint64 total(const std::map<QString, qint64> &calls)
+{
+    qint64 sum = 0;
+    for (const auto &[name, count] : calls)
+        sum += count;
+    return sum;
+}
+
+void compare(db::Database &database, int runs, QTextStream &out)
+{
+    const QHash<QString, QString> baseline = baselineFiles();
+    const QStringList baselineSql = balance_sheet::balanceSheetSql({}, baseline);
+    const QStringList improvedSql = balance_sheet::balanceSheetSql();
+    QList<double> baselineMs;
+    QList<double> improvedMs;
+    QList<double> ratios;
+    bool identical = true;
+    qsizetype rows = 0;
+    for (int i = 0; i <= runs; ++i) {
+        // Alternating which goes first, so the machine's drifts fall on both alike.
+        const bool baselineFirst = i % 2 == 0;
+        const Timed a = openTimed(database, baselineFirst ? baselineSql : improvedSql);
+        const Timed b = openTimed(database, baselineFirst ? improvedSql : baselineSql);
+        const Timed &base = baselineFirst ? a : b;
+        const Timed &improved = baselineFirst ? b : a;
+        identical = identical && base.rows == improved.rows;
+        rows = improved.rows.size();
+        if (i == 0)
+            continue; // warms the caches, as a user's second preview would
+        baselineMs << base.wallMs;
+        improvedMs << improved.wallMs;
+        ratios << improved.wallMs / std::max(1.0, base.wallMs);
+    }
+    out << QStringLiteral("compare baseline_ms=%1 improved_ms=%2 ratio=%3 rows=%4 identical=%5")
+               .arg(median(baselineMs), 0, 'f', 1)
+               .arg(median(improvedMs), 0, 'f', 1)
+               .arg(median(ratios), 0, 'f', 3)
+               .arg(rows)
+               .arg(identical ? QStringLiteral("yes") : QStringLiteral("NO"))
+        << Qt::endl;
+    for (const QString &file : balance_sheet::balanceSheetGroupFiles()) {
+        const auto before =
+            routineCalls(database, balance_sheet::balanceSheetSql({file}, baseline));
+        const auto after = routineCalls(database, balance_sheet::balanceSheetSql({file}, {}));
+        QStringList detail;
+        for (const auto &[name, count] : after) {
+            const qint64 base = before.count(name) ? before.at(name) : 0;
+            if (count != 0 || base != 0)
+                detail << QStringLiteral("%1=%2/%3").arg(name).arg(base).arg(count);
+        }
+        out << QStringLiteral("calls %1 baseline=%2 improved=%3 %4")
+                   .arg(file, -28)
+                   .arg(total(before))
+                   .arg(total(after))
+                   .arg(detail.join(QLatin1Char(' ')))
+            << Qt::endl;
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -48,10 +210,12 @@ int main(int argc, char *argv[])
                                       QStringLiteral("LOCATION"));
     const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Runs."),
                                         QStringLiteral("N"), QStringLiteral("5"));
+    const QCommandLineOption compareOption(QStringLiteral("compare"),
+                                           QStringLiteral("Baseline against the statement."));
     const QCommandLineOption literalOption(QStringLiteral("literal-sql"),
                                            QStringLiteral("Print the statement."),
                                            QStringLiteral("DIALECT"));
-    parser.addOptions({dbOption, runsOption, literalOption});
+    parser.addOptions({dbOption, runsOption, compareOption, literalOption});
     parser.addHelpOption();
     parser.process(app);
     QTextStream out(stdout);
@@ -90,11 +254,11 @@ int main(int argc, char *argv[])
                            QStringLiteral("bench"));
         db::Database database(QStringLiteral("Data_Base"));
         database.adoptHandle(QStringLiteral("bench"));
-        balance_sheet::BalanceSheetParams params;
-        params.codigoEmpresa = 1;
-        params.dataInicial = *db::DayDateTime::fromText(QStringLiteral("01/01/2026"));
-        params.dataFinal = *db::DayDateTime::fromText(QStringLiteral("31/12/2026"));
-        params.dataBase = params.dataFinal;
+        if (parser.isSet(compareOption)) {
+            compare(database, std::max(1, parser.value(runsOption).toInt()), out);
+            return 0;
+        }
+        const balance_sheet::BalanceSheetParams params = benchParams();
         QList<double> wall;
         QList<double> cpu;
         int rows = 0;

@@ -1,69 +1,85 @@
 #!/usr/bin/env bash
-# Balance sheet dataset benchmark: the module's layer against the databases' own shells, at
-# generator scales 1 and 10, on SQLite and (when PGHOST/PGUSER… reach a server where we may
-# create databases) PostgreSQL. Run from the repository after scripts/build.sh.
-#   bench/dataset/run.sh [RUNS]
+# Balance sheet dataset benchmarks, on SQLite and (when PGHOST/PGUSER… reach a server where we
+# may create databases) PostgreSQL, at the generator scales given (default 1 and 10):
+#   - the statement as it was before each title's open amount was computed once per row
+#     against the statement as it is, alternating, with the routine calls of each group;
+#   - the module's median time per scale (growth from one scale to the next);
+#   - kavlo-dataset against the database's own shell running the same text, both as whole
+#     processes writing CSV, alternating; and kavlo-dataset's peak memory.
+# Run from the repository after scripts/build.sh, at low priority on a shared machine:
+#   nice bench/dataset/run.sh [RUNS] ["SCALES"] [WORK-DIR]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 runs=${1:-5}
+scales=${2:-"1 10"}
+work=${3:-build/bench-dataset}
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 bin=build/bin
-work=build/bench-dataset
 mkdir -p "$work"
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+now() { date +%s.%N; }
+elapsed_ms() { echo "($(now) - $1) * 1000" | bc -l; }
 
-# One timed run (after one warm-up) each; run() alternates them so that the machine's drifts
-# fall on both sides alike.
-sqlite_shell() { # DIR: the statement timed by sqlite3 itself, with the module's pragmas
-    local dir=$1 args=(-cmd ".load $bin/libkavlo_suite_sqlite")
+# The shell with the module's own settings: cache, whole files mapped.
+sqlite_shell() { # DIR
+    local dir=$1 args=(-csv -cmd ".load $bin/libkavlo_suite_sqlite")
     for s in kavlo kavlo_fin kavlo_fis kavlo_mat kavlo_ven kavlo_ger; do
-        args+=(-cmd "attach '$dir/$s.db' as $s" -cmd "PRAGMA $s.cache_size=-65536" -cmd "PRAGMA $s.mmap_size=268435456")
+        args+=(-cmd "attach '$dir/$s.db' as $s" -cmd "PRAGMA $s.cache_size=-65536"
+               -cmd "PRAGMA $s.mmap_size=68719476736")
     done
-    { echo ".output /dev/null"; for _ in 0 1; do echo ".timer on"; cat "$work/sqlite.sql"; done; } |
-        sqlite3 "${args[@]}" "$dir/main.db" 2>&1 | grep -o 'real [0-9.]*' | tail -n 1 | awk '{print $2 * 1000}'
+    sqlite3 "${args[@]}" "$dir/main.db" < "$work/sqlite.sql" > /dev/null
+}
+postgres_shell() { # DATABASE
+    psql -X -q -A -F, -d "$1" -f "$work/postgresql.sql" > /dev/null
+}
+dataset() { # LOCATION
+    $bin/kavlo-dataset --db "$1" --empresa 1 --inicio 01/01/2026 --fim 31/12/2026 \
+        --base 31/12/2026 > /dev/null
 }
 
-postgres_shell() { # DATABASE: the statement timed by psql itself
-    { echo '\timing on'; echo '\o /dev/null'; for _ in 0 1; do cat "$work/postgresql.sql"; done; } |
-        psql -X -q -d "$1" 2>&1 | grep -o 'Time: [0-9.]*' | tail -n 1 | awk '{print $2}'
-}
-
-module() { # LOCATION
-    $bin/bench-dataset --db "$1" --runs 1 | sed 's/.*wall_ms=\([0-9.]*\).*/\1/'
-}
-
-run() { # BACKEND SCALE LOCATION SHELL-COMMAND...
+# Whole processes, one warm-up each, then alternating.
+versus_shell() { # BACKEND SCALE LOCATION SHELL-COMMAND...
     local backend=$1 scale=$2 location=$3
     shift 3
-    : > "$work/module.txt"
-    : > "$work/shell.txt"
+    dataset "$location"; "$@"
+    : > "$work/tool.txt"; : > "$work/shell.txt"
     for _ in $(seq 1 "$runs"); do
-        module "$location" >> "$work/module.txt"
-        "$@" >> "$work/shell.txt"
+        local t; t=$(now); dataset "$location"; elapsed_ms "$t" >> "$work/tool.txt"
+        t=$(now); "$@"; elapsed_ms "$t" >> "$work/shell.txt"
     done
     local m s
-    m=$(median < "$work/module.txt")
-    s=$(median < "$work/shell.txt")
-    printf '%-10s %5s %12s %12s %7.2f\n' "$backend" "$scale" "$m" "$s" "$(echo "$m / $s" | bc -l)"
+    m=$(median < "$work/tool.txt"); s=$(median < "$work/shell.txt")
+    printf 'versus-shell %-10s scale=%-4s kavlo_dataset_ms=%.0f shell_ms=%.0f ratio=%.3f\n' \
+        "$backend" "$scale" "$m" "$s" "$(echo "$m / $s" | bc -l)"
+}
+
+measure() { # BACKEND SCALE LOCATION SHELL-COMMAND...
+    local backend=$1 scale=$2 location=$3
+    echo "== $backend scale $scale"
+    $bin/bench-dataset --compare --db "$location" --runs "$runs"
+    $bin/bench-dataset --db "$location" --runs "$runs"
+    versus_shell "$@"
+    /usr/bin/time -f "peak-memory kavlo-dataset $backend scale=$scale max_rss_kb=%M" \
+        $bin/kavlo-dataset --db "$location" --empresa 1 --inicio 01/01/2026 --fim 31/12/2026 \
+        --base 31/12/2026 2>&1 > /dev/null | tail -n 1
 }
 
 $bin/bench-dataset --literal-sql sqlite > "$work/sqlite.sql"
 $bin/bench-dataset --literal-sql postgresql > "$work/postgresql.sql"
 
-printf '%-10s %5s %12s %12s %7s\n' backend scale module_ms shell_ms ratio
-for scale in 1 10; do
+for scale in $scales; do
     dir="$work/sqlite-$scale"
     [ -f "$dir/main.db" ] || $bin/kavlo-suite create --sqlite "$dir" --scale "$scale" >/dev/null
-    run sqlite "$scale" "sqlite:$dir" sqlite_shell "$dir"
+    measure sqlite "$scale" "sqlite:$dir" sqlite_shell "$dir"
 done
 if psql -X -q -d postgres -c 'select 1' >/dev/null 2>&1; then
-    for scale in 1 10; do
+    for scale in $scales; do
         db="kavlo_bench_$scale"
         if ! psql -X -qAt -d postgres -c "select 1 from pg_database where datname = '$db'" | grep -q 1; then
             psql -X -q -d postgres -c "create database $db" >/dev/null
             $bin/kavlo-suite create --postgres "postgresql:///$db" --scale "$scale" >/dev/null
         fi
-        run postgresql "$scale" "postgresql:///$db" postgres_shell "$db"
+        measure postgresql "$scale" "postgresql:///$db" postgres_shell "$db"
     done
 fi

@@ -17,8 +17,9 @@ QString resourceText(const QString &name)
     return QString::fromUtf8(file.readAll()).trimmed();
 }
 
-// In report order; each file holds one or more branches joined by UNION ALL.
-const QStringList &branchFiles()
+} // namespace
+
+const QStringList &balanceSheetGroupFiles()
 {
     static const QStringList files = {
         QStringLiteral("101_bancos.sql"),
@@ -37,21 +38,24 @@ const QStringList &branchFiles()
     return files;
 }
 
-} // namespace
+QStringList balanceSheetSql(const QStringList &files, const QHash<QString, QString> &replaced)
+{
+    QStringList branches;
+    for (const QString &file : balanceSheetGroupFiles()) {
+        if (files.isEmpty() || files.contains(file))
+            branches << replaced.value(file, resourceText(file)).trimmed();
+    }
+    QString text = resourceText(QStringLiteral("numbering.sql"));
+    text.replace(QStringLiteral("@ADVANCES"),
+                 resourceText(QStringLiteral("104_adiantamentos_ctes.sql")));
+    text.replace(QStringLiteral("@BRANCHES"), branches.join(QStringLiteral("\nUNION ALL\n")));
+    return text.split(QLatin1Char('\n'));
+}
 
 QStringList balanceSheetSql()
 {
     // Assembled once: the files are resources of the library and never change while it runs.
-    static const QStringList lines = [] {
-        QStringList branches;
-        for (const QString &file : branchFiles())
-            branches << resourceText(file);
-        QString text = resourceText(QStringLiteral("numbering.sql"));
-        text.replace(QStringLiteral("@ADVANCES"),
-                     resourceText(QStringLiteral("104_adiantamentos_ctes.sql")));
-        text.replace(QStringLiteral("@BRANCHES"), branches.join(QStringLiteral("\nUNION ALL\n")));
-        return text.split(QLatin1Char('\n'));
-    }();
+    static const QStringList lines = balanceSheetSql({}, {});
     return lines;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/db/daydatetime.h"
 #include "platform/db/dialect.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace kavlo::db {
@@ -16,6 +17,13 @@ namespace kavlo::balance_sheet {
 QStringList balanceSheetSql();
 // The whole statement as one database runs it, ready for psql, sqlite3 or SQL*Plus.
 QString balanceSheetSql(db::Dialect dialect);
+
+// The group files, in report order; each holds one or more branches joined by UNION ALL.
+const QStringList &balanceSheetGroupFiles();
+// The statement with only the groups of `files` (every group when empty), and with the texts
+// of `replaced` (by file name) instead of the module's own: for measuring one group, or a
+// former text of it, beside the statement as it is.
+QStringList balanceSheetSql(const QStringList &files, const QHash<QString, QString> &replaced);
 
 // The six parameters the screen binds on every preview or print.
 struct BalanceSheetParams

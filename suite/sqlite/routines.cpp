@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <signal.h>
 #include <sqlite3.h>
@@ -31,6 +32,7 @@ struct Session
     std::optional<double> empresa;
     std::string user = "KAVLO";
     std::map<std::string, sqlite3_stmt *> statements;
+    std::vector<sqlite3_int64> calls; // by position in queryRoutines
 
     ~Session()
     {
@@ -186,7 +188,24 @@ void runQuery(sqlite3_context *ctx, const char *name, const char *sql, int argc,
 template <std::size_t I> void queryRoutineAt(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     const QueryRoutine &r = queryRoutines[I];
+    Session *s = session(ctx);
+    if (s->calls.size() <= I)
+        s->calls.resize(std::size(queryRoutines));
+    ++s->calls[I];
     runQuery(ctx, r.name, r.sql, argc, argv);
+}
+
+// How many times this connection ran a routine: the benchmark's measure of work per row.
+void routineCalls(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const Session *s = session(ctx);
+    const std::string name = text(argv[0]);
+    sqlite3_int64 count = 0;
+    for (std::size_t i = 0; i < std::size(queryRoutines) && i < s->calls.size(); ++i) {
+        if (name == queryRoutines[i].name)
+            count = s->calls[i];
+    }
+    sqlite3_result_int64(ctx, count);
 }
 
 template <std::size_t... I> constexpr auto makeQueryHandlers(std::index_sequence<I...>)
@@ -511,6 +530,7 @@ extern "C" int kavlo_suite_sqlite_register(sqlite3 *db, char **error)
         {"kavlo_fis__pkg_inconsistencia_contabil__zera_inconsistencia", 0, false,
          zeraInconsistencia},
         {"kavlo__div", 2, true, divide},
+        {"kavlo__routine_calls", 1, false, routineCalls},
         {"kavlo__to_number", 1, true, toNumber},
         {"kavlo__to_number_nls", 1, true, toNumberNls},
         {"kavlo__to_date", 1, true, toDate},

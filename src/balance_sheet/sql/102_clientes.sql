@@ -17,6 +17,6 @@ FROM (SELECT ec.id_especie_cobranca, ec.descricao,
                                           ELSE :codigo_empresa_local END
         AND t.data_emissao BETWEEN :data_inicial AND :data_final
         AND t.codigo_empresa = CASE WHEN :codigo_empresa = 0 THEN t.codigo_empresa ELSE :codigo_empresa END
-        AND (ns.situacao = 'I' OR ns.situacao IS NULL)) x
+        AND (ns.situacao = 'I' OR ns.situacao IS NULL)@ONCE) x
 WHERE x.aberto <> 0
 GROUP BY x.id_especie_cobranca, x.descricao

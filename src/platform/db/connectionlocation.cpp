@@ -145,6 +145,9 @@ QString scrub(QString message, const QString &secret)
 
 } // namespace
 
+// Address space is plentiful on 64 bits; a 32-bit process keeps the old quarter gigabyte.
+constexpr qint64 sqliteMapSize = sizeof(void *) >= 8 ? qint64(64) << 30 : qint64(256) << 20;
+
 void prepareSqliteConnection(QSqlDatabase &db, const QString &directory, OpenMode mode)
 {
     QSqlQuery query(db);
@@ -159,9 +162,10 @@ void prepareSqliteConnection(QSqlDatabase &db, const QString &directory, OpenMod
             throw DatabaseError(query.lastError().databaseText());
         // The balance sheet revisits titles all over the financial files: with the default
         // 2 MB page cache and read() for every miss, a ten times larger book costs twenty
-        // times as much. Mapped pages and a larger cache keep it linear.
+        // times as much. Mapped pages and a larger cache keep it linear, as long as the map
+        // holds the whole file: SQLite maps no more than the file and caps the size itself.
         query.exec(QStringLiteral("PRAGMA %1.cache_size = -65536").arg(schema));
-        query.exec(QStringLiteral("PRAGMA %1.mmap_size = 268435456").arg(schema));
+        query.exec(QStringLiteral("PRAGMA %1.mmap_size = %2").arg(schema).arg(sqliteMapSize));
     }
 }
 

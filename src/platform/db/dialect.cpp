@@ -154,6 +154,14 @@ QString macroText(const MacroCall &call, Dialect dialect)
             return QStringLiteral("SYSDATE");
         return QStringLiteral("CAST(clock_timestamp() AS timestamp(0))");
     }
+    if (n == u"ONCE") {
+        needArgs(0);
+        // Keeps a derived table from being folded into the query around it, where the
+        // databases would call its functions again in every filter and aggregate naming them.
+        if (oracle)
+            return QString();
+        return sqlite ? QStringLiteral(" LIMIT -1 OFFSET 0") : QStringLiteral(" OFFSET 0");
+    }
     if (n == u"DUAL") {
         needArgs(0);
         return QStringLiteral("dual");

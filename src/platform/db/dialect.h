@@ -28,6 +28,8 @@ QString routineName(const QString &oracleName, Dialect dialect);
 //   @EXACT(expression)  +, - and * on amounts done in decimal, as NUMBER does (SQLite's own
 //                       operators add binary doubles: 0.10 + 0.20 - 0.30 is not 0 there)
 //   @SUM(x)             the sum of amounts, in decimal likewise
+//   @ONCE               at the end of a derived table: its columns are computed once per row
+//                       (nothing in Oracle, whose text stays as documented)
 //   @MONTH_START(d)     first day of the month of a date
 //   @NOW                the server's clock, to the second
 //   @DUAL               the one-row table
