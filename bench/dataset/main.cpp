@@ -52,7 +52,8 @@ QHash<QString, QString> baselineFiles()
 {
     QHash<QString, QString> files;
     for (const QString &name :
-         {QStringLiteral("102_clientes.sql"), QStringLiteral("199_diversos.sql")}) {
+         {QStringLiteral("101_bancos.sql"), QStringLiteral("102_clientes.sql"),
+          QStringLiteral("199_diversos.sql")}) {
         QFile file(QStringLiteral(":/bench/baseline/") + name);
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error("baseline file missing: " + name.toStdString());
