@@ -165,24 +165,32 @@ void InsereClausulaIn(int chave, const QVariant &valor)
     query.execSql();
 }
 
+std::optional<ProblemaPeriodo> problemaPeriodo(db::DayDateTime dataInicial,
+                                               db::DayDateTime dataFinal)
+{
+    if (dataInicial.days() <= 0)
+        return ProblemaPeriodo{true,
+                               QStringLiteral("ATENÇÃO: É necessário informar a data inicial.")};
+    if (dataFinal.days() <= 0)
+        return ProblemaPeriodo{false,
+                               QStringLiteral("ATENÇÃO: É necessário informar a data final.")};
+    if (dataFinal >= dataInicial)
+        return std::nullopt;
+    return ProblemaPeriodo{
+        true, QStringLiteral("ATENÇÃO: A data final deve ser maior ou igual a data inicial.")};
+}
+
 bool ValidaPeriodo(QWidget *dataInicialBox, QWidget *dataFinalBox, db::DayDateTime dataInicial,
                    db::DayDateTime dataFinal)
 {
-    auto falha = [](QWidget *box, const QString &mensagem) {
-        ui::showWarning(box ? box->window() : nullptr, mensagem);
-        if (box)
-            box->setFocus(Qt::OtherFocusReason);
-        return false;
-    };
-    if (dataInicial.days() <= 0)
-        return falha(dataInicialBox,
-                     QStringLiteral("ATENÇÃO: É necessário informar a data inicial."));
-    if (dataFinal.days() <= 0)
-        return falha(dataFinalBox, QStringLiteral("ATENÇÃO: É necessário informar a data final."));
-    if (dataFinal >= dataInicial)
+    const std::optional<ProblemaPeriodo> problema = problemaPeriodo(dataInicial, dataFinal);
+    if (!problema)
         return true;
-    return falha(dataInicialBox,
-                 QStringLiteral("ATENÇÃO: A data final deve ser maior ou igual a data inicial."));
+    QWidget *box = problema->dataInicial ? dataInicialBox : dataFinalBox;
+    ui::showWarning(box ? box->window() : nullptr, problema->mensagem);
+    if (box)
+        box->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 } // namespace kavlo::module

@@ -32,6 +32,16 @@ void InsereClausulaIn(int chave, const QVariant &valor);
 // The text the database receives for a value of the IN-clause table.
 QString textoClausulaIn(const QVariant &valor);
 
+// What is wrong with a period, in the words the user is shown, and whether the initial date
+// is the one at fault; nothing when the period is sound.
+struct ProblemaPeriodo
+{
+    bool dataInicial = true;
+    QString mensagem;
+};
+std::optional<ProblemaPeriodo> problemaPeriodo(db::DayDateTime dataInicial,
+                                               db::DayDateTime dataFinal);
+
 // Checks a period typed by the user; warns, focuses the box at fault and returns false.
 bool ValidaPeriodo(QWidget *dataInicialBox, QWidget *dataFinalBox, db::DayDateTime dataInicial,
                    db::DayDateTime dataFinal);

@@ -239,15 +239,6 @@ void TestTools::datasetPrintsCsv()
     QVERIFY(lines.join(QLatin1Char('\n'))
                 .contains(QRegularExpression(QStringLiteral(",-\\d+\\.\\d+,\\d+\\.\\d+,2,2\n"))));
     QVERIFY(lines.at(1).startsWith(QStringLiteral("1,ATIVO,101,BANCOS,B,")));
-    // A reversed period is no error: it gives the rows the rules give.
-    const Run reversed =
-        run(QStringLiteral("kavlo-dataset"),
-            {QStringLiteral("--db"), QStringLiteral("sqlite:") + suite, QStringLiteral("--empresa"),
-             QStringLiteral("99"), QStringLiteral("--inicio"), QStringLiteral("31/12/2026"),
-             QStringLiteral("--fim"), QStringLiteral("01/01/2026"), QStringLiteral("--base"),
-             QStringLiteral("01/01/2026")});
-    QCOMPARE(reversed.exitCode, 0);
-    QCOMPARE(reversed.out.count(QLatin1Char('\n')), 7); // the header and the six fixed lines
 }
 
 void TestTools::datasetRejectsBadInput_data()
@@ -277,6 +268,26 @@ void TestTools::datasetRejectsBadInput_data()
                                          QStringLiteral("--empresa"), QStringLiteral("um")} +
                                      dates)
                                  << "um";
+    for (const char *company : {"1.5", "-1", "1e308", "2147483648", "0"}) {
+        QTest::newRow(qPrintable(QStringLiteral("company %1").arg(QLatin1String(company))))
+            << (QStringList{QStringLiteral("--db"), QStringLiteral("sqlite:/x"),
+                            QStringLiteral("--empresa"), QString::fromLatin1(company)} +
+                dates)
+            << QString::fromLatin1(company);
+    }
+    QTest::newRow("local company beyond 32 bits")
+        << (QStringList{QStringLiteral("--db"), QStringLiteral("sqlite:/x"),
+                        QStringLiteral("--empresa"), QStringLiteral("1"),
+                        QStringLiteral("--empresa-local"), QStringLiteral("2147483648")} +
+            dates)
+        << "--empresa-local";
+    QTest::newRow("reversed period")
+        << QStringList{QStringLiteral("--db"),      QStringLiteral("sqlite:/x"),
+                       QStringLiteral("--empresa"), QStringLiteral("1"),
+                       QStringLiteral("--inicio"),  QStringLiteral("31/12/2026"),
+                       QStringLiteral("--fim"),     QStringLiteral("01/01/2026"),
+                       QStringLiteral("--base"),    QStringLiteral("31/12/2026")}
+        << "ATENÇÃO: A data final deve ser maior ou igual a data inicial.";
     QTest::newRow("bad flag") << (QStringList{QStringLiteral("--db"), QStringLiteral("sqlite:/x"),
                                               QStringLiteral("--empresa"), QStringLiteral("1"),
                                               QStringLiteral("--ocultar-saldo-zero"),

@@ -10,6 +10,7 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/query.h"
 #include "platform/decimal/decimalvariant.h"
+#include "routines/RotinasBanco.h"
 #include "suite/sqlite/suiteconnections.h"
 
 #include <QCommandLineParser>
@@ -47,13 +48,16 @@ QString csvField(const QVariant &value)
     return text;
 }
 
-double number(const QCommandLineParser &parser, const QString &option)
+// A company code: a whole number the database's keys can hold, as the screen's lists give.
+int code(const QCommandLineParser &parser, const QString &option, int minimum)
 {
     bool ok = false;
-    const double value = parser.value(option).toDouble(&ok);
-    if (!ok)
+    const int value = parser.value(option).trimmed().toInt(&ok);
+    if (!ok || value < minimum)
         throw db::DatabaseError(
-            QStringLiteral("--%1: número inválido \"%2\"").arg(option, parser.value(option)));
+            QStringLiteral("--%1: código inválido \"%2\" (um número inteiro de %3 a 2147483647)")
+                .arg(option, parser.value(option))
+                .arg(minimum));
     return value;
 }
 
@@ -105,10 +109,13 @@ int main(int argc, char *argv[])
                 throw db::DatabaseError(QStringLiteral("Informe --%1").arg(required));
         }
         balance_sheet::BalanceSheetParams params;
-        params.codigoEmpresa = number(parser, QStringLiteral("empresa"));
-        params.codigoEmpresaLocal = number(parser, QStringLiteral("empresa-local"));
+        params.codigoEmpresa = code(parser, QStringLiteral("empresa"), 1);
+        params.codigoEmpresaLocal = code(parser, QStringLiteral("empresa-local"), 0);
         params.dataInicial = date(parser, QStringLiteral("inicio"));
         params.dataFinal = date(parser, QStringLiteral("fim"));
+        // The screen's own words for a period it would refuse.
+        if (const auto problema = module::problemaPeriodo(params.dataInicial, params.dataFinal))
+            throw db::DatabaseError(problema->mensagem);
         params.dataBase = date(parser, QStringLiteral("base"));
         const QString hide = parser.value(QStringLiteral("ocultar-saldo-zero"));
         if (hide != u"0" && hide != u"1")
