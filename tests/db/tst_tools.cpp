@@ -100,6 +100,9 @@ void TestTools::suiteDemoWorksInTheSqliteShell()
     const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (sqlite3.isEmpty())
         QSKIP("the sqlite3 shell is not installed");
+    // An extension built with AddressSanitizer loads only into a program that starts with it.
+    if (!qEnvironmentVariableIsEmpty("KAVLO_SANITIZED"))
+        QSKIP("the sqlite3 shell cannot load the sanitizer build of the extension");
     QTemporaryDir dir;
     const QString suite = dir.filePath(QStringLiteral("demo"));
     const Run create =
