@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -48,6 +49,8 @@ private Q_SLOTS:
     void pdfBatch();
     void pdfBatchRefusesBadEntries_data();
     void pdfBatchRefusesBadEntries();
+    void pdfBatchReportsDatabaseFailure_data() { pdfBatch_data(); }
+    void pdfBatchReportsDatabaseFailure();
 
 private:
     Run runHost(const QString &backend, const QStringList &arguments,
@@ -321,6 +324,7 @@ void TestHost::useDemoBook(const QString &backend)
     if (m_demoBooks.contains(backend))
         return;
     test::SuiteFixture &suite = m_fixtures.fixture(backend);
+    m_fixtures.hostConnection(backend); // makes the login user and its password
     suite.reset();
     QSqlDatabase admin = suite.admin();
     suite::generateSuiteData(admin, suite.dialect(), suite::demoOptions());
@@ -466,6 +470,31 @@ void TestHost::pdfBatchRefusesBadEntries()
     QVERIFY2(
         run.err.contains(QStringLiteral("Ex_PDF_RBalancoPatrimonialFinanceiro falhou: ") + message),
         qPrintable(run.err));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+}
+
+void TestHost::pdfBatchReportsDatabaseFailure()
+{
+    QFETCH(QString, backend);
+    useDemoBook(backend);
+    test::SuiteFixture &suite = m_fixtures.fixture(backend);
+    suite.exec(
+        QStringLiteral("ALTER TABLE kavlo_fin.titulo_receber RENAME TO titulo_receber_fora"));
+    const auto restore = qScopeGuard([&suite] {
+        suite.exec(
+            QStringLiteral("ALTER TABLE kavlo_fin.titulo_receber_fora RENAME TO titulo_receber"));
+    });
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("balanco.pdf"));
+    const Run run =
+        runHost(backend, QStringList{QStringLiteral("--pdf"), pdf} + DemoEntries +
+                             QStringList{QStringLiteral("--almoxarifado"), QStringLiteral("4")});
+    QCOMPARE(run.exitCode, 1);
+    // The database's own words about the missing table.
+    QVERIFY2(run.err.contains(QStringLiteral("Ex_PDF_RBalancoPatrimonialFinanceiro falhou: ")) &&
+                 run.err.contains(QStringLiteral("titulo_receber")),
+             qPrintable(run.err));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList());
 }
