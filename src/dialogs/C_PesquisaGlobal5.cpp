@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/openlistkeys.h"
 #include "platform/ui/silentabort.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -38,9 +40,15 @@ QPushButton *button(const QString &name, const QString &caption, QWidget *parent
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(name);
-    // Enter belongs to the dialog's menus, never to a default button.
+    // Enter belongs to the dialog's menus, never to a default button; a focused button is
+    // pressed by Enter as by the space bar.
     b->setAutoDefault(false);
     b->setDefault(false);
+    auto *press = new QAction(b);
+    press->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    press->setShortcutContext(Qt::WidgetShortcut);
+    b->addAction(press);
+    QObject::connect(press, &QAction::triggered, b, &QPushButton::click);
     return b;
 }
 
@@ -93,6 +101,7 @@ void TF_PesquisaGlobal5::buildControls()
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
     DBGrid1->horizontalHeader()->setHighlightSections(false);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->horizontalHeader()->setSortIndicatorShown(true);
     DataSource1 = new kavlo::ui::QueryTableModel(this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     DBGrid1->setModel(DataSource1);
@@ -185,10 +194,12 @@ void TF_PesquisaGlobal5::buildMenus()
     addAction(Pesquisar1);
     addAction(Cancela1);
     const QList<QWidget *> confirming = {DBGrid1,        ComboBox1,      ComboBox2,
-                                         RadioMaiuscula, RadioMinuscula, RadioIdentico,
-                                         B_OK,           B_Cancela,      B_Localiza};
+                                         RadioMaiuscula, RadioMinuscula, RadioIdentico};
     for (QWidget *w : confirming)
         w->addAction(OK1);
+
+    for (QComboBox *list : {ComboBox1, ComboBox2})
+        new kavlo::ui::OpenListKeys(list, {OK1, Cancela1});
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
@@ -253,6 +264,7 @@ QVariant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int Defau
         columns.append(column);
     }
     DataSource1->setColumns(columns);
+    showSortedColumn(OrderField.trimmed());
     QueryAfterOpen();
     DBGrid1->resizeColumnsToContents();
 
@@ -389,7 +401,20 @@ void TF_PesquisaGlobal5::DBGrid1TitleClick(int column)
     WaitCursor wait;
     m_statement.setOrder(columns.at(column).field);
     q.setSql(m_statement.lines());
+    showSortedColumn(columns.at(column).field);
     openStatement();
+}
+
+void TF_PesquisaGlobal5::showSortedColumn(const QString &field)
+{
+    const QList<kavlo::ui::GridColumn> &columns = DataSource1->columns();
+    int section = -1;
+    for (int i = 0; i < columns.size() && section < 0; ++i) {
+        if (columns.at(i).field == field)
+            section = i;
+    }
+    // The statement only ever sorts ascending; a header click must not show otherwise.
+    DBGrid1->horizontalHeader()->setSortIndicator(section, Qt::AscendingOrder);
 }
 
 void TF_PesquisaGlobal5::DBGrid1DblClick()
@@ -425,6 +450,9 @@ void TF_PesquisaGlobal5::Word_SearchChange()
 
 void TF_PesquisaGlobal5::showEvent(QShowEvent *event)
 {
+    // Wherever a previous call left it.
+    if (!event->spontaneous())
+        centerOnScreen(this);
     Guarded<QDialog>::showEvent(event);
     FormShow();
 }

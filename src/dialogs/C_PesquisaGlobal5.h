@@ -87,6 +87,8 @@ private:
     // Opens the statement as it now stands; the grid shows the rows, or none after a failure.
     void openStatement();
     void QueryAfterOpen();
+    // The header's arrow on the column the statement sorts by; none when it sorts by none.
+    void showSortedColumn(const QString &field);
     kavlo::db::Query &query();
     kavlo::dialogs::LetterCase letterCase() const;
     kavlo::dialogs::ColumnKind kindOf(const QString &column) const;

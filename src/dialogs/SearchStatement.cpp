@@ -136,11 +136,11 @@ SearchFilter searchFilter(const QString &column, ColumnKind kind, LetterCase let
     QString comparedAs = parameter;
     switch (letterCase) {
     case LetterCase::Upper:
-        expression = QStringLiteral("Upper(%1)").arg(asText);
+        expression = QStringLiteral("@UPPER(%1)").arg(asText);
         value = text.toUpper();
         break;
     case LetterCase::Lower:
-        expression = QStringLiteral("Lower(%1)").arg(asText);
+        expression = QStringLiteral("@LOWER(%1)").arg(asText);
         value = text.toLower();
         break;
     case LetterCase::Identical:
@@ -173,6 +173,9 @@ SearchFilter searchFilter(const QString &column, ColumnKind kind, LetterCase let
         condition.condition.replace(QStringLiteral("LIKE "), QStringLiteral("GLOB "));
         condition.value = globPattern(condition.value);
     }
+    // A typed backslash is text, as in Oracle.
+    if (like)
+        condition.condition += QStringLiteral("@NO_ESCAPE");
     return {QStringLiteral("WHERE %1 %2").arg(expression, condition.condition), condition.value};
 }
 

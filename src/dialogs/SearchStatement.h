@@ -64,7 +64,7 @@ Predicate predicate(const QString &operador, const QString &valor,
 
 struct SearchFilter
 {
-    QString line; // "WHERE Upper("Nome") LIKE :pesquisa_valor"
+    QString line; // "WHERE @UPPER("Nome") LIKE :pesquisa_valor"
     QString value;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/query.h"
 #include "platform/db/statementcatalogue.h"
+#include "platform/db/unicodecase.h"
 #include "platform/i18n/languagedispatcher.h"
 #include "platform/ui/formatsettings.h"
 #include "platform/ui/handlerguard.h"
@@ -110,6 +111,7 @@ void StartUp()
     // The embedded suite database has no routines of its own: the module's own connections get
     // them as the host's do.
     suite::installSqliteRoutines();
+    db::installUnicodeCase();
     g_application = new ModuleApplication();
     try {
         if (moduleParts().createSearchDialog) {

@@ -196,6 +196,14 @@ void TestSqlText::render_data()
         << "select CAST(date_trunc('month', :data_final) AS date), CAST(clock_timestamp() AS "
            "timestamp(0)) from dual"
         << "select date(:data_final, 'start of month'), datetime('now', 'localtime') from dual";
+    QTest::newRow("letter case") << "where @UPPER(nome) like @lower(:v)"
+                                 << "where Upper(nome) like Lower(:v)"
+                                 << "where Upper(nome) like Lower(:v)"
+                                 << "where kavlo__upper(nome) like kavlo__lower(:v)";
+    QTest::newRow("LIKE without escape") << "where a like :p@NO_ESCAPE and b = 1"
+                                         << "where a like :p and b = 1"
+                                         << "where a like :p ESCAPE '' and b = 1"
+                                         << "where a like :p and b = 1";
     QTest::newRow("derived table alias") << "select * from (select 1 x from dual) @ALIAS(tmp)"
                                          << "select * from (select 1 x from dual) "
                                          << "select * from (select 1 x from dual) tmp"

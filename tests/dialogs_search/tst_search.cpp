@@ -6,6 +6,7 @@
 #include "module/ModuleParts.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/unicodecase.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/formatsettings.h"
 #include "platform/ui/moduleapplication.h"
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 
@@ -37,6 +39,12 @@ void pressOnFocus(int key)
 {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
 }
+
+// Accents in both cases and a backslash, for case folding and LIKE's escape character.
+const QString AccentsAndBackslashes =
+    QStringLiteral("SELECT 1 AS \"Código\", 'ALMOXARIFADO MANUTENÇÃO' AS \"Nome\" "
+                   "UNION ALL SELECT 2, 'C:\\TEMP\\ÁGUA' "
+                   "UNION ALL SELECT 3, 'região sul'");
 
 } // namespace
 
@@ -61,6 +69,13 @@ private Q_SLOTS:
     void searchCases();
     void typedTextStaysData_data();
     void typedTextStaysData();
+    void accentsAndBackslashes_data();
+    void accentsAndBackslashes();
+    void openListTakesEnterAndEscape_data();
+    void openListTakesEnterAndEscape();
+    void focusedButtonPressedByEnter_data();
+    void focusedButtonPressedByEnter();
+    void centredWithSortedColumnShown();
     void enterWithTwoMatchesKeepsSearching();
     void enterWithNoMatchConfirmsNull();
     void keysAndMouseConfirmOrCancel_data();
@@ -95,7 +110,7 @@ private:
         QVariant result;
     };
     Outcome search(const QString &field, const QString &operador, int letterCase,
-                   const QString &text);
+                   const QString &text, const QString &sql = Almoxarifados);
     void clickTitle(int column);
     // Closes the error dialog that a failing handler opens next; returns the raw error.
     void expectErrorDialog(QString *raw, QString *shown);
@@ -136,6 +151,7 @@ void TestSearch::initTestCase()
 {
     // As the module's start-up sets it.
     ui::FormatSettings::module().setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+    db::installUnicodeCase();
     m_app = new ui::ModuleApplication(this);
     m_erro = new TF_Erro();
     m_app->setExceptionHandler(
@@ -210,16 +226,18 @@ QString TestSearch::shownCodes() const
 }
 
 TestSearch::Outcome TestSearch::search(const QString &field, const QString &operador,
-                                       int letterCase, const QString &text)
+                                       int letterCase, const QString &text, const QString &sql)
 {
     Outcome outcome;
-    outcome.result = open([&] {
-        setCriteria(field, operador, letterCase, text);
-        pressOnFocus(Qt::Key_F3);
-        outcome.codes = shownCodes();
-        if (m_dialog->isVisible())
-            m_dialog->B_Cancela->click();
-    });
+    outcome.result = open(
+        [&] {
+            setCriteria(field, operador, letterCase, text);
+            pressOnFocus(Qt::Key_F3);
+            outcome.codes = shownCodes();
+            if (m_dialog->isVisible())
+                m_dialog->B_Cancela->click();
+        },
+        sql);
     outcome.statement = m_dialog->Query->sql();
     if (outcome.codes == u"closed")
         outcome.codes = outcome.result.toString();
@@ -305,24 +323,24 @@ void TestSearch::filterLines_data()
 
     // Oracle converts by itself: the text stays as simple as the original's.
     QTest::newRow("oracle upper") << oracle << number << upper << "Iniciado"
-                                  << "WHERE Upper(\"C\"\"d\") LIKE :pesquisa_valor"
+                                  << "WHERE @UPPER(\"C\"\"d\") LIKE :pesquisa_valor@NO_ESCAPE"
                                   << "A_B%";
     QTest::newRow("oracle lower") << oracle << text << lower << "<"
-                                  << "WHERE Lower(\"C\"\"d\") < :pesquisa_valor"
+                                  << "WHERE @LOWER(\"C\"\"d\") < :pesquisa_valor"
                                   << "a_b";
     QTest::newRow("oracle identical") << oracle << number << identical << ">="
                                       << "WHERE \"C\"\"d\" >= :pesquisa_valor"
                                       << "a_B";
     QTest::newRow("oracle identical like") << oracle << number << identical << "Finalizado"
-                                           << "WHERE \"C\"\"d\" LIKE :pesquisa_valor"
+                                           << "WHERE \"C\"\"d\" LIKE :pesquisa_valor@NO_ESCAPE"
                                            << "%a_B";
     // PostgreSQL: text for Upper, Lower and LIKE; the value read in the column's type.
     QTest::newRow("postgresql upper number")
         << postgres << number << upper << "Contendo"
-        << "WHERE Upper(CAST(\"C\"\"d\" AS text)) LIKE :pesquisa_valor"
+        << "WHERE @UPPER(CAST(\"C\"\"d\" AS text)) LIKE :pesquisa_valor@NO_ESCAPE"
         << "%A_B%";
     QTest::newRow("postgresql lower text") << postgres << text << lower << "="
-                                           << "WHERE Lower(\"C\"\"d\") = :pesquisa_valor"
+                                           << "WHERE @LOWER(\"C\"\"d\") = :pesquisa_valor"
                                            << "a_b";
     QTest::newRow("postgresql identical number")
         << postgres << number << identical << "<>"
@@ -337,14 +355,14 @@ void TestSearch::filterLines_data()
         << "a_B";
     QTest::newRow("postgresql identical like number")
         << postgres << number << identical << "Iniciado"
-        << "WHERE CAST(\"C\"\"d\" AS text) LIKE :pesquisa_valor"
+        << "WHERE CAST(\"C\"\"d\" AS text) LIKE :pesquisa_valor@NO_ESCAPE"
         << "a_B%";
     // SQLite: GLOB is its case-sensitive LIKE; the typed wildcards keep their meaning.
     QTest::newRow("sqlite identical like") << sqlite << text << identical << "Contendo"
-                                           << "WHERE \"C\"\"d\" GLOB :pesquisa_valor"
+                                           << "WHERE \"C\"\"d\" GLOB :pesquisa_valor@NO_ESCAPE"
                                            << "*a?B*";
     QTest::newRow("sqlite upper like") << sqlite << number << upper << "Contendo"
-                                       << "WHERE Upper(\"C\"\"d\") LIKE :pesquisa_valor"
+                                       << "WHERE @UPPER(\"C\"\"d\") LIKE :pesquisa_valor@NO_ESCAPE"
                                        << "%A_B%";
     QTest::newRow("sqlite identical number") << sqlite << number << identical << "="
                                              << "WHERE \"C\"\"d\" = :pesquisa_valor"
@@ -588,6 +606,140 @@ void TestSearch::typedTextStaysData()
     QCOMPARE(typed.codes, codes);
     QCOMPARE(
         fixture().scalar(QStringLiteral("SELECT COUNT(*) FROM kavlo_mat.almoxarifado")).toInt(), 8);
+}
+
+void TestSearch::accentsAndBackslashes_data()
+{
+    QTest::addColumn<QString>("operador");
+    QTest::addColumn<int>("letterCase");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("codes");
+    QTest::newRow("upper finds stored lower case") << "Iniciado" << int(Maiusculas) << "REGIÃO"
+                                                   << "3";
+    QTest::newRow("upper, typed lower case") << "Contendo" << int(Maiusculas) << "manutenção"
+                                             << "1";
+    QTest::newRow("lower finds stored upper case") << "Contendo" << int(Minusculas) << "MANUTENÇÃO"
+                                                   << "1";
+    QTest::newRow("lower, equal") << "=" << int(Minusculas) << "Região Sul"
+                                  << "3";
+    QTest::newRow("backslash, upper") << "Iniciado" << int(Maiusculas) << "c:\\temp\\água"
+                                      << "2";
+    QTest::newRow("backslash, identical") << "Contendo" << int(Identico) << "\\"
+                                          << "2";
+    QTest::newRow("backslash before a wildcard") << "Contendo" << int(Identico) << "\\%"
+                                                 << "2";
+}
+
+void TestSearch::accentsAndBackslashes()
+{
+    QFETCH(QString, operador);
+    QFETCH(int, letterCase);
+    QFETCH(QString, text);
+    QFETCH(QString, codes);
+    const Outcome outcome =
+        search(QStringLiteral("Nome"), operador, letterCase, text, AccentsAndBackslashes);
+    QCOMPARE(outcome.codes, codes);
+}
+
+void TestSearch::openListTakesEnterAndEscape_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::newRow("column") << "ComboBox1";
+    QTest::newRow("operator") << "ComboBox2";
+}
+
+void TestSearch::openListTakesEnterAndEscape()
+{
+    QFETCH(QString, list);
+    const QVariant result = open([&] {
+        auto *box = m_dialog->findChild<QComboBox *>(list);
+        box->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        const int before = box->currentIndex();
+        test::pressKey(Qt::Key_F4);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        test::pressKey(Qt::Key_Down);
+        test::pressKey(Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QVERIFY(m_dialog->isVisible());
+        QCOMPARE(box->currentIndex(), before);
+
+        test::pressKey(Qt::Key_F4);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        test::pressKey(Qt::Key_Down);
+        test::pressKey(Qt::Key_Return);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QVERIFY(m_dialog->isVisible());
+        QCOMPARE(box->currentIndex(), before + 1);
+        // The list closed, Escape is the dialog's again.
+        test::pressKey(Qt::Key_Escape);
+        QTRY_VERIFY(!m_dialog->isVisible());
+    });
+    QVERIFY(result.isNull());
+}
+
+void TestSearch::focusedButtonPressedByEnter_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("codes"); // what the grid shows after Enter
+    QTest::addColumn<QVariant>("result");
+    QTest::newRow("Cancela") << "B_Cancela"
+                             << "closed" << QVariant();
+    QTest::newRow("Localizar") << "B_Localiza"
+                               << "1,3" << QVariant();
+    QTest::newRow("OK") << "B_OK"
+                        << "closed" << QVariant(1);
+}
+
+void TestSearch::focusedButtonPressedByEnter()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, codes);
+    QFETCH(QVariant, result);
+    QString shown;
+    const QVariant returned = open([&] {
+        setCriteria(QStringLiteral("Nome"), QStringLiteral("Contendo"), Maiusculas,
+                    QStringLiteral("alfa"));
+        auto *pressed = m_dialog->findChild<QPushButton *>(button);
+        pressed->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), pressed);
+        test::pressKey(Qt::Key_Return);
+        shown = shownCodes();
+        if (m_dialog->isVisible())
+            m_dialog->B_Cancela->click();
+    });
+    QCOMPARE(shown, codes);
+    QCOMPARE(returned.isNull(), result.isNull());
+    if (!result.isNull())
+        QCOMPARE(returned.toInt(), result.toInt());
+}
+
+void TestSearch::centredWithSortedColumnShown()
+{
+    QHeaderView *header = m_dialog->DBGrid1->horizontalHeader();
+    auto centred = [this] {
+        const QRect area = m_dialog->screen()->availableGeometry();
+        return (m_dialog->frameGeometry().center() - area.center()).manhattanLength() <= 2;
+    };
+    open([&] {
+        QVERIFY(centred());
+        QVERIFY(header->isSortIndicatorShown());
+        QCOMPARE(header->sortIndicatorSection(), 0); // "Código", the call's order
+        clickTitle(1);
+        QCOMPARE(header->sortIndicatorSection(), 1);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        clickTitle(1); // sorted the same way again: the arrow does not turn
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        m_dialog->move(0, 0);
+        m_dialog->B_Cancela->click();
+    });
+    open(
+        [&] {
+            QVERIFY(centred()); // wherever the last call left it
+            QCOMPARE(header->sortIndicatorSection(), -1);
+            m_dialog->B_Cancela->click();
+        },
+        Almoxarifados, 1, 2, 1, pgWordSearch, QString());
 }
 
 void TestSearch::enterWithTwoMatchesKeepsSearching()

@@ -40,6 +40,16 @@ public:
     QList<Message> messages;
 };
 
+// A key as the window system delivers it: to an open drop-down list or menu first, else to the
+// active window, through the shortcuts on its way.
+inline void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *popup = QApplication::activePopupWidget();
+    QWidget *target = popup ? popup : QApplication::activeWindow();
+    QVERIFY(target && target->windowHandle());
+    QTest::keyClick(target->windowHandle(), key, modifiers);
+}
+
 // Runs `action` on the next modal window once it is the active window (keys reach it then),
 // waiting at most `timeoutMs`. The action usually reads the window and closes it; whatever it
 // leaves open is closed afterwards, so a check that fails inside the action (and returns early)

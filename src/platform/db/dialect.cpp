@@ -162,6 +162,19 @@ QString macroText(const MacroCall &call, Dialect dialect)
             return QString();
         return sqlite ? QStringLiteral(" LIMIT -1 OFFSET 0") : QStringLiteral(" OFFSET 0");
     }
+    if (n == u"UPPER" || n == u"LOWER") {
+        needArgs(1);
+        // SQLite's own folds ASCII letters only; ours follows Unicode, as the others do.
+        const QString function = n == u"UPPER" ? QStringLiteral("Upper") : QStringLiteral("Lower");
+        if (sqlite)
+            return QStringLiteral("kavlo__%1(%2)").arg(n.toLower(), call.args[0]);
+        return QStringLiteral("%1(%2)").arg(function, call.args[0]);
+    }
+    if (n == u"NO_ESCAPE") {
+        needArgs(0);
+        // Follows a LIKE pattern. PostgreSQL's LIKE alone takes the backslash as its escape.
+        return dialect == Dialect::PostgreSql ? QStringLiteral(" ESCAPE ''") : QString();
+    }
     if (n == u"DUAL") {
         needArgs(0);
         return QStringLiteral("dual");

@@ -31,6 +31,10 @@ QString routineName(const QString &oracleName, Dialect dialect);
 //   @ONCE               at the end of a derived table: its columns are computed once per row
 //                       (nothing in Oracle, whose text stays as documented)
 //   @MONTH_START(d)     first day of the month of a date
+//   @UPPER(t), @LOWER(t) letter case by Unicode (SQLite's own functions fold ASCII only;
+//                       kavlo::db::installUnicodeCase registers ours on its connections)
+//   @NO_ESCAPE          right after a LIKE pattern: no escape character, as in Oracle and
+//                       SQLite (PostgreSQL's LIKE would take the backslash as one)
 //   @NOW                the server's clock, to the second
 //   @DUAL               the one-row table
 //   @ALIAS(name)        alias of a derived table (Oracle takes none, PostgreSQL requires one)
