@@ -1,5 +1,6 @@
 #include "errors/U_Erro.h"
 
+#include "dialogs/C_Global_Form5.h"
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QShowEvent>
 #include <QStyle>
 #include <QToolButton>
 
@@ -40,6 +42,21 @@ QPixmap fundo(const QSize &size)
     faixa.setColorAt(1, QColor(110, 140, 200));
     painter.fillRect(QRect(2, 2, size.width() - 4, 6), faixa);
     return pixmap;
+}
+
+// Only the database's own errors are turned into user messages by the database; ours (a
+// report, a printer) already speak to the user, and are no database error.
+bool doBanco(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const kavlo::db::DatabaseError &) {
+        return true;
+    } catch (const kavlo::Error &) {
+        return false;
+    } catch (...) {
+        return true;
+    }
 }
 
 } // namespace
@@ -112,6 +129,13 @@ TF_Erro::TF_Erro(QWidget *parent) : Guarded<QDialog>(parent)
     setFocusProxy(Memo1);
 }
 
+void TF_Erro::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        centerOnScreen(this);
+    Guarded<QDialog>::showEvent(event);
+}
+
 void TF_Erro::SpeedButton1Click()
 {
     done(QDialog::Accepted);
@@ -155,6 +179,10 @@ void TF_Erro::Translate(QObject *, std::exception_ptr error)
     }
     sMensagemTecnica = mensagem;
     QString mensagemUsuario;
+    if (!doBanco(error)) {
+        mostraMensagem(mensagem);
+        return;
+    }
     try {
         Query query(this);
         query.setStatement(statements::MensagemErro);

@@ -41,6 +41,9 @@ public:
     void SpeedButton1Click();
     void Copiarinformaestcnicas1Click();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void mostraMensagem(const QString &mensagem);
     void trataContabilizacaoOnline();

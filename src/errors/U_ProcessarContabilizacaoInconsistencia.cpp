@@ -146,6 +146,8 @@ void TF_ProcessarContabilizacaoInconsistencia::montaRelatorio()
     Relatorio->setPageSetup(page);
     Relatorio->setDataSource(Q_Relatorio.get());
     Relatorio->setDocumentName(QStringLiteral("Relação Inconsistências Contabilização"));
+    // A PDF file when no printer is installed.
+    Relatorio->setAllowPrintToFile(true);
     Relatorio->setBeforePrint([this] { RelatorioBeforePrint(); });
 
     Band *cabecalho = Relatorio->pageHeader();

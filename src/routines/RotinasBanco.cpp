@@ -145,7 +145,8 @@ QString textoClausulaIn(const QVariant &valor)
 
 void InsereClausulaIn(int chave, const QVariant &valor)
 {
-    const std::optional<Coluna> coluna = colunaDoValor(valor);
+    // A null of an accepted kind is still no value to list.
+    const std::optional<Coluna> coluna = valor.isNull() ? std::nullopt : colunaDoValor(valor);
     if (!coluna)
         throw db::DatabaseError(QStringLiteral("Tipo de dado inválido!"));
     Query query;

@@ -42,15 +42,6 @@ CREATE TABLE kavlo_ger.empenho (
     codigo_grupo_empenho INTEGER REFERENCES kavlo_ger.grupo_empenho (codigo_grupo_empenho),
     codigo_conta_contabil INTEGER REFERENCES kavlo_fis.conta_contabil (codigo_conta_contabil)
 );
-CREATE TABLE kavlo_fis.inconsistencia_contabilizacao (
-    id @ID,
-    codigo_empresa INTEGER,
-    data DATE,
-    chave VARCHAR(60),
-    especie VARCHAR(60),
-    documento VARCHAR(60),
-    descricao_erro VARCHAR(4000)
-);
 
 -- kavlo_mat (first the tables that kavlo_fin refers to) ---------------------------------
 CREATE TABLE kavlo_mat.fornecedor (

@@ -68,6 +68,34 @@ BEGIN
     DELETE FROM inconsistencia_pendente_data WHERE rowid = OLD.row_id;
 END;
 
+-- What the recording routine moved out of the pending table: as private as that was.
+CREATE TABLE kavlo_fis.inconsistencia_contabilizacao_data (
+    id INTEGER PRIMARY KEY,
+    session_id INTEGER NOT NULL,
+    codigo_empresa INTEGER,
+    data DATE,
+    chave VARCHAR(60),
+    especie VARCHAR(60),
+    documento VARCHAR(60),
+    descricao_erro VARCHAR(4000)
+);
+CREATE VIEW kavlo_fis.inconsistencia_contabilizacao AS
+    SELECT id, codigo_empresa, data, chave, especie, documento, descricao_erro
+    FROM inconsistencia_contabilizacao_data WHERE session_id = kavlo__session_id();
+CREATE TRIGGER kavlo_fis.inconsistencia_contabilizacao_insert
+INSTEAD OF INSERT ON inconsistencia_contabilizacao
+BEGIN
+    INSERT INTO inconsistencia_contabilizacao_data
+        (session_id, codigo_empresa, data, chave, especie, documento, descricao_erro)
+    VALUES (kavlo__session_id(), NEW.codigo_empresa, NEW.data, NEW.chave, NEW.especie,
+            NEW.documento, NEW.descricao_erro);
+END;
+CREATE TRIGGER kavlo_fis.inconsistencia_contabilizacao_delete
+INSTEAD OF DELETE ON inconsistencia_contabilizacao
+BEGIN
+    DELETE FROM inconsistencia_contabilizacao_data WHERE id = OLD.id;
+END;
+
 -- Rows of sessions that ended without clearing them (a failed handover, a killed host) are
 -- removed when a session writes its first row of the kind: never rows of a live session.
 -- Each table cleans itself, since a trigger reaches only its own schema.
@@ -85,4 +113,10 @@ CREATE TRIGGER kavlo_fis.inconsistencia_pendente_purge BEFORE INSERT ON inconsis
 WHEN NOT EXISTS (SELECT 1 FROM inconsistencia_pendente_data WHERE session_id = NEW.session_id)
 BEGIN
     DELETE FROM inconsistencia_pendente_data WHERE NOT kavlo__session_alive(session_id);
+END;
+CREATE TRIGGER kavlo_fis.inconsistencia_contabilizacao_purge
+BEFORE INSERT ON inconsistencia_contabilizacao_data
+WHEN NOT EXISTS (SELECT 1 FROM inconsistencia_contabilizacao_data WHERE session_id = NEW.session_id)
+BEGIN
+    DELETE FROM inconsistencia_contabilizacao_data WHERE NOT kavlo__session_alive(session_id);
 END;

@@ -8,6 +8,7 @@
 #include "platform/db/query.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
+#include "platform/report/reporterror.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/moduleapplication.h"
@@ -19,6 +20,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
@@ -56,12 +59,14 @@ private Q_SLOTS:
     void userMessageFromDatabase_data();
     void userMessageFromDatabase();
     void technicalInformationCopied();
+    void reportFailureShownAsItIs();
     void silentAbortShowsNothing();
     void beforeDBSyncPlainErrorBox();
     void failingLookupShowsRawText();
     void accountingErrorWithoutInconsistencies();
     void accountingErrorListsInconsistencies();
     void clearingRunsWhenListingFails();
+    void otherSessionsInconsistenciesStay();
 
 private:
     QString backend() const
@@ -75,11 +80,13 @@ private:
         QSqlQuery q(QSqlDatabase::database(host(), false));
         QVERIFY2(q.exec(sql), qPrintable(sql));
     }
+    // The rows of `table` the module's session sees.
     int count(const QString &table)
     {
-        return m_fixtures.fixture(backend())
-            .scalar(QStringLiteral("select count(*) from ") + table)
-            .toInt();
+        QSqlQuery q(QSqlDatabase::database(host(), false));
+        if (!q.exec(QStringLiteral("select count(*) from ") + table) || !q.next())
+            return -1;
+        return q.value(0).toInt();
     }
     void addPendingInconsistency(int empresa, const QString &descricao)
     {
@@ -144,6 +151,7 @@ void TestErrors::userMessageFromDatabase()
     test::onNextModal([&](QWidget *dialog) {
         memo = F_Erro->Memo1->toPlainText();
         saveScreenshot(dialog, QStringLiteral("erro-") + backend());
+        QCOMPARE(dialog->frameGeometry().center(), dialog->screen()->availableGeometry().center());
         QCOMPARE(QApplication::focusWidget(), F_Erro->Memo1);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         closedByEnter = !dialog->isVisible();
@@ -171,6 +179,19 @@ void TestErrors::technicalInformationCopied()
                             "\r\n"
                             "****** Mensagem Técnica ******\r\n"
                             "ORA-01476: divisor is equal to zero\r\n"));
+}
+
+void TestErrors::reportFailureShownAsItIs()
+{
+    const QString failure = QStringLiteral("A impressora \"\" não pôde iniciar a impressão");
+    QString memo;
+    test::onNextModal([&memo](QWidget *dialog) {
+        memo = F_Erro->Memo1->toPlainText();
+        dialog->close();
+    });
+    ui::runGuarded(this, [&] { throw report::ReportError(failure); });
+    QCOMPARE(memo, failure);
+    QCOMPARE(F_Erro->sMensagemTecnica, failure);
 }
 
 void TestErrors::silentAbortShowsNothing()
@@ -261,6 +282,7 @@ void TestErrors::accountingErrorListsInconsistencies()
     QString gridDescription;
     QStringList headerTexts;
     QString printedDescription;
+    bool printsToFile = false;
     test::onNextModal([&](QWidget *w) {
         auto *listing = qobject_cast<TF_ProcessarContabilizacaoInconsistencia *>(w);
         QVERIFY(listing);
@@ -280,11 +302,18 @@ void TestErrors::accountingErrorListsInconsistencies()
             if (p.element == QLatin1String("ppDescricaoErro"))
                 printedDescription += p.text;
         }
+        test::onNextModal([&](QWidget *printDialog) {
+            auto *dialog = qobject_cast<QPrintDialog *>(printDialog);
+            QVERIFY(dialog);
+            printsToFile = dialog->testOption(QAbstractPrintDialog::PrintToFile);
+        });
+        listing->B_Imprime->click();
         listing->B_Sair->click();
     });
     ui::runGuarded(this, [] { raise(QStringLiteral("ORA-20001: CTB_ONLINE - contabilização")); });
 
     QCOMPARE(title, QStringLiteral("Inconsistências Contábeis"));
+    QVERIFY(printsToFile); // no printer needed
     QCOMPARE(rows, 2);
     QCOMPARE(footer, QStringLiteral("Total:2"));
     QCOMPARE(gridDescription, longDescription.left(250));
@@ -310,6 +339,30 @@ void TestErrors::clearingRunsWhenListingFails()
     QVERIFY2(boxes.texts().first().contains(QStringLiteral("1.5")),
              qPrintable(boxes.texts().first()));
     QCOMPARE(count(QStringLiteral("kavlo_fis.inconsistencia_contabilizacao")), 0);
+}
+
+void TestErrors::otherSessionsInconsistenciesStay()
+{
+    const QString table = QStringLiteral("kavlo_fis.inconsistencia_contabilizacao");
+    test::SuiteFixture &other = m_fixtures.fixture(backend()); // a session of its own
+    other.exec(QStringLiteral("insert into %1 (codigo_empresa, data, chave, especie, documento, "
+                              "descricao_erro) values (1, '2026-03-01', 'NF-9', "
+                              "'Nota de saída', '000999', 'De outra sessão')")
+                   .arg(table));
+    addPendingInconsistency(1, QStringLiteral("Histórico padrão ausente"));
+    QStringList listed;
+    test::onNextModal([&](QWidget *w) {
+        auto *listing = qobject_cast<TF_ProcessarContabilizacaoInconsistencia *>(w);
+        QVERIFY(listing);
+        const QAbstractItemModel *model = listing->cxGrid1->view()->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            listed << model->index(r, 5).data().toString();
+        listing->B_Sair->click();
+    });
+    ui::runGuarded(this, [] { raise(QStringLiteral("CTB_ONLINE")); });
+    QCOMPARE(listed, QStringList{QStringLiteral("Histórico padrão ausente")});
+    QCOMPARE(count(table), 0);
+    QCOMPARE(other.scalar(QStringLiteral("select count(*) from ") + table).toInt(), 1);
 }
 
 QTEST_MAIN(TestErrors)

@@ -303,6 +303,11 @@ void TestRoutines::rejectedKindsWriteNothing_data()
     QTest::addColumn<QVariant>("value");
     QTest::newRow("empty") << QVariant();
     QTest::newRow("null") << QVariant::fromValue(nullptr);
+    // Null values of kinds that are otherwise taken.
+    QTest::newRow("null integer") << QVariant(QMetaType::fromType<int>());
+    QTest::newRow("null double") << QVariant(QMetaType::fromType<double>());
+    QTest::newRow("null date") << QVariant(QMetaType::fromType<QDateTime>());
+    QTest::newRow("null text") << QVariant(QMetaType::fromType<QString>());
     QTest::newRow("Boolean") << QVariant(true);
     QTest::newRow("signed 8-bit") << QVariant::fromValue<signed char>(5);
     QTest::newRow("unsigned 16-bit") << QVariant::fromValue<ushort>(5);

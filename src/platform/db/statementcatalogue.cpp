@@ -43,12 +43,13 @@ QList<CatalogueStatement> buildCatalogue()
          {s("select * from kavlo.kavlo_session where name like '*BDE*%' order by n_value")},
          {s("select name, c_value, n_value from kavlo.kavlo_session where name like '*BDE*%' "
             "order by n_value")},
-         {s("select name, c_value, n_value from kavlo.kavlo_session where name like '*BDE*%' "
-            "order by n_value")}},
+         // SQLite's LIKE ignores case: "*bde*" rows are not the module's.
+         {s("select name, c_value, n_value from kavlo.kavlo_session "
+            "where substr(name, 1, 5) = '*BDE*' order by n_value")}},
         {s(SessionDelete),
          {s("delete kavlo.kavlo_session where name like '*BDE*%'")},
          {s("delete from kavlo.kavlo_session where name like '*BDE*%'")},
-         {s("delete from kavlo.kavlo_session where name like '*BDE*%'")}},
+         {s("delete from kavlo.kavlo_session where substr(name, 1, 5) = '*BDE*'")}},
         // The role password is appended by the caller once its form has been checked.
         {s(SetRole),
          {s("SET ROLE KAVLO_USER IDENTIFIED BY ")},
