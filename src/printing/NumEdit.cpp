@@ -321,10 +321,47 @@ bool TNumEdit::CheckRange()
     else
         Beep();
     selectAll();
-    m_refocusing = true;
-    setFocus(Qt::OtherFocusReason);
-    m_refocusing = false;
+    takeFocusBack();
     return false;
+}
+
+namespace {
+
+// While focus returns to a box whose range check failed, the control it was moving to sees
+// none of it: it was never entered, so it must not be left either.
+class FocusPassage : public QObject
+{
+public:
+    FocusPassage(QWidget *box) : QObject(box), m_box(box) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool focusEvent =
+            event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut;
+        return focusEvent && watched != m_box && watched->isWidgetType();
+    }
+
+private:
+    QWidget *m_box;
+};
+
+} // namespace
+
+void TNumEdit::takeFocusBack()
+{
+    // Focus has already moved on when the box hears of it; taking it back from inside that
+    // change would send the other control a focus-out it never had the focus-in for.
+    auto *passage = new FocusPassage(this);
+    QMetaObject::invokeMethod(
+        this,
+        [this, passage] {
+            m_refocusing = true;
+            setFocus(Qt::OtherFocusReason);
+            m_refocusing = false;
+            delete passage;
+        },
+        Qt::QueuedConnection);
 }
 
 void TNumEdit::focusInEvent(QFocusEvent *event)

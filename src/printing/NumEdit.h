@@ -74,6 +74,7 @@ protected:
     bool CheckRange();
 
 private:
+    void takeFocusBack();
     QString FixedText(double value) const;
     bool SelectionCoversText() const;
     int Caret() const;

@@ -3,6 +3,7 @@
 #include "platform/report/pageviewer.h"
 #include "platform/report/report.h"
 #include "platform/ui/handlerguard.h"
+#include "platform/ui/openlistkeys.h"
 #include "printing/NumEdit.h"
 
 #include <QAction>
@@ -319,6 +320,7 @@ void TF_Preview::createPopupMenu()
     PopupMenu1->addSeparator();
     Sair1 = item(QStringLiteral("Sair1"), QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape),
                  [this] { B_Sair->click(); });
+    new kavlo::ui::OpenListKeys(AdrockComboBox1, {Sair1});
 }
 
 void TF_Preview::Execute(kavlo::report::Report *Report)

@@ -358,7 +358,7 @@ private Q_SLOTS:
         QSignalSpy enters(form.box, &TNumEdit::OnEnter);
         typeKeys(text);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), leaves ? form.next : form.box);
+        QTRY_COMPARE(QApplication::focusWidget(), leaves ? form.next : form.box);
         QCOMPARE(beeped.size(), beeps);
         QCOMPARE(told, receiver && !leaves ? 1 : 0);
         QCOMPARE(exits.size(), leaves ? 1 : 0);
@@ -371,6 +371,33 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), form.next);
         QCOMPARE(exits.size(), 1);
+    }
+
+    void failedCheckLeavesTheNextBoxAlone()
+    {
+        Form form;
+        auto *next = new TNumEdit(&form.window);
+        form.window.layout()->addWidget(next);
+        next->show();
+        QWidget::setTabOrder(form.box, next);
+        QVERIFY(form.active());
+        form.box->SetDecimals(0);
+        form.box->SetMinValue(1);
+        form.box->SetMaxValue(10);
+        form.box->setFocus();
+        typeKeys(QStringLiteral("11"));
+        QSignalSpy nextEnters(next, &TNumEdit::OnEnter);
+        QSignalSpy nextExits(next, &TNumEdit::OnExit);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), form.box);
+        QCOMPARE(nextEnters.size(), 0);
+        QCOMPARE(nextExits.size(), 0);
+        // Corrected, the box lets focus go, and the next box is entered as usual.
+        typeKeys(QStringLiteral("5"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), next);
+        QCOMPARE(nextEnters.size(), 1);
+        QCOMPARE(nextExits.size(), 0);
     }
 
     void ownerSeesEnter()

@@ -4,6 +4,7 @@
 #include "platform/report/pageviewer.h"
 #include "printing/NumEdit.h"
 #include "printing/U_Preview.h"
+#include "tests/modulesupport/uitesthelpers.h"
 #include "tests/reportsupport/smallreport.h"
 
 #include <QApplication>
@@ -381,6 +382,22 @@ private Q_SLOTS:
         QVERIFY(window.windowState() & Qt::WindowMaximized);
         QCOMPARE(generations, 1);
         QCOMPARE(window.ppViewer1->pageCount(), 3);
+    }
+
+    void escapeInOpenZoomListClosesOnlyTheList()
+    {
+        Preview p;
+        QVERIFY(p.open());
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), p.window.AdrockComboBox1);
+        kavlo::test::pressKey(Qt::Key_F4);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        kavlo::test::pressKey(Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QVERIFY(p.window.isVisible());
+        // The list closed, Escape closes the preview again.
+        kavlo::test::pressKey(Qt::Key_Escape);
+        QTRY_VERIFY(!p.window.isVisible());
     }
 
     void ctrlPPrints()
