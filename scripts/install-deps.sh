@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ccache pkg-config
-    qt6-base-dev qt6-tools-dev qt6-l10n-tools
+    qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
     libsqlite3-dev sqlite3 libpq-dev
     postgresql postgresql-common

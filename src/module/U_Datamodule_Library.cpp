@@ -6,6 +6,7 @@
 #include "platform/db/statementcatalogue.h"
 #include "platform/i18n/languagedispatcher.h"
 #include "platform/i18n/localizer.h"
+#include "platform/i18n/qttexts.h"
 #include "platform/ui/formatsettings.h"
 
 using kavlo::db::Database;
@@ -22,6 +23,7 @@ TDataModule_Library::TDataModule_Library(const InstallationSettings &settings, Q
     siLangDispatcher_Main = new kavlo::i18n::LanguageDispatcher(this);
     siLangDispatcher_Main->setObjectName(QStringLiteral("siLangDispatcher_Main"));
     siLangDispatcher_Main->makeMain();
+    new kavlo::i18n::QtTexts(siLangDispatcher_Main);
 
     Database1 = new Database(QStringLiteral("Data_Base"), this);
     Database1->setObjectName(QStringLiteral("Database1"));

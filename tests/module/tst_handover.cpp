@@ -113,7 +113,8 @@ void TestHandover::rowsBecomeParameters_data()
         << QList<Row>{{prefix + "USER*BDE* NAME", "a=b", 1}, {prefix + "X*bde*", "1", 2}}
         << QStringList{"USER NAME=a=b", "X*bde*=1"} << 1;
     QTest::newRow("rows without the prefix are not the module's")
-        << QList<Row>{{"LANGUAGE", "3", 1}, {"x*BDE*LANGUAGE", "3", 2}} << QStringList{} << 1;
+        << QList<Row>{{"LANGUAGE", "3", 1}, {"x*BDE*LANGUAGE", "3", 2}, {"*bde*LANGUAGE", "2", 3}}
+        << QStringList{} << 1;
 }
 
 void TestHandover::rowsBecomeParameters()
@@ -132,6 +133,10 @@ void TestHandover::rowsBecomeParameters()
 
     QCOMPARE(database()->params(), params);
     QCOMPARE(activeLanguage(), language);
+    // Qt's own texts (here a text box's menu) follow it.
+    const QHash<int, QString> paste{{1, QStringLiteral("C&olar")}, {2, QStringLiteral("&Pegar")}};
+    QCOMPARE(QCoreApplication::translate("QLineEdit", "&Paste"),
+             paste.value(language, QStringLiteral("&Paste")));
     QCOMPARE(database()->state(), db::Database::State::AdoptedHandle);
     QCOMPARE(m_fixtures.visibleSessionRows(backend()), foreignRows);
     QVERIFY(ui::ModuleApplication::instance()->hasExceptionHandler());
