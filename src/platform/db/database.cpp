@@ -3,6 +3,7 @@
 #include "platform/db/connectionlocation.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/query.h"
+#include "platform/db/unicodecase.h"
 
 #include <QRegularExpression>
 #include <QUuid>
@@ -95,6 +96,8 @@ void Database::adoptHandle(const QString &connectionName)
         throw DatabaseError(
             QStringLiteral("A conexão \"%1\" do aplicativo não está aberta").arg(connectionName));
     const Dialect dialect = detectDialect(db);
+    // The host opened it before the module could prepare it.
+    addUnicodeCase(db);
     close();
     m_connectionName = connectionName;
     m_dialect = dialect;

@@ -27,22 +27,26 @@ template <bool upper> void foldCase(sqlite3_context *context, int, sqlite3_value
 
 } // namespace
 
+void addUnicodeCase(const QSqlDatabase &connection)
+{
+    if (connection.driverName() != u"QSQLITE")
+        return;
+    sqlite3 *handle = sqliteHandle(connection);
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    if (!handle ||
+        sqlite3_create_function_v2(handle, "kavlo__upper", 1, flags, nullptr, foldCase<true>,
+                                   nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function_v2(handle, "kavlo__lower", 1, flags, nullptr, foldCase<false>,
+                                   nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw DatabaseError(
+            QStringLiteral("Conexão SQLite sem as funções de maiúsculas e minúsculas"));
+}
+
 void installUnicodeCase()
 {
-    setConnectionHook(QStringLiteral("kavlo-unicode-case"), [](QSqlDatabase &connection,
-                                                               const ConnectionSpec &target) {
-        if (target.driver != u"QSQLITE")
-            return;
-        sqlite3 *handle = sqliteHandle(connection);
-        const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-        if (!handle ||
-            sqlite3_create_function_v2(handle, "kavlo__upper", 1, flags, nullptr, foldCase<true>,
-                                       nullptr, nullptr, nullptr) != SQLITE_OK ||
-            sqlite3_create_function_v2(handle, "kavlo__lower", 1, flags, nullptr, foldCase<false>,
-                                       nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw DatabaseError(
-                QStringLiteral("Conexão SQLite sem as funções de maiúsculas e minúsculas"));
-    });
+    setConnectionHook(
+        QStringLiteral("kavlo-unicode-case"),
+        [](QSqlDatabase &connection, const ConnectionSpec &) { addUnicodeCase(connection); });
 }
 
 } // namespace kavlo::db
