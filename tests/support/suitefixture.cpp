@@ -74,8 +74,10 @@ SuiteFixture::SuiteFixture(const QString &backend) : m_backend(backend)
     const db::ConnectionSpec maintenance = postgresSpec();
     {
         QSqlDatabase db = db::openConnection(maintenance, m_adminName + QStringLiteral("-m"));
-        // UTF-8 whatever the cluster's default: in SQL_ASCII text functions count bytes.
-        scalarOn(db, QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
+        // UTF-8 with Unicode letter case whatever the cluster's default: in SQL_ASCII text
+        // functions count bytes, and under the C locale upper() and lower() skip accents.
+        scalarOn(db, QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' "
+                                    "LC_CTYPE 'C.UTF-8' TEMPLATE template0")
                          .arg(m_pgDatabase));
         db.close();
     }
