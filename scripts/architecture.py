@@ -15,8 +15,8 @@ import tempfile
 
 # The platform layer: what the screens stand on. It may use Qt and the system, nothing of ours
 # above it.
-PLATFORM = {"kavlo_core", "kavlo_db", "kavlo_decimal", "kavlo_decimal_core", "kavlo_i18n",
-            "kavlo_ui", "kavlo_report", "kavlo_reportdata"}
+PLATFORM = {"kavlo_core", "kavlo_db", "kavlo_decimal", "kavlo_decimal_core", "kavlo_export",
+            "kavlo_i18n", "kavlo_ui", "kavlo_report", "kavlo_reportdata"}
 
 
 def read_graph(source_dir):

@@ -9,6 +9,9 @@ packages=(
     libsqlite3-dev sqlite3 libpq-dev
     postgresql postgresql-common
     xvfb xauth poppler-utils libpoppler-qt6-dev
+    libqpdf-dev qpdf
+    libxlsxwriter-dev
+    python3-openpyxl
     fonts-liberation fonts-dejavu-core
     python3 graphviz
 )
