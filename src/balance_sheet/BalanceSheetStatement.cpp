@@ -7,17 +7,13 @@
 
 namespace kavlo::balance_sheet {
 
-namespace {
-
-QString resourceText(const QString &name)
+QString balanceSheetSqlFile(const QString &name)
 {
     QFile file(QStringLiteral(":/kavlo/balance_sheet/sql/") + name);
     if (!file.open(QIODevice::ReadOnly))
         throw db::DatabaseError(QStringLiteral("Instrução do balanço ausente: %1").arg(name));
     return QString::fromUtf8(file.readAll()).trimmed();
 }
-
-} // namespace
 
 const QStringList &balanceSheetGroupFiles()
 {
@@ -43,11 +39,13 @@ QStringList balanceSheetSql(const QStringList &files, const QHash<QString, QStri
     QStringList branches;
     for (const QString &file : balanceSheetGroupFiles()) {
         if (files.isEmpty() || files.contains(file))
-            branches << replaced.value(file, resourceText(file)).trimmed();
+            branches << replaced.value(file, balanceSheetSqlFile(file)).trimmed();
     }
-    QString text = resourceText(QStringLiteral("numbering.sql"));
+    QString text = balanceSheetSqlFile(QStringLiteral("numbering.sql"));
     text.replace(QStringLiteral("@ADVANCES"),
-                 resourceText(QStringLiteral("104_adiantamentos_ctes.sql")));
+                 balanceSheetSqlFile(QStringLiteral("104_adiantamentos_ctes.sql")) +
+                     QStringLiteral(",\n") +
+                     balanceSheetSqlFile(QStringLiteral("202_creditos_ctes.sql")));
     text.replace(QStringLiteral("@BRANCHES"), branches.join(QStringLiteral("\nUNION ALL\n")));
     return text.split(QLatin1Char('\n'));
 }
@@ -64,16 +62,31 @@ QString balanceSheetSql(db::Dialect dialect)
     return db::renderSql(balanceSheetSql().join(QLatin1Char('\n')), dialect);
 }
 
+void bindBalanceSheetParams(db::Query &query, const BalanceSheetParams &params)
+{
+    const QStringList held = query.paramNames();
+    const auto holds = [&held](const QString &name) {
+        return held.contains(name, Qt::CaseInsensitive);
+    };
+    if (holds(QStringLiteral("codigo_empresa")))
+        query.setFloat(QStringLiteral("CODIGO_EMPRESA"), params.codigoEmpresa);
+    if (holds(QStringLiteral("codigo_empresa_local")))
+        query.setFloat(QStringLiteral("CODIGO_EMPRESA_LOCAL"), params.codigoEmpresaLocal);
+    if (holds(QStringLiteral("data_inicial")))
+        query.setDateTime(QStringLiteral("DATA_INICIAL"), params.dataInicial);
+    if (holds(QStringLiteral("data_final")))
+        query.setDateTime(QStringLiteral("DATA_FINAL"), params.dataFinal);
+    if (holds(QStringLiteral("data_base")))
+        query.setDateTime(QStringLiteral("DATA_BASE"), params.dataBase);
+    if (holds(QStringLiteral("ocultar_saldo_zero")))
+        query.setInteger(QStringLiteral("ocultar_saldo_zero"), params.ocultarSaldoZero);
+}
+
 void prepareBalanceSheet(db::Query &query, const BalanceSheetParams &params)
 {
     query.close();
     query.setSql(balanceSheetSql());
-    query.setFloat(QStringLiteral("CODIGO_EMPRESA"), params.codigoEmpresa);
-    query.setFloat(QStringLiteral("CODIGO_EMPRESA_LOCAL"), params.codigoEmpresaLocal);
-    query.setDateTime(QStringLiteral("DATA_INICIAL"), params.dataInicial);
-    query.setDateTime(QStringLiteral("DATA_FINAL"), params.dataFinal);
-    query.setDateTime(QStringLiteral("DATA_BASE"), params.dataBase);
-    query.setInteger(QStringLiteral("ocultar_saldo_zero"), params.ocultarSaldoZero);
+    bindBalanceSheetParams(query, params);
 }
 
 } // namespace kavlo::balance_sheet

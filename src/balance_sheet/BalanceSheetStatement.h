@@ -38,5 +38,9 @@ struct BalanceSheetParams
 
 // Sets the statement on `query` (closing it first) and binds the parameters by name.
 void prepareBalanceSheet(db::Query &query, const BalanceSheetParams &params);
+// Binds those of the six parameters that the statement on `query` holds.
+void bindBalanceSheetParams(db::Query &query, const BalanceSheetParams &params);
+// The text of one of the statement's SQL files (a group, its records, the shared parts).
+QString balanceSheetSqlFile(const QString &name);
 
 } // namespace kavlo::balance_sheet

@@ -1,4 +1,5 @@
 // The balance sheet statement as text: what each database receives, before any runs it.
+#include "balance_sheet/BalanceSheetDetail.h"
 #include "balance_sheet/BalanceSheetStatement.h"
 #include "platform/db/dialect.h"
 #include "platform/db/query.h"
@@ -24,6 +25,19 @@ private Q_SLOTS:
     void printedByTheTool_data();
     void printedByTheTool();
 };
+
+namespace {
+
+// The balance sheet and the lists of records behind its lines, as one dialect runs them.
+QString everyStatement(db::Dialect dialect)
+{
+    QString text = balance_sheet::balanceSheetSql(dialect);
+    for (int grupo : balance_sheet::detailGroups())
+        text += QStringLiteral(";\n") + balance_sheet::balanceSheetDetailSql(grupo, dialect);
+    return text;
+}
+
+} // namespace
 
 void TestStatement::sixParametersByName()
 {
@@ -55,7 +69,7 @@ void TestStatement::oracleTextHasNothingOfTheOthers()
 {
     QFETCH(QString, construct);
     // Comments and literals may say anything; the code must be Oracle's.
-    const QString oracle = db::stripComments(balance_sheet::balanceSheetSql(db::Dialect::Oracle));
+    const QString oracle = db::stripComments(everyStatement(db::Dialect::Oracle));
     QString code;
     for (const db::SqlSegment &s : db::scanSql(oracle))
         if (s.code)
@@ -84,7 +98,7 @@ void TestStatement::everyDialectRendersEveryMacro()
 {
     for (const db::Dialect d :
          {db::Dialect::Oracle, db::Dialect::PostgreSql, db::Dialect::Sqlite}) {
-        const QString text = db::stripComments(balance_sheet::balanceSheetSql(d));
+        const QString text = db::stripComments(everyStatement(d));
         QVERIFY2(!QRegularExpression(QStringLiteral("@[A-Z]")).match(text).hasMatch(),
                  qPrintable(db::dialectName(d)));
     }

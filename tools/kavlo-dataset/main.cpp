@@ -3,6 +3,10 @@
 //
 //   kavlo-dataset --db LOCATION --empresa N --empresa-local N --inicio DD/MM/YYYY
 //                 --fim DD/MM/YYYY --base DD/MM/YYYY [--ocultar-saldo-zero 0|1]
+//                 [--detalhe GRUPO[:N]]
+// With --detalhe it prints instead the records behind line N of the group (its
+// ROWCONTROL_NUM in a run with the same entries), or behind every line of the group.
+#include "balance_sheet/BalanceSheetDetail.h"
 #include "balance_sheet/BalanceSheetLayout.h"
 #include "balance_sheet/BalanceSheetStatement.h"
 #include "platform/db/connectionlocation.h"
@@ -70,6 +74,37 @@ db::DayDateTime date(const QCommandLineParser &parser, const QString &option)
     return *value;
 }
 
+struct DetailLine
+{
+    int grupo = 0; // 0: the balance sheet itself
+    int linha = 0; // 0: the whole group
+};
+
+DetailLine detailLine(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    bool groupOk = false;
+    bool lineOk = parts.size() == 1;
+    DetailLine line;
+    line.grupo = parts.constFirst().trimmed().toInt(&groupOk);
+    if (parts.size() == 2)
+        line.linha = parts[1].trimmed().toInt(&lineOk);
+    if (!groupOk || !lineOk || parts.size() > 2 || line.linha < 0 ||
+        !balance_sheet::detailGroups().contains(line.grupo))
+        throw db::DatabaseError(
+            QStringLiteral("--detalhe: \"%1\" não é GRUPO ou GRUPO:N de um grupo do balanço")
+                .arg(text));
+    return line;
+}
+
+void printRow(QTextStream &out, const QVariantList &values)
+{
+    QStringList fields;
+    for (const QVariant &value : values)
+        fields << csvField(value);
+    out << fields.join(QLatin1Char(',')) << '\n';
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -95,6 +130,9 @@ int main(int argc, char *argv[])
         {QStringLiteral("ocultar-saldo-zero"),
          QStringLiteral("1 hides zero-balance bank accounts."), QStringLiteral("0|1"),
          QStringLiteral("0")},
+        {QStringLiteral("detalhe"),
+         QStringLiteral("The records behind line N of a group, or behind the whole group."),
+         QStringLiteral("GRUPO[:N]")},
     };
     parser.addOptions(options);
     parser.process(app);
@@ -121,6 +159,9 @@ int main(int argc, char *argv[])
         if (hide != u"0" && hide != u"1")
             throw db::DatabaseError(QStringLiteral("--ocultar-saldo-zero: use 0 ou 1"));
         params.ocultarSaldoZero = hide.toInt();
+        const DetailLine detail = parser.isSet(QStringLiteral("detalhe"))
+                                      ? detailLine(parser.value(QStringLiteral("detalhe")))
+                                      : DetailLine{};
 
         // Like the host: open the connection, then let the module's layer adopt it.
         db::openConnection(db::ConnectionSpec::parse(parser.value(QStringLiteral("db"))),
@@ -128,19 +169,30 @@ int main(int argc, char *argv[])
         {
             db::Database database(QStringLiteral("Data_Base"));
             database.adoptHandle(connectionName);
-            db::Query query(&database);
-            balance_sheet::prepareBalanceSheet(query, params);
-            query.open();
-
             QFile stdoutFile;
             stdoutFile.open(stdout, QIODevice::WriteOnly);
             QTextStream out(&stdoutFile);
-            out << balance_sheet::balanceSheetColumns().join(QLatin1Char(',')) << '\n';
-            for (query.first(); !query.eof(); query.next()) {
-                QStringList fields;
-                for (const QString &column : balance_sheet::balanceSheetColumns())
-                    fields << csvField(query.value(column));
-                out << fields.join(QLatin1Char(',')) << '\n';
+            if (detail.grupo != 0) {
+                const balance_sheet::DetailListing listing = balance_sheet::loadBalanceSheetDetail(
+                    &database, params, detail.grupo, detail.linha);
+                out << (QStringList{QStringLiteral("LINHA"), QStringLiteral("REGISTRO")} +
+                        listing.columns)
+                           .join(QLatin1Char(','))
+                    << '\n';
+                for (qsizetype i = 0; i < listing.rows.size(); ++i)
+                    printRow(out,
+                             QVariantList{listing.lines[i], listing.records[i]} + listing.rows[i]);
+            } else {
+                db::Query query(&database);
+                balance_sheet::prepareBalanceSheet(query, params);
+                query.open();
+                out << balance_sheet::balanceSheetColumns().join(QLatin1Char(',')) << '\n';
+                for (query.first(); !query.eof(); query.next()) {
+                    QVariantList values;
+                    for (const QString &column : balance_sheet::balanceSheetColumns())
+                        values << query.value(column);
+                    printRow(out, values);
+                }
             }
         }
         QSqlDatabase::database(connectionName, false).close();

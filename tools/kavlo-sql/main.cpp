@@ -2,7 +2,9 @@
 //
 //   kavlo-sql --dialect oracle|postgresql|sqlite NAME
 //   kavlo-sql --list
-// "balance-sheet" is the balance sheet dataset, the one statement behind every figure.
+// "balance-sheet" is the balance sheet dataset, the one statement behind every figure;
+// "balance-sheet-detail-GRUPO" lists the records behind the lines of one of its groups.
+#include "balance_sheet/BalanceSheetDetail.h"
 #include "balance_sheet/BalanceSheetStatement.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/dialect.h"
@@ -15,6 +17,7 @@
 using namespace kavlo;
 
 static const QString BalanceSheet = QStringLiteral("balance-sheet");
+static const QString BalanceSheetDetail = QStringLiteral("balance-sheet-detail-");
 
 int main(int argc, char *argv[])
 {
@@ -39,6 +42,8 @@ int main(int argc, char *argv[])
     try {
         if (parser.isSet(listOption)) {
             out << BalanceSheet << '\n';
+            for (int grupo : balance_sheet::detailGroups())
+                out << BalanceSheetDetail << grupo << '\n';
             for (const db::CatalogueStatement &statement : db::statementCatalogue())
                 out << statement.name << '\n';
             return 0;
@@ -47,13 +52,21 @@ int main(int argc, char *argv[])
             throw db::DatabaseError(
                 QStringLiteral("Informe o nome de uma instrução (veja --list)"));
         const db::Dialect dialect = db::dialectFromName(parser.value(dialectOption));
-        if (parser.positionalArguments().constFirst() == BalanceSheet) {
-            out << balance_sheet::balanceSheetSql(dialect)
-                << (dialect == db::Dialect::Oracle ? "\n" : ";\n");
+        const QString name = parser.positionalArguments().constFirst();
+        const char *end = dialect == db::Dialect::Oracle ? "\n" : ";\n";
+        if (name == BalanceSheet) {
+            out << balance_sheet::balanceSheetSql(dialect) << end;
             return 0;
         }
-        const db::CatalogueStatement &statement =
-            db::catalogueStatement(parser.positionalArguments().constFirst());
+        if (name.startsWith(BalanceSheetDetail)) {
+            bool ok = false;
+            const int grupo = name.mid(BalanceSheetDetail.size()).toInt(&ok);
+            if (ok && balance_sheet::detailGroups().contains(grupo)) {
+                out << balance_sheet::balanceSheetDetailSql(grupo, dialect) << end;
+                return 0;
+            }
+        }
+        const db::CatalogueStatement &statement = db::catalogueStatement(name);
         if (dialect == db::Dialect::Oracle) {
             out << statement.oracleText() << '\n';
         } else {

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "balance_sheet/BalanceSheetStatement.h"
+#include "platform/decimal/decimal.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVariantList>
+
+#include <optional>
+
+namespace kavlo::db {
+class Database;
+class Query;
+} // namespace kavlo::db
+
+namespace kavlo::balance_sheet {
+
+// The groups whose lines have a list of records behind them, in report order.
+const QList<int> &detailGroups();
+
+// The statement that lists the records behind the lines of group `codigoGrupo`: the group's
+// own rules, one row per record, each with `LINHA` (its line's rowcontrol_num in a balance
+// sheet run with the same parameters), `REGISTRO` (what identifies the record in the group)
+// and `VALOR`, which sums to the line's SALDO. Throws DatabaseError for a group without one.
+QStringList balanceSheetDetailSql(int codigoGrupo);
+QString balanceSheetDetailSql(int codigoGrupo, db::Dialect dialect);
+// Sets the statement on `query` and binds the report's parameters and the line: 0 lists
+// every line of the group.
+void prepareBalanceSheetDetail(db::Query &query, const BalanceSheetParams &params, int codigoGrupo,
+                               int numeroLinha);
+
+// The records behind one line (or one group), read whole.
+struct DetailListing
+{
+    QStringList columns;          // what a user reads, upper-case, VALOR last
+    QList<QVariantList> rows;     // in the order of `columns`
+    QList<int> lines;             // each row's LINHA
+    QStringList records;          // each row's REGISTRO
+    std::optional<Decimal> total; // the sum of VALOR; nothing when no row has one
+
+    // The total as the printed line shows it: to the cent, half away from zero.
+    std::optional<Decimal> totalInCents() const;
+};
+
+DetailListing loadBalanceSheetDetail(db::Database *database, const BalanceSheetParams &params,
+                                     int codigoGrupo, int numeroLinha);
+
+} // namespace kavlo::balance_sheet

@@ -1,0 +1,21 @@
+-- The records behind the lines of one balance sheet group, each with the number its line
+-- carries in the balance sheet (rowcontrol_num), numbered as numbering.sql numbers them.
+-- The group's file defines registros (one row per record, valor summing to the line's
+-- saldo) and linhas (every line the group prints, empty ones included); :numero_linha 0
+-- takes every line of the group.
+WITH
+@CTES
+linhas_numeradas AS (
+    SELECT l.linha_chave,
+           ROW_NUMBER() OVER (ORDER BY l.linha_subgrupo NULLS LAST, l.linha_detalhes NULLS LAST,
+                                       l.linha_descricao NULLS LAST, s.saldo NULLS LAST,
+                                       l.linha_chave) AS linha
+    FROM linhas l
+    LEFT JOIN (SELECT r.linha_chave, @SUM(r.valor) AS saldo FROM registros r
+               GROUP BY r.linha_chave) s ON s.linha_chave = l.linha_chave
+)
+SELECT n.linha AS linha, r.*
+FROM registros r
+JOIN linhas_numeradas n ON n.linha_chave = r.linha_chave
+WHERE :numero_linha = 0 OR n.linha = :numero_linha
+ORDER BY n.linha, r.ordem, r.registro
