@@ -6,6 +6,7 @@
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/query.h"
+#include "platform/db/statementcatalogue.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/report/reporterror.h"
@@ -257,9 +258,14 @@ void TestErrors::accountingErrorWithoutInconsistencies()
         },
         300);
     test::RecordingPresenter boxes;
+    test::CatalogueRecorder ran;
     ui::runGuarded(this, [] {
         raise(QStringLiteral("ORA-20001: Falha na contabilização CTB_ONLINE: lote 7"));
     });
+    // Nothing to list, yet both blocks ran, recording first.
+    QCOMPARE(
+        ran.names.filter(QStringLiteral("-inconsistencia")),
+        (QStringList{db::statements::GravaInconsistencia, db::statements::ZeraInconsistencia}));
     QTest::qWait(350);
     QVERIFY(!modal);
     QCOMPARE(boxes.texts(), QStringList());

@@ -8,6 +8,7 @@
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/query.h"
+#include "platform/db/statementcatalogue.h"
 #include "platform/i18n/localizer.h"
 #include "platform/ui/formatsettings.h"
 #include "platform/ui/moduleapplication.h"
@@ -242,8 +243,13 @@ void TestLifecycle::quittingClosesModelessScreensBeforeLibExit()
 
 void TestLifecycle::ownLoginBeforeDBSync()
 {
-    // The first database access of an export called before DBSync logs in by itself.
+    // The first database access of an export called before DBSync logs in by itself: the
+    // role first, then the national-language settings, then the company.
+    test::CatalogueRecorder ran;
     QCOMPARE(module::EmpresaAtual(), QVariant(1));
+    namespace s = db::statements;
+    QCOMPARE(ran.names,
+             (QStringList{s::SetRole, s::SetNlsParameters, s::SetEmpresa, s::EmpresaAtual}));
     db::Database *database = DataModule_Library->Database1;
     QCOMPARE(database->state(), db::Database::State::OwnLogin);
     db::Query session(database);

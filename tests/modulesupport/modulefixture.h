@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/statementcatalogue.h"
 #include "tests/support/suitefixture.h"
 
 #include <QString>
@@ -8,6 +9,21 @@
 #include <memory>
 
 namespace kavlo::test {
+
+// Records the catalogue statements run while it lives, by name and in order.
+class CatalogueRecorder
+{
+public:
+    CatalogueRecorder()
+    {
+        db::setCatalogueTrace([this](const QString &name) { names << name; });
+    }
+    ~CatalogueRecorder() { db::setCatalogueTrace({}); }
+    CatalogueRecorder(const CatalogueRecorder &) = delete;
+    CatalogueRecorder &operator=(const CatalogueRecorder &) = delete;
+
+    QStringList names;
+};
 
 // One suite database per backend, a host connection on it as an ordinary user, and the
 // installation settings a login of the module's own would read.

@@ -450,6 +450,8 @@ void Query::run(bool wantRows)
     if (unit && !control.exec(QStringLiteral("RELEASE kavlo_unit")))
         throw DatabaseError(databaseMessage(control.lastError()));
     m_active = wantRows;
+    if (!m_catalogueName.isEmpty())
+        traceCatalogueStatement(m_catalogueName);
 }
 
 void Query::first()

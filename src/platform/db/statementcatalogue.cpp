@@ -175,6 +175,25 @@ const QList<CatalogueStatement> &statementCatalogue()
     return catalogue;
 }
 
+namespace {
+CatalogueTrace &catalogueTrace()
+{
+    static CatalogueTrace trace;
+    return trace;
+}
+} // namespace
+
+void setCatalogueTrace(CatalogueTrace trace)
+{
+    catalogueTrace() = std::move(trace);
+}
+
+void traceCatalogueStatement(const QString &name)
+{
+    if (catalogueTrace())
+        catalogueTrace()(name);
+}
+
 const CatalogueStatement &catalogueStatement(const QString &name)
 {
     for (const CatalogueStatement &statement : statementCatalogue()) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kavlo::db {
 
 // A fixed statement of the module: the Oracle text exactly as the suite runs it, and what
@@ -46,6 +48,12 @@ inline constexpr char EmpresaLocal[] = "q-empresa-local";
 } // namespace statements
 
 const QList<CatalogueStatement> &statementCatalogue();
+
+// Told the name of each catalogue statement a query has run through, in order; nobody by
+// default. Names only: a statement may carry a secret (the role's password on Oracle).
+using CatalogueTrace = std::function<void(const QString &name)>;
+void setCatalogueTrace(CatalogueTrace trace);
+void traceCatalogueStatement(const QString &name);
 // Throws DatabaseError for a name the catalogue does not hold.
 const CatalogueStatement &catalogueStatement(const QString &name);
 
