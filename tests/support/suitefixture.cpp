@@ -195,6 +195,8 @@ void SuiteFixture::reset()
         q.exec(QStringLiteral("INSERT INTO kavlo.dual (dummy) VALUES ('X')"));
         return;
     }
+    // One transaction: a commit per table costs a sync of every file each time.
+    q.exec(QStringLiteral("BEGIN"));
     for (const QString &schema : db::suiteSchemas()) {
         QSqlQuery tables(admin());
         tables.exec(
@@ -209,6 +211,8 @@ void SuiteFixture::reset()
     }
     q.exec(QStringLiteral("INSERT INTO kavlo.config_kavlo (id, moeda_nacional) VALUES (1, 1)"));
     q.exec(QStringLiteral("INSERT INTO kavlo.dual (dummy) VALUES ('X')"));
+    if (!q.exec(QStringLiteral("COMMIT")))
+        qFatal("Could not reset the suite database: %s", qPrintable(q.lastError().text()));
 }
 
 } // namespace kavlo::test
