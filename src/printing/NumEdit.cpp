@@ -1,8 +1,10 @@
 #include "printing/NumEdit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMetaMethod>
+#include <QMimeData>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -407,6 +409,43 @@ void TNumEdit::mousePressEvent(QMouseEvent *event)
     if (m_selectAllOnPress && event->button() == Qt::LeftButton)
         selectAll();
     m_selectAllOnPress = false;
+}
+
+void TNumEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The line edit would paste the X11 selection here unfiltered.
+    if (event->button() == Qt::MiddleButton) {
+        const QClipboard *clipboard = QGuiApplication::clipboard();
+        if (clipboard->supportsSelection() && !isReadOnly()) {
+            deselect();
+            TypeText(clipboard->text(QClipboard::Selection));
+        }
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TNumEdit::dropEvent(QDropEvent *event)
+{
+    if (isReadOnly() || !event->mimeData()->hasText()) {
+        event->ignore();
+        return;
+    }
+    deselect();
+    setCursorPosition(cursorPositionAt(event->position().toPoint()));
+    TypeText(event->mimeData()->text());
+    // A copy: a text dragged from this very box keeps its source.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void TNumEdit::TypeText(const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        keyPressEvent(&typed);
+    }
 }
 
 void TNumEdit::hideEvent(QHideEvent *event)

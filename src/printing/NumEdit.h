@@ -62,6 +62,8 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
@@ -81,6 +83,8 @@ private:
     void Beep();
     // Passes a filtered key on to the line edit; typing stops where the box is full.
     void TypeKey(QKeyEvent *event, QChar key);
+    // Text that arrives other than by keys goes through the key filter as if typed.
+    void TypeText(const QString &text);
     bool TextFits() const;
 
     Qt::Alignment FAlignment = Qt::AlignRight;

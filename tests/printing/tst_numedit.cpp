@@ -4,8 +4,10 @@
 #include "printing/NumEdit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -471,6 +473,42 @@ private Q_SLOTS:
         QVERIFY(typed >= 1 && typed < 10);
         QCOMPARE(form.box->text(), QStringLiteral("1234567890").left(typed));
         QCOMPARE(beeped.size(), 10 - typed);
+    }
+
+    // A drop or an X11 middle-click paste obeys the same rules as typing.
+    void textArrivingOtherThanByKeys_data()
+    {
+        QTest::addColumn<bool>("middleClick");
+        QTest::newRow("drop") << false;
+        QTest::newRow("middle click") << true;
+    }
+
+    void textArrivingOtherThanByKeys()
+    {
+        QFETCH(bool, middleClick);
+        Form form;
+        QVERIFY(form.active());
+        form.box->SetDecimals(0);
+        form.box->setFocus();
+        form.box->clear();
+        QSignalSpy beeped(form.box, &TNumEdit::beeped);
+        const QString text = QStringLiteral("1a2 x3");
+        if (middleClick) {
+            QClipboard *clipboard = QGuiApplication::clipboard();
+            if (!clipboard->supportsSelection())
+                QSKIP("This platform has no selection to paste");
+            clipboard->setText(text, QClipboard::Selection);
+            QTest::mouseClick(form.box, Qt::MiddleButton, {}, QPoint(10, form.box->height() / 2));
+        } else {
+            QMimeData data;
+            data.setText(text);
+            QDropEvent drop(QPointF(10, form.box->height() / 2), Qt::CopyAction, &data,
+                            Qt::LeftButton, Qt::NoModifier);
+            // Delivered as the drag manager does; the application object wants a real drag.
+            static_cast<QObject *>(form.box)->event(&drop);
+        }
+        QCOMPARE(form.box->text(), QStringLiteral("123"));
+        QCOMPARE(beeped.size(), 3);
     }
 };
 
