@@ -133,8 +133,10 @@ private Q_SLOTS:
             << QList<int>{8, 8} << true << repeat({{8, 1}, {8, 2}});
         QTest::newRow("without keep-together it splits")
             << QList<int>{8, 8} << false << repeat({{8, 1}, {4, 1}, {4, 2}});
-        QTest::newRow("longer than a page moves, then splits")
-            << QList<int>{8, 20} << true << repeat({{8, 1}, {14, 2}, {6, 3}});
+        QTest::newRow("longer than a page starts where it is")
+            << QList<int>{8, 20} << true << repeat({{8, 1}, {4, 1}, {15, 2}, {1, 3}});
+        QTest::newRow("longer than a page after one that moved")
+            << QList<int>{8, 8, 20} << true << repeat({{8, 1}, {8, 2}, {4, 2}, {15, 3}, {1, 4}});
         QTest::newRow("longer than a page at the top splits")
             << QList<int>{20} << true << repeat({{14, 1}, {6, 2}});
         QTest::newRow("exact fit stays") << QList<int>{5, 6} << true << repeat({{11, 1}});
@@ -185,6 +187,27 @@ private Q_SLOTS:
                     QStringLiteral("%1:%2@%3").arg(node.level).arg(node.title).arg(node.page + 1));
         }
         QCOMPARE(groupNodes, (QStringList{"1:A@1", "2:1@1", "1:B@2", "2:2@2", "2:3@3"}));
+    }
+
+    // Around a page's worth of rows under an outer group's header: the header never stays
+    // behind alone.
+    void firstGroupStaysUnderItsOuterHeader_data()
+    {
+        QTest::addColumn<int>("rows");
+        for (int rows : {12, 13, 14, 15, 16, 20})
+            QTest::addRow("%d rows", rows) << rows;
+    }
+    void firstGroupStaysUnderItsOuterHeader()
+    {
+        QFETCH(int, rows);
+        SmallReport small;
+        small.addOuterGroup();
+        small.addInnerGroup();
+        for (int n = 0; n < rows; ++n)
+            small.addRow(QStringLiteral("A"), 1, QStringLiteral("a%1").arg(n), 1.0);
+        const Document document = small.report.generate();
+        QCOMPARE(dumpLines(document, QStringLiteral("name")).first().page, 1);
+        QCOMPARE(dumpLines(document, QStringLiteral("outerValue")).first().page, 1);
     }
 
     void pagesAndOutline()

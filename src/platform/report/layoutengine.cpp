@@ -200,6 +200,10 @@ void LayoutEngine::openGroups(qsizetype from)
         open.primitives = m_document.m_pages.last().size();
         open.outlineNodes = m_document.m_outline.size();
         open.y = m_y;
+        open.flowedAtOpen = m_flowed;
+        open.detailsAtOpen = m_details;
+        open.breakPage = -1;
+        open.tooTall = false;
         if (open.group->outline()) {
             m_document.m_outline.append(
                 {int(level) + 1, DisplayFormat::plainText(open.value, m_locale), open.page, m_y});
@@ -211,8 +215,13 @@ void LayoutEngine::openGroups(qsizetype from)
 void LayoutEngine::closeGroups(qsizetype from, const Row &lastRow)
 {
     // Footers print with the group's last row, innermost first.
-    for (qsizetype level = qsizetype(m_open.size()) - 1; level >= from; --level)
-        placeBand(*m_open[level].footer, lastRow);
+    for (qsizetype level = qsizetype(m_open.size()) - 1; level >= from; --level) {
+        const OpenGroup &open = m_open[level];
+        placeBand(*open.footer, lastRow);
+        if (open.group->keepTogether() && open.breakPage >= 0 && !open.tooTall &&
+            m_flowed - open.flowedAtOpen <= bodyHeight() + Epsilon)
+            moveBackOver(level);
+    }
 }
 
 void LayoutEngine::placeBand(BandPlan &plan, const Row &row)
@@ -224,6 +233,9 @@ void LayoutEngine::placeBand(BandPlan &plan, const Row &row)
     m_scratch.clear();
     const qreal height = buildBand(plan, row, m_scratch);
     flow(m_scratch, height);
+    m_flowed += height;
+    if (&plan == &m_detail)
+        ++m_details;
 }
 
 qreal LayoutEngine::buildBand(BandPlan &plan, const Row &row, std::vector<Primitive> &out)
@@ -482,6 +494,7 @@ void LayoutEngine::flow(std::vector<Primitive> &band, qreal height)
         if (moveOpenGroup())
             continue;
         if (m_y > m_bodyTop + Epsilon) {
+            noteBreak();
             newPage();
             continue;
         }
@@ -506,6 +519,7 @@ void LayoutEngine::flow(std::vector<Primitive> &band, qreal height)
             }
         }
         append(now, m_y);
+        noteBreak();
         newPage();
         band = std::move(later);
         height -= cut;
@@ -515,8 +529,11 @@ void LayoutEngine::flow(std::vector<Primitive> &band, qreal height)
 bool LayoutEngine::moveOpenGroup()
 {
     const int page = m_document.pageCount() - 1;
+    // Only a group that has printed nothing but headers moves now; the others spill over and
+    // move when they close, once it is known whether they fit a page.
     const auto open = std::find_if(m_open.begin(), m_open.end(), [&](const OpenGroup &g) {
-        return g.group->keepTogether() && g.page == page && g.y > m_bodyTop + Epsilon;
+        return g.group->keepTogether() && g.page == page && g.y > m_bodyTop + Epsilon &&
+               g.detailsAtOpen == m_details;
     });
     if (open == m_open.end())
         return false;
@@ -552,6 +569,93 @@ bool LayoutEngine::moveOpenGroup()
     return true;
 }
 
+void LayoutEngine::noteBreak()
+{
+    const int page = m_document.pageCount() - 1;
+    for (OpenGroup &g : m_open) {
+        if (g.breakPage >= 0 || g.y <= m_bodyTop + Epsilon)
+            g.tooTall = true;
+        else
+            g.breakPage = page;
+    }
+}
+
+// The group at `level` spilled from the previous page onto this one and fits a page: it moves
+// whole to the top of this page, with the enclosing groups whose part above it is only their
+// headers.
+void LayoutEngine::moveBackOver(qsizetype level)
+{
+    const int page = m_document.pageCount() - 1;
+    const int from = m_open[level].breakPage;
+    if (from != page - 1 || m_open[level].page != from)
+        return;
+    // An enclosing group with nothing but its header above moves along, or nothing moves: a
+    // header must not stay behind alone.
+    qsizetype first = level;
+    while (first > 0) {
+        const OpenGroup &outer = m_open[first - 1];
+        if (!outer.group->keepTogether() || outer.page != from ||
+            outer.detailsAtOpen != m_open[first].detailsAtOpen)
+            break;
+        if (outer.y <= m_pageBodies[from].top + Epsilon ||
+            m_flowed - outer.flowedAtOpen > bodyHeight() + Epsilon)
+            return;
+        --first;
+    }
+    const OpenGroup start = m_open[first];
+    PageBody &above = m_pageBodies[from];
+    const qreal aboveHeight = above.bottom - start.y;
+    const qreal dy = m_bodyTop - start.y;
+
+    QList<Primitive> &previous = m_document.m_pages[from];
+    QList<Primitive> moving =
+        previous.mid(start.primitives, above.primitivesEnd - start.primitives);
+    previous.remove(start.primitives, moving.size());
+    above.primitivesEnd = start.primitives;
+    above.bottom = start.y;
+    for (Primitive &p : moving) {
+        p.rect.translate(0, dy);
+        p.origin.ry() += dy;
+    }
+    QList<Primitive> &current = m_document.m_pages.last();
+    const qsizetype bodyStart = m_pageBodies.back().primitivesStart;
+    for (qsizetype i = bodyStart; i < current.size(); ++i) {
+        current[i].rect.translate(0, aboveHeight);
+        current[i].origin.ry() += aboveHeight;
+    }
+    current.insert(bodyStart, moving.size(), Primitive());
+    std::move(moving.begin(), moving.end(), current.begin() + bodyStart);
+    m_y += aboveHeight;
+
+    // This page's own outline node comes first, then the moved groups' nodes.
+    QList<OutlineNode> &outline = m_document.m_outline;
+    qsizetype pageNode = start.outlineNodes;
+    while (outline.at(pageNode).level != 0)
+        ++pageNode;
+    for (qsizetype i = start.outlineNodes; i < outline.size(); ++i) {
+        OutlineNode &node = outline[i];
+        if (i < pageNode) {
+            node.page = page;
+            node.y += dy;
+        } else if (i > pageNode) {
+            node.y += aboveHeight;
+        }
+    }
+    std::rotate(outline.begin() + start.outlineNodes, outline.begin() + pageNode,
+                outline.begin() + pageNode + 1);
+
+    for (qsizetype l = first; l < qsizetype(m_open.size()); ++l) {
+        OpenGroup &g = m_open[l];
+        if (g.page != from || g.primitives < start.primitives)
+            continue;
+        g.page = page;
+        g.primitives = bodyStart + g.primitives - start.primitives;
+        g.outlineNodes += 1;
+        g.y += dy;
+        g.breakPage = -1;
+    }
+}
+
 void LayoutEngine::startPage()
 {
     const PageSetup &setup = m_document.m_setup;
@@ -575,6 +679,7 @@ void LayoutEngine::startPage()
         m_y += height;
         m_bodyTop = m_y;
     }
+    m_pageBodies.push_back({m_document.m_pages.last().size(), 0, m_bodyTop, 0});
 }
 
 void LayoutEngine::finishPage()
@@ -592,6 +697,8 @@ void LayoutEngine::finishPage()
 
 void LayoutEngine::newPage()
 {
+    m_pageBodies.back().primitivesEnd = m_document.m_pages.last().size();
+    m_pageBodies.back().bottom = m_y;
     finishPage();
     startPage();
 }

@@ -49,6 +49,7 @@ private:
         Decimal value;
     };
     // Where a group began, so a group that does not fit can move to the next page whole.
+    // One that spilled over a page break moves when it closes, if it turned out to fit a page.
     struct OpenGroup
     {
         const Group *group = nullptr;
@@ -60,6 +61,20 @@ private:
         qsizetype primitives = 0;
         qsizetype outlineNodes = 0;
         qreal y = 0;
+        // What had been laid out when it began.
+        qreal flowedAtOpen = 0;
+        qsizetype detailsAtOpen = 0;
+        // The page it spilled over from, and whether it cannot fit any page.
+        int breakPage = -1;
+        bool tooTall = false;
+    };
+    // The part of a finished page its bands used: where its footer begins, where its body ends.
+    struct PageBody
+    {
+        qsizetype primitivesStart = 0;
+        qsizetype primitivesEnd = 0;
+        qreal top = 0;
+        qreal bottom = 0;
     };
 
     void prepare();
@@ -81,6 +96,9 @@ private:
     qreal addMemo(const ElementPlan &plan, const QString &text, std::vector<Primitive> &out) const;
     void flow(std::vector<Primitive> &band, qreal height);
     bool moveOpenGroup();
+    void noteBreak();
+    void moveBackOver(qsizetype level);
+    qreal bodyHeight() const { return m_bodyBottom - m_bodyTop; }
     void append(std::vector<Primitive> &primitives, qreal dy);
 
     void startPage();
@@ -114,6 +132,11 @@ private:
     qreal m_bodyTop = 0;
     qreal m_bodyBottom = 0;
     std::vector<Primitive> m_scratch;
+    std::vector<PageBody> m_pageBodies;
+
+    // Heights of every band laid out so far, and the detail bands among them.
+    qreal m_flowed = 0;
+    qsizetype m_details = 0;
 };
 
 } // namespace kavlo::report
