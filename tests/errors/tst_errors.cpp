@@ -60,6 +60,8 @@ private Q_SLOTS:
     void userMessageFromDatabase_data();
     void userMessageFromDatabase();
     void technicalInformationCopied();
+    void loginSecretsNeverShown_data();
+    void loginSecretsNeverShown();
     void reportFailureShownAsItIs();
     void silentAbortShowsNothing();
     void beforeDBSyncPlainErrorBox();
@@ -180,6 +182,41 @@ void TestErrors::technicalInformationCopied()
                             "\r\n"
                             "****** Mensagem Técnica ******\r\n"
                             "ORA-01476: divisor is equal to zero\r\n"));
+}
+
+void TestErrors::loginSecretsNeverShown_data()
+{
+    // "SENTINEL" stands for a password: in the location, or given apart from it.
+    QTest::addColumn<QString>("location");
+    QTest::newRow("odbc PWD") << QStringLiteral("odbc:DSN=kavlo_nada;UID=alice;PWD=SENTINEL");
+    QTest::newRow("odbc braced") << QStringLiteral("odbc:DSN=kavlo_nada;Pwd={SENTINEL;x}");
+    QTest::newRow("url password") << QStringLiteral("postgresql://alice:SENTINEL@127.0.0.1:1/k");
+    QTest::newRow("password option")
+        << QStringLiteral("postgresql://alice@127.0.0.1:1/k?password=SENTINEL");
+    QTest::newRow("refused server") << QStringLiteral("postgresql://alice@127.0.0.1:1/k");
+    QTest::newRow("not a location") << QStringLiteral("oracle:PASSWORD=SENTINEL;x");
+}
+
+void TestErrors::loginSecretsNeverShown()
+{
+    QFETCH(QString, location);
+    QString memo;
+    test::onNextModal([&memo](QWidget *dialog) {
+        memo = F_Erro->Memo1->toPlainText();
+        F_Erro->Copiarinformaestcnicas1->trigger();
+        dialog->close();
+    });
+    QApplication::clipboard()->clear();
+    ui::runGuarded(this, [&] {
+        db::Database login(QStringLiteral("kavlo_test_login"));
+        login.setParams({QStringLiteral("SERVER NAME=") + location,
+                         QStringLiteral("USER NAME=alice"), QStringLiteral("PASSWORD=SENTINEL")});
+        login.open();
+    });
+    const QString copied = QApplication::clipboard()->text();
+    QVERIFY2(copied.contains(QStringLiteral("Mensagem Técnica")), qPrintable(copied));
+    for (const QString &shown : {memo, F_Erro->sMensagemTecnica, copied})
+        QVERIFY2(!shown.contains(QStringLiteral("SENTINEL")), qPrintable(shown));
 }
 
 void TestErrors::reportFailureShownAsItIs()
