@@ -38,39 +38,24 @@ private Q_SLOTS:
     void connectionHooksPrepareEachNewConnection();
 
 private:
-    test::SuiteFixture &fixture();
-    QString hostConnection();
-    std::map<QString, std::unique_ptr<test::SuiteFixture>> m_fixtures;
+    // The suite of the running backend, with its host connection open.
+    test::SuiteFixture &fixture()
+    {
+        m_fixtures.hostConnection();
+        return m_fixtures.fixture();
+    }
+    QString hostConnection() { return m_fixtures.hostConnection(); }
+    test::BackendFixtures m_fixtures;
 };
 
 void TestDatabase::initTestCase_data()
 {
-    QTest::addColumn<QString>("backend");
-    for (const QString &backend : test::backends())
-        QTest::newRow(qPrintable(backend)) << backend;
+    test::addBackendRows();
 }
 
 void TestDatabase::cleanupTestCase()
 {
     m_fixtures.clear();
-}
-
-test::SuiteFixture &TestDatabase::fixture()
-{
-    QFETCH_GLOBAL(QString, backend);
-    auto &slot = m_fixtures[backend];
-    if (!slot) {
-        slot = std::make_unique<test::SuiteFixture>(backend);
-        slot->openUserConnection(QStringLiteral("host-") + backend);
-    }
-    return *slot;
-}
-
-QString TestDatabase::hostConnection()
-{
-    QFETCH_GLOBAL(QString, backend);
-    fixture();
-    return QStringLiteral("host-") + backend;
 }
 
 void TestDatabase::foundByNameIgnoringCase()

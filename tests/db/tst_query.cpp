@@ -43,27 +43,19 @@ private Q_SLOTS:
     void catalogueSelectsRun();
 
 private:
-    test::SuiteFixture &fixture();
-    std::map<QString, std::unique_ptr<test::SuiteFixture>> m_fixtures;
+    // The suite of the running backend, with its host connection open.
+    test::SuiteFixture &fixture()
+    {
+        m_fixtures.hostConnection();
+        return m_fixtures.fixture();
+    }
+    test::BackendFixtures m_fixtures;
     db::Database *m_db = nullptr;
 };
 
-test::SuiteFixture &TestQuery::fixture()
-{
-    QFETCH_GLOBAL(QString, backend);
-    auto &slot = m_fixtures[backend];
-    if (!slot) {
-        slot = std::make_unique<test::SuiteFixture>(backend);
-        slot->openUserConnection(QStringLiteral("host-") + backend);
-    }
-    return *slot;
-}
-
 void TestQuery::initTestCase_data()
 {
-    QTest::addColumn<QString>("backend");
-    for (const QString &backend : test::backends())
-        QTest::newRow(qPrintable(backend)) << backend;
+    test::addBackendRows();
 }
 
 void TestQuery::init()

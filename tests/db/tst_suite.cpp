@@ -48,29 +48,26 @@ private Q_SLOTS:
 private:
     test::SuiteFixture &fixture();
     QVariant call(const QString &expression);
-    std::map<QString, std::unique_ptr<test::SuiteFixture>> m_fixtures;
+    test::BackendFixtures m_fixtures;
     Database *m_db = nullptr;
 };
 
 void TestSuite::initTestCase_data()
 {
-    QTest::addColumn<QString>("backend");
-    for (const QString &backend : test::backends())
-        QTest::newRow(qPrintable(backend)) << backend;
+    test::addBackendRows();
 }
 
 test::SuiteFixture &TestSuite::fixture()
 {
-    QFETCH_GLOBAL(QString, backend);
-    auto &slot = m_fixtures[backend];
-    if (!slot) {
-        slot = std::make_unique<test::SuiteFixture>(backend);
-        slot->openUserConnection(QStringLiteral("host-") + backend, QStringLiteral("kavlo_test"),
+    const QString backend = test::currentBackend();
+    test::SuiteFixture &suite = m_fixtures.fixture(backend);
+    const QString other = QStringLiteral("other-") + backend;
+    if (!QSqlDatabase::contains(other)) {
+        suite.openUserConnection(QStringLiteral("host-") + backend, QStringLiteral("kavlo_test"),
                                  {1, 2});
-        slot->openUserConnection(QStringLiteral("other-") + backend, QStringLiteral("kavlo_other"),
-                                 {3});
+        suite.openUserConnection(other, QStringLiteral("kavlo_other"), {3});
     }
-    return *slot;
+    return suite;
 }
 
 void TestSuite::init()

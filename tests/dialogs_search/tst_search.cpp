@@ -98,7 +98,7 @@ private:
                   int resultField = 1, int defaultField = 2, int defaultOperator = 1,
                   pgStyle style = pgWordSearch,
                   const QString &orderField = QStringLiteral("Código"));
-    void setCriteria(const QString &field, const QString &operador, int letterCase,
+    void setCriteria(const QString &field, const QString &operador, Case letterCase,
                      const QString &text);
     // The codes the grid shows, in grid order; "closed" once the dialog has closed.
     QString shownCodes() const;
@@ -109,13 +109,13 @@ private:
         QString codes;
         QVariant result;
     };
-    Outcome search(const QString &field, const QString &operador, int letterCase,
+    Outcome search(const QString &field, const QString &operador, Case letterCase,
                    const QString &text, const QString &sql = Almoxarifados);
     void clickTitle(int column);
     // Closes the error dialog that a failing handler opens next; returns the raw error.
     void expectErrorDialog(QString *raw, QString *shown);
 
-    std::map<QString, std::unique_ptr<test::SuiteFixture>> m_fixtures;
+    test::BackendFixtures m_fixtures;
     db::Database *m_db = nullptr;
     ui::ModuleApplication *m_app = nullptr;
     TF_Erro *m_erro = nullptr;
@@ -124,27 +124,24 @@ private:
 
 test::SuiteFixture &TestSearch::fixture()
 {
-    QFETCH_GLOBAL(QString, backend);
-    auto &slot = m_fixtures[backend];
-    if (!slot) {
-        slot = std::make_unique<test::SuiteFixture>(backend);
+    const QString backend = test::currentBackend();
+    test::SuiteFixture &suite = m_fixtures.fixture(backend);
+    const QString host = QStringLiteral("host-") + backend;
+    if (!QSqlDatabase::contains(host)) {
         // Company 3 is not the user's: its warehouses stay out of the warehouse pick.
-        slot->openUserConnection(QStringLiteral("host-") + backend, QStringLiteral("kavlo_test"),
-                                 {1, 2});
-        slot->exec(QStringLiteral(
+        suite.openUserConnection(host, QStringLiteral("kavlo_test"), {1, 2});
+        suite.exec(QStringLiteral(
             "INSERT INTO kavlo_mat.almoxarifado (codigo_almoxarifado, nome, codigo_empresa, ativo) "
             "VALUES (1, 'ALFA CENTRAL', 1, 1), (2, 'Beta Norte', 1, 1), (3, 'alfa sul', 2, 1), "
             "(10, 'GAMA', 1, 1), (12, 'DELTA 50% OFF', 1, 1), (20, 'EPSILON_X', 1, 0), "
             "(21, 'O''BRIEN; -- )', 2, 1), (30, NULL, 3, 1)"));
     }
-    return *slot;
+    return suite;
 }
 
 void TestSearch::initTestCase_data()
 {
-    QTest::addColumn<QString>("backend");
-    for (const QString &backend : test::backends())
-        QTest::newRow(qPrintable(backend)) << backend;
+    test::addBackendRows();
 }
 
 void TestSearch::initTestCase()
@@ -199,7 +196,7 @@ QVariant TestSearch::open(const std::function<void()> &drive, const QString &sql
     return result;
 }
 
-void TestSearch::setCriteria(const QString &field, const QString &operador, int letterCase,
+void TestSearch::setCriteria(const QString &field, const QString &operador, Case letterCase,
                              const QString &text)
 {
     m_dialog->ComboBox1->setCurrentIndex(m_dialog->ComboBox1->findText(field));
@@ -226,7 +223,7 @@ QString TestSearch::shownCodes() const
 }
 
 TestSearch::Outcome TestSearch::search(const QString &field, const QString &operador,
-                                       int letterCase, const QString &text, const QString &sql)
+                                       Case letterCase, const QString &text, const QString &sql)
 {
     Outcome outcome;
     outcome.result = open(
@@ -308,18 +305,18 @@ void TestSearch::filterLines_data()
 {
     using dialogs::ColumnKind;
     using dialogs::LetterCase;
-    QTest::addColumn<int>("dialect");
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<int>("letterCase");
+    QTest::addColumn<db::Dialect>("dialect");
+    QTest::addColumn<ColumnKind>("kind");
+    QTest::addColumn<LetterCase>("letterCase");
     QTest::addColumn<QString>("operador");
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("value");
-    const int oracle = int(db::Dialect::Oracle), postgres = int(db::Dialect::PostgreSql),
-              sqlite = int(db::Dialect::Sqlite);
-    const int number = int(ColumnKind::Number), text = int(ColumnKind::Text),
-              date = int(ColumnKind::Date), unknown = int(ColumnKind::Unknown);
-    const int upper = int(LetterCase::Upper), lower = int(LetterCase::Lower),
-              identical = int(LetterCase::Identical);
+    const auto oracle = db::Dialect::Oracle, postgres = db::Dialect::PostgreSql,
+               sqlite = db::Dialect::Sqlite;
+    const auto number = ColumnKind::Number, text = ColumnKind::Text, date = ColumnKind::Date,
+               unknown = ColumnKind::Unknown;
+    const auto upper = LetterCase::Upper, lower = LetterCase::Lower,
+               identical = LetterCase::Identical;
 
     // Oracle converts by itself: the text stays as simple as the original's.
     QTest::newRow("oracle upper") << oracle << number << upper << "Iniciado"
@@ -371,15 +368,14 @@ void TestSearch::filterLines_data()
 
 void TestSearch::filterLines()
 {
-    QFETCH(int, dialect);
-    QFETCH(int, kind);
-    QFETCH(int, letterCase);
+    QFETCH(db::Dialect, dialect);
+    QFETCH(dialogs::ColumnKind, kind);
+    QFETCH(dialogs::LetterCase, letterCase);
     QFETCH(QString, operador);
     QFETCH(QString, line);
     QFETCH(QString, value);
     const dialogs::SearchFilter filter = dialogs::searchFilter(
-        QStringLiteral("C\"d"), dialogs::ColumnKind(kind), dialogs::LetterCase(letterCase),
-        operador, QStringLiteral(" a_B "), db::Dialect(dialect));
+        QStringLiteral("C\"d"), kind, letterCase, operador, QStringLiteral(" a_B "), dialect);
     QCOMPARE(filter.line, line);
     QCOMPARE(filter.value, value);
 }
@@ -439,84 +435,84 @@ void TestSearch::searchCases_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("operador");
-    QTest::addColumn<int>("letterCase");
+    QTest::addColumn<Case>("letterCase");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("codes"); // one code: the dialog closed and returned it
 
     QTest::newRow("Iniciado, upper") << "Nome"
-                                     << "Iniciado" << int(Maiusculas) << "alfa"
+                                     << "Iniciado" << Maiusculas << "alfa"
                                      << "1,3";
     QTest::newRow("Iniciado, lower") << "Nome"
-                                     << "Iniciado" << int(Minusculas) << "ALFA"
+                                     << "Iniciado" << Minusculas << "ALFA"
                                      << "1,3";
     QTest::newRow("Iniciado, identical") << "Nome"
-                                         << "Iniciado" << int(Identico) << "alfa"
+                                         << "Iniciado" << Identico << "alfa"
                                          << "3";
     QTest::newRow("Iniciado, upper, number") << "Código"
-                                             << "Iniciado" << int(Maiusculas) << "1"
+                                             << "Iniciado" << Maiusculas << "1"
                                              << "1,10,12";
     QTest::newRow("Finalizado, upper") << "Nome"
-                                       << "Finalizado" << int(Maiusculas) << "norte"
+                                       << "Finalizado" << Maiusculas << "norte"
                                        << "2";
     QTest::newRow("Finalizado, identical") << "Nome"
-                                           << "Finalizado" << int(Identico) << "norte"
+                                           << "Finalizado" << Identico << "norte"
                                            << "";
     QTest::newRow("Contendo, upper") << "Nome"
-                                     << "Contendo" << int(Maiusculas) << "l"
+                                     << "Contendo" << Maiusculas << "l"
                                      << "1,3,12,20";
     QTest::newRow("Contendo, lower") << "Nome"
-                                     << "Contendo" << int(Minusculas) << "TA"
+                                     << "Contendo" << Minusculas << "TA"
                                      << "2,12";
     QTest::newRow("Contendo, identical, number") << "Código"
-                                                 << "Contendo" << int(Identico) << "0"
+                                                 << "Contendo" << Identico << "0"
                                                  << "10,20,30";
     QTest::newRow("Contendo, empty") << "Nome"
-                                     << "Contendo" << int(Maiusculas) << ""
+                                     << "Contendo" << Maiusculas << ""
                                      << "1,2,3,10,12,20,21";
     QTest::newRow("=, upper") << "Nome"
-                              << "=" << int(Maiusculas) << "gama"
+                              << "=" << Maiusculas << "gama"
                               << "10";
     QTest::newRow("=, lower") << "Nome"
-                              << "=" << int(Minusculas) << "ALFA SUL"
+                              << "=" << Minusculas << "ALFA SUL"
                               << "3";
     QTest::newRow("=, identical") << "Nome"
-                                  << "=" << int(Identico) << "Gama"
+                                  << "=" << Identico << "Gama"
                                   << "";
     QTest::newRow("=, identical, number") << "Código"
-                                          << "=" << int(Identico) << " 10 "
+                                          << "=" << Identico << " 10 "
                                           << "10";
     QTest::newRow("=, empty") << "Nome"
-                              << "=" << int(Maiusculas) << ""
+                              << "=" << Maiusculas << ""
                               << "";
     QTest::newRow("<, upper") << "Nome"
-                              << "<" << int(Maiusculas) << "b"
+                              << "<" << Maiusculas << "b"
                               << "1,3";
     QTest::newRow("<, lower") << "Nome"
-                              << "<" << int(Minusculas) << "B"
+                              << "<" << Minusculas << "B"
                               << "1,3";
     QTest::newRow("<, identical, number") << "Código"
-                                          << "<" << int(Identico) << "3"
+                                          << "<" << Identico << "3"
                                           << "1,2";
     QTest::newRow("<=, upper") << "Nome"
-                               << "<=" << int(Maiusculas) << "beta norte"
+                               << "<=" << Maiusculas << "beta norte"
                                << "1,2,3";
     QTest::newRow("<=, identical, number") << "Código"
-                                           << "<=" << int(Identico) << "10"
+                                           << "<=" << Identico << "10"
                                            << "1,2,3,10";
     QTest::newRow(">, identical, number") << "Código"
-                                          << ">" << int(Identico) << "12"
+                                          << ">" << Identico << "12"
                                           << "20,21,30";
     QTest::newRow(">=, identical, number") << "Código"
-                                           << ">=" << int(Identico) << "12"
+                                           << ">=" << Identico << "12"
                                            << "12,20,21,30";
     QTest::newRow(">=, lower") << "Nome"
-                               << ">=" << int(Minusculas) << "O"
+                               << ">=" << Minusculas << "O"
                                << "21";
     QTest::newRow("<>, identical, number") << "Código"
-                                           << "<>" << int(Identico) << "1"
+                                           << "<>" << Identico << "1"
                                            << "2,3,10,12,20,21,30";
     QTest::newRow("<>, upper") << "Nome"
-                               << "<>" << int(Maiusculas) << "gama"
+                               << "<>" << Maiusculas << "gama"
                                << "1,2,3,12,20,21";
 }
 
@@ -524,7 +520,7 @@ void TestSearch::searchCases()
 {
     QFETCH(QString, field);
     QFETCH(QString, operador);
-    QFETCH(int, letterCase);
+    QFETCH(Case, letterCase);
     QFETCH(QString, text);
     QFETCH(QString, codes);
     const Outcome outcome = search(field, operador, letterCase, text);
@@ -539,57 +535,57 @@ void TestSearch::typedTextStaysData_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("operador");
-    QTest::addColumn<int>("letterCase");
+    QTest::addColumn<Case>("letterCase");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("codes");
 
     // Wildcards typed by the user keep their meaning.
     QTest::newRow("% alone") << "Nome"
-                             << "Contendo" << int(Maiusculas) << "%"
+                             << "Contendo" << Maiusculas << "%"
                              << "1,2,3,10,12,20,21";
     QTest::newRow("% inside") << "Nome"
-                              << "Iniciado" << int(Maiusculas) << "a%l"
+                              << "Iniciado" << Maiusculas << "a%l"
                               << "1,3";
     QTest::newRow("% as text") << "Nome"
-                               << "Contendo" << int(Maiusculas) << "50%"
+                               << "Contendo" << Maiusculas << "50%"
                                << "12";
     QTest::newRow("_ one character") << "Código"
-                                     << "Iniciado" << int(Maiusculas) << "1_"
+                                     << "Iniciado" << Maiusculas << "1_"
                                      << "10,12";
     QTest::newRow("_ matches _") << "Nome"
-                                 << "Finalizado" << int(Identico) << "_X"
+                                 << "Finalizado" << Identico << "_X"
                                  << "20";
     // Everything else is text to compare with.
     QTest::newRow("quote") << "Nome"
-                           << "Iniciado" << int(Maiusculas) << "o'brien"
+                           << "Iniciado" << Maiusculas << "o'brien"
                            << "21";
     QTest::newRow("comment") << "Nome"
-                             << "Contendo" << int(Maiusculas) << "-- )"
+                             << "Contendo" << Maiusculas << "-- )"
                              << "21";
     QTest::newRow("semicolon") << "Nome"
-                               << "Contendo" << int(Identico) << "; --"
+                               << "Contendo" << Identico << "; --"
                                << "21";
     QTest::newRow("quote or") << "Nome"
-                              << "Iniciado" << int(Identico) << "' OR '1'='1"
+                              << "Iniciado" << Identico << "' OR '1'='1"
                               << "";
     QTest::newRow("parenthesis or") << "Nome"
-                                    << "=" << int(Maiusculas) << "x') OR ('1'='1"
+                                    << "=" << Maiusculas << "x') OR ('1'='1"
                                     << "";
     QTest::newRow("drop") << "Nome"
-                          << "=" << int(Minusculas) << "'; DELETE FROM kavlo_mat.almoxarifado; --"
+                          << "=" << Minusculas << "'; DELETE FROM kavlo_mat.almoxarifado; --"
                           << "";
     // Compared as text, which every code passes.
     QTest::newRow("number or") << "Código"
-                               << ">" << int(Maiusculas) << "0) OR (1=1"
+                               << ">" << Maiusculas << "0) OR (1=1"
                                << "1,2,3,10,12,20,21,30";
     QTest::newRow("block comment") << "Nome"
-                                   << "Contendo" << int(Maiusculas) << "*/ OR 1=1 /*"
+                                   << "Contendo" << Maiusculas << "*/ OR 1=1 /*"
                                    << "";
     QTest::newRow("double quote") << "Nome"
-                                  << "Contendo" << int(Maiusculas) << "\"Nome\""
+                                  << "Contendo" << Maiusculas << "\"Nome\""
                                   << "";
     QTest::newRow("placeholders") << "Nome"
-                                  << "Contendo" << int(Maiusculas) << ":pesquisa_valor ? $1"
+                                  << "Contendo" << Maiusculas << ":pesquisa_valor ? $1"
                                   << "";
 }
 
@@ -597,7 +593,7 @@ void TestSearch::typedTextStaysData()
 {
     QFETCH(QString, field);
     QFETCH(QString, operador);
-    QFETCH(int, letterCase);
+    QFETCH(Case, letterCase);
     QFETCH(QString, text);
     QFETCH(QString, codes);
     const Outcome plain = search(field, operador, letterCase, QStringLiteral("x"));
@@ -611,29 +607,29 @@ void TestSearch::typedTextStaysData()
 void TestSearch::accentsAndBackslashes_data()
 {
     QTest::addColumn<QString>("operador");
-    QTest::addColumn<int>("letterCase");
+    QTest::addColumn<Case>("letterCase");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("codes");
-    QTest::newRow("upper finds stored lower case") << "Iniciado" << int(Maiusculas) << "REGIÃO"
+    QTest::newRow("upper finds stored lower case") << "Iniciado" << Maiusculas << "REGIÃO"
                                                    << "3";
-    QTest::newRow("upper, typed lower case") << "Contendo" << int(Maiusculas) << "manutenção"
+    QTest::newRow("upper, typed lower case") << "Contendo" << Maiusculas << "manutenção"
                                              << "1";
-    QTest::newRow("lower finds stored upper case") << "Contendo" << int(Minusculas) << "MANUTENÇÃO"
+    QTest::newRow("lower finds stored upper case") << "Contendo" << Minusculas << "MANUTENÇÃO"
                                                    << "1";
-    QTest::newRow("lower, equal") << "=" << int(Minusculas) << "Região Sul"
+    QTest::newRow("lower, equal") << "=" << Minusculas << "Região Sul"
                                   << "3";
-    QTest::newRow("backslash, upper") << "Iniciado" << int(Maiusculas) << "c:\\temp\\água"
+    QTest::newRow("backslash, upper") << "Iniciado" << Maiusculas << "c:\\temp\\água"
                                       << "2";
-    QTest::newRow("backslash, identical") << "Contendo" << int(Identico) << "\\"
+    QTest::newRow("backslash, identical") << "Contendo" << Identico << "\\"
                                           << "2";
-    QTest::newRow("backslash before a wildcard") << "Contendo" << int(Identico) << "\\%"
+    QTest::newRow("backslash before a wildcard") << "Contendo" << Identico << "\\%"
                                                  << "2";
 }
 
 void TestSearch::accentsAndBackslashes()
 {
     QFETCH(QString, operador);
-    QFETCH(int, letterCase);
+    QFETCH(Case, letterCase);
     QFETCH(QString, text);
     QFETCH(QString, codes);
     const Outcome outcome =

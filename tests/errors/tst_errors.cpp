@@ -72,11 +72,7 @@ private Q_SLOTS:
     void otherSessionsInconsistenciesStay();
 
 private:
-    QString backend() const
-    {
-        QFETCH_GLOBAL(QString, backend);
-        return backend;
-    }
+    QString backend() const { return test::currentBackend(); }
     QString host() { return m_fixtures.hostConnection(backend()); }
     void hostExec(const QString &sql)
     {
@@ -108,9 +104,7 @@ private:
 
 void TestErrors::initTestCase_data()
 {
-    QTest::addColumn<QString>("backend");
-    for (const QString &backend : test::backends())
-        QTest::newRow(qPrintable(backend)) << backend;
+    test::addBackendRows();
 }
 
 void TestErrors::init()

@@ -368,9 +368,7 @@ QList<QStringList> TestHost::datasetRows(const QString &backend, const QStringLi
 
 void TestHost::pdfBatch_data()
 {
-    QTest::addColumn<QString>("backend");
-    for (const QString &backend : test::backends())
-        QTest::newRow(qPrintable(backend)) << backend;
+    test::addBackendRows();
 }
 
 void TestHost::pdfBatch()

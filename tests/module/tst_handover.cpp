@@ -50,11 +50,7 @@ private Q_SLOTS:
     void missingSessionTableReported();
 
 private:
-    QString backend() const
-    {
-        QFETCH_GLOBAL(QString, backend);
-        return backend;
-    }
+    QString backend() const { return test::currentBackend(); }
     QString host() { return m_fixtures.hostConnection(backend()); }
     void dbSync() { module::DBSync(host().toUtf8().constData()); }
     db::Database *database() const { return DataModule_Library->Database1; }
@@ -68,9 +64,7 @@ private:
 
 void TestHandover::initTestCase_data()
 {
-    QTest::addColumn<QString>("backend");
-    for (const QString &backend : test::backends())
-        QTest::newRow(qPrintable(backend)) << backend;
+    test::addBackendRows();
 }
 
 void TestHandover::init()

@@ -57,20 +57,14 @@ private Q_SLOTS:
     void settingsFileOnlyForItsOwner();
 
 private:
-    QString backend() const
-    {
-        QFETCH_GLOBAL(QString, backend);
-        return backend;
-    }
+    QString backend() const { return test::currentBackend(); }
 
     test::ModuleFixtures m_fixtures;
 };
 
 void TestLifecycle::initTestCase_data()
 {
-    QTest::addColumn<QString>("backend");
-    for (const QString &backend : test::backends())
-        QTest::newRow(qPrintable(backend)) << backend;
+    test::addBackendRows();
 }
 
 void TestLifecycle::init()

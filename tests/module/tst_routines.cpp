@@ -46,11 +46,7 @@ private Q_SLOTS:
     void validaPeriodo();
 
 private:
-    QString backend() const
-    {
-        QFETCH_GLOBAL(QString, backend);
-        return backend;
-    }
+    QString backend() const { return test::currentBackend(); }
     QVariant hostScalar(const QString &sql)
     {
         QSqlQuery q(QSqlDatabase::database(m_fixtures.hostConnection(backend()), false));
@@ -64,9 +60,7 @@ private:
 
 void TestRoutines::initTestCase_data()
 {
-    QTest::addColumn<QString>("backend");
-    for (const QString &backend : test::backends())
-        QTest::newRow(qPrintable(backend)) << backend;
+    test::addBackendRows();
 }
 
 void TestRoutines::init()

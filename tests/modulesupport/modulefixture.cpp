@@ -7,22 +7,6 @@
 
 namespace kavlo::test {
 
-SuiteFixture &ModuleFixtures::fixture(const QString &backend)
-{
-    auto &slot = m_fixtures[backend];
-    if (!slot)
-        slot = std::make_unique<SuiteFixture>(backend);
-    return *slot;
-}
-
-QString ModuleFixtures::hostConnection(const QString &backend)
-{
-    const QString name = QStringLiteral("host-") + backend;
-    if (!QSqlDatabase::contains(name))
-        fixture(backend).openUserConnection(name);
-    return name;
-}
-
 void ModuleFixtures::useOwnLoginSettings(const QString &backend, const QString &rolePassword)
 {
     SuiteFixture &suite = fixture(backend);

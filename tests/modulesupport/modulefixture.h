@@ -25,14 +25,11 @@ public:
     QStringList names;
 };
 
-// One suite database per backend, a host connection on it as an ordinary user, and the
-// installation settings a login of the module's own would read.
-class ModuleFixtures
+// The suites and host connections of BackendFixtures, and the installation settings a login of
+// the module's own would read.
+class ModuleFixtures : public BackendFixtures
 {
 public:
-    SuiteFixture &fixture(const QString &backend);
-    // The host's open connection for the backend, opened on first use.
-    QString hostConnection(const QString &backend);
     // Points the module's own login at the backend's suite (before the module starts).
     void useOwnLoginSettings(const QString &backend,
                              const QString &rolePassword = QStringLiteral("KAVLOROLE2026X"));
@@ -40,9 +37,6 @@ public:
     void writeRow(const QString &backend, const QString &name, const QVariant &value, int order);
     // Session rows this host session still sees.
     int visibleSessionRows(const QString &backend);
-
-private:
-    std::map<QString, std::unique_ptr<SuiteFixture>> m_fixtures;
 };
 
 } // namespace kavlo::test

@@ -144,11 +144,11 @@ private Q_SLOTS:
     void zoomEntries_data()
     {
         QTest::addColumn<QString>("entry");
-        QTest::addColumn<int>("setting");
+        QTest::addColumn<PageViewer::ZoomSetting>("setting");
         QTest::addColumn<int>("percent");
-        const int width = int(PageViewer::ZoomSetting::PageWidth);
-        const int whole = int(PageViewer::ZoomSetting::WholePage);
-        const int percentage = int(PageViewer::ZoomSetting::Percentage);
+        const auto width = PageViewer::ZoomSetting::PageWidth;
+        const auto whole = PageViewer::ZoomSetting::WholePage;
+        const auto percentage = PageViewer::ZoomSetting::Percentage;
         QTest::newRow("page width") << "Largura da Página" << width << 33;
         QTest::newRow("whole page") << "Página Inteira" << whole << 33;
         QTest::newRow("normal size") << "Tamanho Normal" << percentage << 100;
@@ -161,7 +161,7 @@ private Q_SLOTS:
     void zoomEntries()
     {
         QFETCH(QString, entry);
-        QFETCH(int, setting);
+        QFETCH(PageViewer::ZoomSetting, setting);
         QFETCH(int, percent);
         Preview p;
         p.window.AdrockComboBox1->addItem(QStringLiteral("200%"));
@@ -178,7 +178,7 @@ private Q_SLOTS:
         }
         key(index == 0 ? Qt::Key_Up : Qt::Key_Down);
         QCOMPARE(p.window.AdrockComboBox1->currentText(), entry);
-        QCOMPARE(int(p.viewer()->zoomSetting()), setting);
+        QCOMPARE(p.viewer()->zoomSetting(), setting);
         QCOMPARE(p.viewer()->zoomPercentage(), percent);
         QCOMPARE(QApplication::focusWidget(), p.window.NumEdit1);
         QCOMPARE(p.generations, 1);
@@ -187,25 +187,24 @@ private Q_SLOTS:
     void pageBox_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<int>("leave"); // the key that ends the typing
+        QTest::addColumn<Qt::Key>("leave"); // the key that ends the typing
         QTest::addColumn<int>("page");
         QTest::addColumn<bool>("staysInBox");
         QTest::addColumn<int>("beeps");
-        QTest::newRow("3 and Enter") << "3" << int(Qt::Key_Return) << 3 << true << 1;
-        QTest::newRow("3 and keypad Enter") << "3" << int(Qt::Key_Enter) << 3 << true << 1;
-        QTest::newRow("3 and Tab") << "3" << int(Qt::Key_Tab) << 3 << false << 0;
-        QTest::newRow("0 shows the first page") << "0" << int(Qt::Key_Return) << 1 << true << 1;
+        QTest::newRow("3 and Enter") << "3" << Qt::Key_Return << 3 << true << 1;
+        QTest::newRow("3 and keypad Enter") << "3" << Qt::Key_Enter << 3 << true << 1;
+        QTest::newRow("3 and Tab") << "3" << Qt::Key_Tab << 3 << false << 0;
+        QTest::newRow("0 shows the first page") << "0" << Qt::Key_Return << 1 << true << 1;
         QTest::newRow("beyond the report shows the last page")
-            << "99" << int(Qt::Key_Return) << Pages << true << 1;
-        QTest::newRow("negative shows the first page")
-            << "-3" << int(Qt::Key_Tab) << 1 << false << 0;
+            << "99" << Qt::Key_Return << Pages << true << 1;
+        QTest::newRow("negative shows the first page") << "-3" << Qt::Key_Tab << 1 << false << 0;
         QTest::newRow("a letter beeps and changes nothing")
-            << "a" << int(Qt::Key_Return) << 2 << true << 2;
+            << "a" << Qt::Key_Return << 2 << true << 2;
     }
     void pageBox()
     {
         QFETCH(QString, typed);
-        QFETCH(int, leave);
+        QFETCH(Qt::Key, leave);
         QFETCH(int, page);
         QFETCH(bool, staysInBox);
         QFETCH(int, beeps);
@@ -216,7 +215,7 @@ private Q_SLOTS:
         QCOMPARE(p.window.NumEdit1->selectedText(), QStringLiteral("2"));
         QSignalSpy beeped(p.window.NumEdit1, &TNumEdit::beeped);
         type(typed);
-        key(Qt::Key(leave));
+        key(leave);
         QCOMPARE(p.viewer()->absolutePageNo(), page);
         QCOMPARE(QApplication::focusWidget(),
                  staysInBox ? static_cast<QWidget *>(p.window.NumEdit1) : p.window.AdrockComboBox1);
@@ -234,46 +233,46 @@ private Q_SLOTS:
         QTest::addColumn<int>("zoom"); // a percentage, or 0 for the whole page
         QTest::addColumn<int>("startPage");
         QTest::addColumn<QString>("startAt");
-        QTest::addColumn<int>("pressed");
-        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<Qt::Key>("pressed");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("endAt"); // empty: not checked
         QTest::addColumn<bool>("horizontal");
-        const int none = Qt::NoModifier;
-        const int ctrl = Qt::ControlModifier;
+        const Qt::KeyboardModifiers none = Qt::NoModifier;
+        const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
         // clang-format off
         QTest::newRow("Page Down at the bottom: top of the next page")
-            << 300 << 2 << "bottom" << int(Qt::Key_PageDown) << none << 3 << "top" << false;
+            << 300 << 2 << "bottom" << Qt::Key_PageDown << none << 3 << "top" << false;
         QTest::newRow("Page Up at the top: bottom of the previous page")
-            << 300 << 3 << "top" << int(Qt::Key_PageUp) << none << 2 << "bottom" << false;
+            << 300 << 3 << "top" << Qt::Key_PageUp << none << 2 << "bottom" << false;
         QTest::newRow("Page Down inside the page scrolls ten steps")
-            << 300 << 2 << "top" << int(Qt::Key_PageDown) << none << 2 << "+10" << false;
+            << 300 << 2 << "top" << Qt::Key_PageDown << none << 2 << "+10" << false;
         QTest::newRow("Page Up inside the page scrolls ten steps back")
-            << 300 << 2 << "bottom" << int(Qt::Key_PageUp) << none << 2 << "-10" << false;
+            << 300 << 2 << "bottom" << Qt::Key_PageUp << none << 2 << "-10" << false;
         QTest::newRow("Page Down with the whole page in view turns the page")
-            << 0 << 2 << "top" << int(Qt::Key_PageDown) << none << 3 << "top" << false;
+            << 0 << 2 << "top" << Qt::Key_PageDown << none << 3 << "top" << false;
         QTest::newRow("End: bottom of the page")
-            << 300 << 2 << "top" << int(Qt::Key_End) << none << 2 << "bottom" << false;
+            << 300 << 2 << "top" << Qt::Key_End << none << 2 << "bottom" << false;
         QTest::newRow("Ctrl+End: last page")
-            << 300 << 2 << "top" << int(Qt::Key_End) << ctrl << Pages << "" << false;
+            << 300 << 2 << "top" << Qt::Key_End << ctrl << Pages << "" << false;
         QTest::newRow("Ctrl+Shift+End stays on the page")
-            << 300 << 2 << "top" << int(Qt::Key_End) << int(Qt::ControlModifier | Qt::ShiftModifier)
+            << 300 << 2 << "top" << Qt::Key_End << (Qt::ControlModifier | Qt::ShiftModifier)
             << 2 << "bottom" << false;
         QTest::newRow("Home: top of the page")
-            << 300 << 3 << "bottom" << int(Qt::Key_Home) << none << 3 << "top" << false;
+            << 300 << 3 << "bottom" << Qt::Key_Home << none << 3 << "top" << false;
         QTest::newRow("Ctrl+Home: first page")
-            << 300 << 3 << "bottom" << int(Qt::Key_Home) << ctrl << 1 << "" << false;
+            << 300 << 3 << "bottom" << Qt::Key_Home << ctrl << 1 << "" << false;
         QTest::newRow("Ctrl+Alt+Home stays on the page")
-            << 300 << 3 << "bottom" << int(Qt::Key_Home) << int(Qt::ControlModifier | Qt::AltModifier)
+            << 300 << 3 << "bottom" << Qt::Key_Home << (Qt::ControlModifier | Qt::AltModifier)
             << 3 << "top" << false;
         QTest::newRow("Down arrow: one step")
-            << 300 << 2 << "middle" << int(Qt::Key_Down) << none << 2 << "+1" << false;
+            << 300 << 2 << "middle" << Qt::Key_Down << none << 2 << "+1" << false;
         QTest::newRow("Up arrow: one step back")
-            << 300 << 2 << "middle" << int(Qt::Key_Up) << none << 2 << "-1" << false;
+            << 300 << 2 << "middle" << Qt::Key_Up << none << 2 << "-1" << false;
         QTest::newRow("Right arrow: one step")
-            << 300 << 2 << "middle" << int(Qt::Key_Right) << none << 2 << "+1" << true;
+            << 300 << 2 << "middle" << Qt::Key_Right << none << 2 << "+1" << true;
         QTest::newRow("Left arrow: one step back")
-            << 300 << 2 << "middle" << int(Qt::Key_Left) << none << 2 << "-1" << true;
+            << 300 << 2 << "middle" << Qt::Key_Left << none << 2 << "-1" << true;
         // clang-format on
     }
     void scrollKeys()
@@ -281,8 +280,8 @@ private Q_SLOTS:
         QFETCH(int, zoom);
         QFETCH(int, startPage);
         QFETCH(QString, startAt);
-        QFETCH(int, pressed);
-        QFETCH(int, modifiers);
+        QFETCH(Qt::Key, pressed);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(int, page);
         QFETCH(QString, endAt);
         QFETCH(bool, horizontal);
@@ -312,7 +311,7 @@ private Q_SLOTS:
         setPosition(start);
         QCOMPARE(position(), qMax(0, start));
 
-        key(Qt::Key(pressed), Qt::KeyboardModifiers(modifiers));
+        key(pressed, modifiers);
         QCOMPARE(v->absolutePageNo(), page);
         QCOMPARE(p.window.NumEdit1->Value(), double(page));
         QCOMPARE(QApplication::focusWidget(), p.window.NumEdit1);
@@ -349,15 +348,15 @@ private Q_SLOTS:
 
     void closes_data()
     {
-        QTest::addColumn<int>("pressed");
-        QTest::addColumn<int>("modifiers");
-        QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier);
-        QTest::newRow("Alt+S") << int(Qt::Key_S) << int(Qt::AltModifier);
+        QTest::addColumn<Qt::Key>("pressed");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Esc") << Qt::Key_Escape << Qt::KeyboardModifiers(Qt::NoModifier);
+        QTest::newRow("Alt+S") << Qt::Key_S << Qt::KeyboardModifiers(Qt::AltModifier);
     }
     void closes()
     {
-        QFETCH(int, pressed);
-        QFETCH(int, modifiers);
+        QFETCH(Qt::Key, pressed);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
         SmallReport small;
         for (int n = 0; n < 40; ++n)
             small.addRow(QStringLiteral("A"), 1, QStringLiteral("r%1").arg(n), 1.0);
@@ -372,7 +371,7 @@ private Q_SLOTS:
             },
             [&] {
                 sent = QApplication::activeModalWidget() == &window;
-                key(Qt::Key(pressed), Qt::KeyboardModifiers(modifiers));
+                key(pressed, modifiers);
                 if (window.isVisible()) // leaves the modal loop on failure
                     window.reject();
             });

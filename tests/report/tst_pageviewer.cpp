@@ -104,21 +104,20 @@ private Q_SLOTS:
 
     void zoom_data()
     {
-        QTest::addColumn<int>("setting");
+        QTest::addColumn<PageViewer::ZoomSetting>("zoom");
         QTest::addColumn<int>("percent");
-        QTest::newRow("page width") << int(PageViewer::ZoomSetting::PageWidth) << 0;
-        QTest::newRow("whole page") << int(PageViewer::ZoomSetting::WholePage) << 0;
-        QTest::newRow("10%") << int(PageViewer::ZoomSetting::Percentage) << 10;
-        QTest::newRow("100%") << int(PageViewer::ZoomSetting::Percentage) << 100;
-        QTest::newRow("150%") << int(PageViewer::ZoomSetting::Percentage) << 150;
+        QTest::newRow("page width") << PageViewer::ZoomSetting::PageWidth << 0;
+        QTest::newRow("whole page") << PageViewer::ZoomSetting::WholePage << 0;
+        QTest::newRow("10%") << PageViewer::ZoomSetting::Percentage << 10;
+        QTest::newRow("100%") << PageViewer::ZoomSetting::Percentage << 100;
+        QTest::newRow("150%") << PageViewer::ZoomSetting::Percentage << 150;
     }
     void zoom()
     {
-        QFETCH(int, setting);
+        QFETCH(PageViewer::ZoomSetting, zoom);
         QFETCH(int, percent);
         Fixture f;
         f.viewer.generate();
-        const auto zoom = PageViewer::ZoomSetting(setting);
         if (zoom == PageViewer::ZoomSetting::Percentage)
             f.viewer.setZoomPercentage(percent);
         else

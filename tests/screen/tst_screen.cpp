@@ -126,11 +126,7 @@ private Q_SLOTS:
     void pickLists();
 
 private:
-    QString backend() const
-    {
-        QFETCH_GLOBAL(QString, backend);
-        return backend;
-    }
+    QString backend() const { return test::currentBackend(); }
     test::SuiteFixture &suite() { return m_fixtures.fixture(backend()); }
     // The warehouse list the screen's session holds (list 1 of the IN-clause table).
     QList<int> listOne() const;
@@ -147,9 +143,7 @@ private:
 
 void TestScreen::initTestCase_data()
 {
-    QTest::addColumn<QString>("backend");
-    for (const QString &backend : test::backends())
-        QTest::newRow(qPrintable(backend)) << backend;
+    test::addBackendRows();
 }
 
 void TestScreen::initTestCase()

@@ -46,6 +46,35 @@ QStringList backends()
     return list;
 }
 
+void addBackendRows()
+{
+    QTest::addColumn<QString>("backend");
+    for (const QString &backend : backends())
+        QTest::newRow(qPrintable(backend)) << backend;
+}
+
+QString currentBackend()
+{
+    QFETCH_GLOBAL(QString, backend);
+    return backend;
+}
+
+SuiteFixture &BackendFixtures::fixture(const QString &backend)
+{
+    auto &slot = m_fixtures[backend];
+    if (!slot)
+        slot = std::make_unique<SuiteFixture>(backend);
+    return *slot;
+}
+
+QString BackendFixtures::hostConnection(const QString &backend)
+{
+    const QString name = QStringLiteral("host-") + backend;
+    if (!QSqlDatabase::contains(name))
+        fixture(backend).openUserConnection(name);
+    return name;
+}
+
 QVariant scalarOn(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery q(db);

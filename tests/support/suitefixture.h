@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
 
 namespace kavlo::test {
@@ -15,6 +16,10 @@ namespace kavlo::test {
 // (a URL such as "postgresql:" to take libpq's environment) where we may create databases.
 QStringList backends();
 bool postgresAvailable();
+// A global data row per backend, in a column "backend": call from initTestCase_data().
+void addBackendRows();
+// The backend of the running global data row.
+QString currentBackend();
 
 // A fresh, empty reference suite database on one backend, dropped afterwards.
 // Fixture rows go in through admin(), the owner's connection; the code under test connects
@@ -53,6 +58,19 @@ private:
     QString m_pgDatabase;
     QStringList m_connections;
     QHash<QString, QString> m_passwords;
+};
+
+// One suite database per backend, made on first use, and a host connection on each as an
+// ordinary user ("host-" and the backend), opened on first use.
+class BackendFixtures
+{
+public:
+    SuiteFixture &fixture(const QString &backend = currentBackend());
+    QString hostConnection(const QString &backend = currentBackend());
+    void clear() { m_fixtures.clear(); }
+
+private:
+    std::map<QString, std::unique_ptr<SuiteFixture>> m_fixtures;
 };
 
 // Runs a statement and returns the first column of the first row, or throws DatabaseError.
