@@ -48,8 +48,10 @@ struct Options
     bool skipDbSync = false;
     int autoCloseMs = 0;
     QString screenshots;
-    // Batch mode: the balance sheet to this PDF, without a window.
+    // Batch mode: the balance sheet to these files, without a window.
     QString pdf;
+    QString xlsx;
+    QString csv;
     std::optional<QString> empresa;
     std::optional<QString> empresaLocal;
     std::optional<QString> inicio;
@@ -119,27 +121,42 @@ Options parseOptions(const QStringList &arguments, const QString &binDirectory)
         QStringLiteral("Grava o Balanço Patrimonial neste PDF, sem abrir a tela (servidores sem "
                        "vídeo, execuções agendadas)."),
         QStringLiteral("arquivo"));
+    const QCommandLineOption xlsx(
+        QStringLiteral("xlsx"),
+        QStringLiteral("Grava o Balanço Patrimonial nesta planilha XLSX, sem abrir a tela; "
+                       "combina com --pdf e --csv (uma leitura, vários arquivos)."),
+        QStringLiteral("arquivo"));
+    const QCommandLineOption csv(
+        QStringLiteral("csv"),
+        QStringLiteral("Grava o Balanço Patrimonial neste CSV (separadores do idioma do "
+                       "sistema), sem abrir a tela; combina com --pdf e --xlsx."),
+        QStringLiteral("arquivo"));
     const QList<QCommandLineOption> entries{
-        {QStringLiteral("empresa"), QStringLiteral("Com --pdf: código da empresa."),
+        {QStringLiteral("empresa"), QStringLiteral("Com --pdf/--xlsx/--csv: código da empresa."),
          QStringLiteral("N")},
         {QStringLiteral("empresa-local"),
-         QStringLiteral("Com --pdf: código da empresa local (0 ou ausente: todas)."),
+         QStringLiteral("Com --pdf/--xlsx/--csv: código da empresa local (0 ou ausente: todas)."),
          QStringLiteral("N")},
-        {QStringLiteral("inicio"), QStringLiteral("Com --pdf: início do período de emissão."),
+        {QStringLiteral("inicio"),
+         QStringLiteral("Com --pdf/--xlsx/--csv: início do período de emissão."),
          QStringLiteral("DD/MM/AAAA")},
-        {QStringLiteral("fim"), QStringLiteral("Com --pdf: fim do período de emissão."),
+        {QStringLiteral("fim"),
+         QStringLiteral("Com --pdf/--xlsx/--csv: fim do período de emissão."),
          QStringLiteral("DD/MM/AAAA")},
-        {QStringLiteral("base"), QStringLiteral("Com --pdf: data base (ausente: hoje)."),
+        {QStringLiteral("base"),
+         QStringLiteral("Com --pdf/--xlsx/--csv: data base (ausente: hoje)."),
          QStringLiteral("DD/MM/AAAA")},
         {QStringLiteral("almoxarifado"),
-         QStringLiteral("Com --pdf: códigos dos almoxarifados, separados por vírgula."),
+         QStringLiteral(
+             "Com --pdf/--xlsx/--csv: códigos dos almoxarifados, separados por vírgula."),
          QStringLiteral("4,8")},
     };
     const QCommandLineOption mostrarSaldoZero(
         QStringLiteral("mostrar-saldo-zero"),
-        QStringLiteral("Com --pdf: lista também as contas com saldo zero."));
+        QStringLiteral("Com --pdf/--xlsx/--csv: lista também as contas com saldo zero."));
     parser.addOptions({location, user, language, company, modeless, module, reports, loadFirst,
-                       skipDbSync, handle, autoClose, screenshots, pdf, mostrarSaldoZero});
+                       skipDbSync, handle, autoClose, screenshots, pdf, xlsx, csv,
+                       mostrarSaldoZero});
     parser.addOptions(entries);
     parser.process(arguments);
 
@@ -161,6 +178,8 @@ Options parseOptions(const QStringList &arguments, const QString &binDirectory)
         std::exit(2);
     }
     options.pdf = parser.value(pdf);
+    options.xlsx = parser.value(xlsx);
+    options.csv = parser.value(csv);
     options.mostrarSaldoZero = parser.isSet(mostrarSaldoZero);
     auto entry = [&parser, &entries](int index) -> std::optional<QString> {
         const QCommandLineOption &option = entries.at(index);
@@ -172,10 +191,10 @@ Options parseOptions(const QStringList &arguments, const QString &binDirectory)
     options.fim = entry(3);
     options.base = entry(4);
     options.almoxarifado = entry(5);
-    if (options.pdf.isEmpty() &&
+    if (options.pdf.isEmpty() && options.xlsx.isEmpty() && options.csv.isEmpty() &&
         (options.empresa || options.empresaLocal || options.inicio || options.fim || options.base ||
          options.almoxarifado || options.mostrarSaldoZero)) {
-        err() << QStringLiteral("As opções do relatório valem com --pdf.\n");
+        err() << QStringLiteral("As opções do relatório valem com --pdf, --xlsx ou --csv.\n");
         err().flush();
         std::exit(2);
     }
@@ -262,10 +281,11 @@ template <class F> bool call(const char *name, F function)
     return false;
 }
 
-// The balance sheet straight to a PDF file, through the module's batch entry point. A required
-// entry that is missing goes as an empty box, so the report screen's own checks answer for it;
-// the local company and the base date keep the screen's defaults (all, today).
-bool writePdf(ModuleLoader &module, const Options &options)
+// The balance sheet straight to files, through the module's batch entry points: a PDF alone
+// through Ex_PDF_, any XLSX or CSV through Ex_Export_. A required entry that is missing goes as
+// an empty box, so the report screen's own checks answer for it; the local company and the base
+// date keep the screen's defaults (all, today).
+bool writeFiles(ModuleLoader &module, const Options &options)
 {
     const QByteArray file = QFile::encodeName(options.pdf);
     struct Entry
@@ -287,12 +307,32 @@ bool writePdf(ModuleLoader &module, const Options &options)
             pointers[i] = texts[i].constData();
         }
     }
-    const KavloBalancoPdf request{
-        file.constData(), pointers[0], pointers[1], pointers[2],
-        pointers[3],      pointers[4], pointers[5], uint8_t(options.mostrarSaldoZero ? 1 : 0)};
-    const bool ok = call("Ex_PDF_RBalancoPatrimonialFinanceiro", [&] { module.pdf(&request); });
+    const KavloBalancoPdf request{options.pdf.isEmpty() ? nullptr : file.constData(),
+                                  pointers[0],
+                                  pointers[1],
+                                  pointers[2],
+                                  pointers[3],
+                                  pointers[4],
+                                  pointers[5],
+                                  uint8_t(options.mostrarSaldoZero ? 1 : 0)};
+    const QByteArray xlsxFile = QFile::encodeName(options.xlsx);
+    const QByteArray csvFile = QFile::encodeName(options.csv);
+    bool ok = false;
+    if (options.xlsx.isEmpty() && options.csv.isEmpty()) {
+        ok = call("Ex_PDF_RBalancoPatrimonialFinanceiro", [&] { module.pdf(&request); });
+    } else {
+        const KavloBalancoExport files{request,
+                                       options.xlsx.isEmpty() ? nullptr : xlsxFile.constData(),
+                                       options.csv.isEmpty() ? nullptr : csvFile.constData()};
+        ok = call("Ex_Export_RBalancoPatrimonialFinanceiro", [&] { module.exportFiles(&files); });
+    }
     if (ok) {
-        out() << "PDF: " << QFileInfo(options.pdf).absoluteFilePath() << '\n';
+        for (const auto &[kind, name] :
+             {std::pair{"PDF", options.pdf}, std::pair{"XLSX", options.xlsx},
+              std::pair{"CSV", options.csv}}) {
+            if (!name.isEmpty())
+                out() << kind << ": " << QFileInfo(name).absoluteFilePath() << '\n';
+        }
         out().flush();
     }
     return ok;
@@ -310,7 +350,12 @@ int main(int argc, char **argv)
     const bool loadFirst = arguments.contains(QStringLiteral("--load-before-app"));
     // A batch run needs no display.
     const bool batch = std::any_of(arguments.cbegin(), arguments.cend(), [](const QString &a) {
-        return a == u"--pdf" || a.startsWith(QStringLiteral("--pdf="));
+        for (const char *option : {"--pdf", "--xlsx", "--csv"}) {
+            const QString name = QString::fromLatin1(option);
+            if (a == name || a.startsWith(name + u'='))
+                return true;
+        }
+        return false;
     });
     // Neither does a request for the usage text.
     const bool helpOnly = std::any_of(arguments.cbegin(), arguments.cend(), [](const QString &a) {
@@ -389,8 +434,8 @@ int main(int argc, char **argv)
     bool ok = true;
     if (!options.skipDbSync)
         ok = call("DBSync", [&] { module->dbSync(0, handle.constData(), 0); });
-    if (ok && !options.pdf.isEmpty()) {
-        ok = writePdf(*module, options);
+    if (ok && (!options.pdf.isEmpty() || !options.xlsx.isEmpty() || !options.csv.isEmpty())) {
+        ok = writeFiles(*module, options);
         options.reports = 0;
     }
     for (int i = 0; ok && i < options.reports; ++i)

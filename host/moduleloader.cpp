@@ -22,6 +22,8 @@ void ModuleLoader::load()
     report = reinterpret_cast<KavloReportFunction>(resolve("Ex_F_RBalancoPatrimonialFinanceiro"));
     libExit = reinterpret_cast<KavloLibExitFunction>(resolve("LibExit"));
     pdf = reinterpret_cast<KavloPdfFunction>(resolve("Ex_PDF_RBalancoPatrimonialFinanceiro"));
+    exportFiles =
+        reinterpret_cast<KavloExportFunction>(resolve("Ex_Export_RBalancoPatrimonialFinanceiro"));
 }
 
 void ModuleLoader::unload()
@@ -30,5 +32,6 @@ void ModuleLoader::unload()
     report = nullptr;
     libExit = nullptr;
     pdf = nullptr;
+    exportFiles = nullptr;
     m_library.unload();
 }

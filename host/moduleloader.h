@@ -19,6 +19,7 @@ public:
     KavloReportFunction report = nullptr;
     KavloLibExitFunction libExit = nullptr;
     KavloPdfFunction pdf = nullptr;
+    KavloExportFunction exportFiles = nullptr;
 
 private:
     QLibrary m_library;

@@ -1,8 +1,9 @@
 #include "balance_sheet/BalanceSheetBatch.h"
 
+#include "balance_sheet/BalanceSheetExport.h"
 #include "balance_sheet/U_RBalancoPatrimonialFinanceiro.h"
 #include "platform/db/daydatetime.h"
-#include "platform/report/pdfdevice.h"
+#include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/lookupcombo.h"
@@ -76,11 +77,11 @@ void type(ui::DateEdit *box, const QLabel *label, const std::optional<QString> &
 
 } // namespace
 
-void writeBalanceSheetPdf(TF_RBalancoPatrimonialFinanceiro &screen,
-                          const BalanceSheetPdfRequest &request)
+void writeBalanceSheetFiles(TF_RBalancoPatrimonialFinanceiro &screen,
+                            const BalanceSheetFilesRequest &request)
 {
-    if (request.pdfFile.isEmpty())
-        fail(QStringLiteral("Informe o arquivo PDF a gravar."));
+    if (request.pdfFile.isEmpty() && request.xlsxFile.isEmpty() && request.csvFile.isEmpty())
+        fail(QStringLiteral("Informe o arquivo a gravar (PDF, XLSX ou CSV)."));
     screen.FormShow();
     choose(screen.cbxEmpresa, screen.Label_Empresa, request.empresa);
     choose(screen.cbxEmpresaLocal, screen.Label_EmpresaLocal, request.empresaLocal);
@@ -100,7 +101,16 @@ void writeBalanceSheetPdf(TF_RBalancoPatrimonialFinanceiro &screen,
     } catch (const ui::SilentAbort &) {
         fail(warnings.last());
     }
-    report::PdfDevice::write(*screen.ppReport, request.pdfFile);
+    // One layout serves every file: the captions are filled and the rows read once.
+    const report::Document document = screen.ppReport->generate();
+    const BalanceSheetContent content =
+        BalanceSheetContent::fromReport(*screen.ppReport, document.printDateTime());
+    if (!request.pdfFile.isEmpty())
+        writeBalanceSheetPdf(document, content, request.pdfFile);
+    if (!request.xlsxFile.isEmpty())
+        writeBalanceSheetXlsx(content, request.xlsxFile);
+    if (!request.csvFile.isEmpty())
+        writeBalanceSheetCsv(content, request.csvFile);
 }
 
 } // namespace kavlo::balance_sheet

@@ -229,10 +229,10 @@ void Ex_F_RBalancoPatrimonialFinanceiro(bool modal)
     MostraTela(tela, modal);
 }
 
-void Ex_PDF_RBalancoPatrimonialFinanceiro(const balance_sheet::BalanceSheetPdfRequest &request)
+void Ex_Export_RBalancoPatrimonialFinanceiro(const balance_sheet::BalanceSheetFilesRequest &request)
 {
     ensureStarted();
-    const auto &write = moduleParts().writeReportPdf;
+    const auto &write = moduleParts().writeReportFiles;
     if (!write)
         fail(QStringLiteral("A tela do relatório não está disponível neste módulo."));
     write(g_application->window(), request);

@@ -29,8 +29,9 @@ bool isStarted();
 void DBSync(const char *hostConnection);
 void Ex_F_RBalancoPatrimonialFinanceiro(bool modal);
 void LibExit();
-// The balance sheet to PDF without a window (see kavlo_balanco.h).
-void Ex_PDF_RBalancoPatrimonialFinanceiro(const balance_sheet::BalanceSheetPdfRequest &request);
+// The balance sheet to files without a window: Ex_PDF_ and Ex_Export_ of kavlo_balanco.h.
+void Ex_Export_RBalancoPatrimonialFinanceiro(
+    const balance_sheet::BalanceSheetFilesRequest &request);
 
 // The session parameter lines the host wrote, which are then deleted.
 QString LeParametrosSessao();

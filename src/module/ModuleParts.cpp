@@ -18,11 +18,11 @@ ModuleParts registeredParts()
         return new TF_RBalancoPatrimonialFinanceiro(
             qobject_cast<TF_PesquisaGlobal5 *>(F_PesquisaGlobal5), owner);
     };
-    parts.writeReportPdf = [](QWidget *owner,
-                              const balance_sheet::BalanceSheetPdfRequest &request) {
+    parts.writeReportFiles = [](QWidget *owner,
+                                const balance_sheet::BalanceSheetFilesRequest &request) {
         TF_RBalancoPatrimonialFinanceiro screen(
             qobject_cast<TF_PesquisaGlobal5 *>(F_PesquisaGlobal5), owner);
-        balance_sheet::writeBalanceSheetPdf(screen, request);
+        balance_sheet::writeBalanceSheetFiles(screen, request);
     };
     return parts;
 }

@@ -18,9 +18,9 @@ struct ModuleParts
     Factory createSearchDialog;
     // TF_RBalancoPatrimonialFinanceiro.
     Factory createReportScreen;
-    // The balance sheet written to PDF by the report screen's own steps, without showing it.
-    std::function<void(QWidget *owner, const balance_sheet::BalanceSheetPdfRequest &)>
-        writeReportPdf;
+    // The balance sheet written to files by the report screen's own steps, without showing it.
+    std::function<void(QWidget *owner, const balance_sheet::BalanceSheetFilesRequest &)>
+        writeReportFiles;
 };
 
 // Where the parts are registered; filled before the first start-up.

@@ -6,6 +6,31 @@
 #include <optional>
 #include <stdexcept>
 
+namespace {
+
+std::optional<QString> entry(const char *text)
+{
+    if (!text)
+        return std::nullopt;
+    return QString::fromUtf8(text);
+}
+
+kavlo::balance_sheet::BalanceSheetFilesRequest filesRequest(const KavloBalancoPdf &request)
+{
+    kavlo::balance_sheet::BalanceSheetFilesRequest pedido;
+    pedido.pdfFile = entry(request.pdfFile).value_or(QString());
+    pedido.empresa = entry(request.empresa);
+    pedido.empresaLocal = entry(request.empresaLocal);
+    pedido.dataInicio = entry(request.dataInicio);
+    pedido.dataFim = entry(request.dataFim);
+    pedido.dataBase = entry(request.dataBase);
+    pedido.almoxarifados = entry(request.almoxarifados);
+    pedido.mostrarSaldoZero = request.mostrarSaldoZero != 0;
+    return pedido;
+}
+
+} // namespace
+
 extern "C" {
 
 KAVLO_BALANCO_API void DBSync(int32_t, const char *hostConnection, int32_t)
@@ -22,21 +47,17 @@ KAVLO_BALANCO_API void Ex_PDF_RBalancoPatrimonialFinanceiro(const KavloBalancoPd
 {
     if (!request)
         throw std::invalid_argument("Ex_PDF_RBalancoPatrimonialFinanceiro: pedido nulo");
-    auto entry = [](const char *text) -> std::optional<QString> {
-        if (!text)
-            return std::nullopt;
-        return QString::fromUtf8(text);
-    };
-    kavlo::balance_sheet::BalanceSheetPdfRequest pedido;
-    pedido.pdfFile = entry(request->pdfFile).value_or(QString());
-    pedido.empresa = entry(request->empresa);
-    pedido.empresaLocal = entry(request->empresaLocal);
-    pedido.dataInicio = entry(request->dataInicio);
-    pedido.dataFim = entry(request->dataFim);
-    pedido.dataBase = entry(request->dataBase);
-    pedido.almoxarifados = entry(request->almoxarifados);
-    pedido.mostrarSaldoZero = request->mostrarSaldoZero != 0;
-    kavlo::module::Ex_PDF_RBalancoPatrimonialFinanceiro(pedido);
+    kavlo::module::Ex_Export_RBalancoPatrimonialFinanceiro(filesRequest(*request));
+}
+
+KAVLO_BALANCO_API void Ex_Export_RBalancoPatrimonialFinanceiro(const KavloBalancoExport *request)
+{
+    if (!request)
+        throw std::invalid_argument("Ex_Export_RBalancoPatrimonialFinanceiro: pedido nulo");
+    kavlo::balance_sheet::BalanceSheetFilesRequest pedido = filesRequest(request->entries);
+    pedido.xlsxFile = entry(request->xlsxFile).value_or(QString());
+    pedido.csvFile = entry(request->csvFile).value_or(QString());
+    kavlo::module::Ex_Export_RBalancoPatrimonialFinanceiro(pedido);
 }
 
 KAVLO_BALANCO_API void LibExit(void)

@@ -5,7 +5,8 @@
  *      into kavlo.kavlo_session on its open connection. It may be called again; each call
  *      repeats the whole handover.
  *   2. Ex_F_RBalancoPatrimonialFinanceiro as often as the user asks for the report, or
- *      Ex_PDF_RBalancoPatrimonialFinanceiro to write it to a PDF file without a window.
+ *      Ex_PDF_RBalancoPatrimonialFinanceiro / Ex_Export_RBalancoPatrimonialFinanceiro to write
+ *      it to files without a window.
  *   3. LibExit once before unloading the library. No entry point may be called after it.
  *
  * The library may be loaded before or after the host creates its QApplication; the entry
@@ -63,6 +64,20 @@ typedef struct KavloBalancoPdf
  * own message; a database failure as one carrying the database's. */
 KAVLO_BALANCO_API void Ex_PDF_RBalancoPatrimonialFinanceiro(const KavloBalancoPdf *request);
 
+/* The balance sheet to any of PDF, XLSX and CSV in one run: one dataset, one layout, several
+ * files, written in that order, each whole or not at all. */
+typedef struct KavloBalancoExport
+{
+    KavloBalancoPdf entries; /* entries.pdfFile: the PDF, or NULL for none */
+    const char *xlsxFile;    /* the spreadsheet, or NULL for none */
+    const char *csvFile;     /* CSV in the separators of the process locale, or NULL for none */
+} KavloBalancoExport;
+
+/* Like Ex_PDF_RBalancoPatrimonialFinanceiro, for the files of request. At least one file must
+ * be named. A file that cannot be written reaches the host as an exception naming it; files
+ * written before it stay. */
+KAVLO_BALANCO_API void Ex_Export_RBalancoPatrimonialFinanceiro(const KavloBalancoExport *request);
+
 /* Frees the module's windows and objects. The host's connection stays open. */
 KAVLO_BALANCO_API void LibExit(void);
 
@@ -70,6 +85,7 @@ typedef void (*KavloDBSyncFunction)(int32_t, const char *, int32_t);
 typedef void (*KavloReportFunction)(int32_t, uint8_t);
 typedef void (*KavloLibExitFunction)(void);
 typedef void (*KavloPdfFunction)(const KavloBalancoPdf *);
+typedef void (*KavloExportFunction)(const KavloBalancoExport *);
 
 #ifdef __cplusplus
 }

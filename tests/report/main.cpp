@@ -9,13 +9,14 @@ QObject *createTestDisplayFormat();
 QObject *createTestLayout();
 QObject *createTestBalanceSheetPdf();
 QObject *createTestPageViewer();
+QObject *createTestBalanceSheetExport();
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     int failures = 0;
     for (auto create : {createTestDisplayFormat, createTestLayout, createTestBalanceSheetPdf,
-                        createTestPageViewer}) {
+                        createTestPageViewer, createTestBalanceSheetExport}) {
         const std::unique_ptr<QObject> test(create());
         failures += QTest::qExec(test.get(), argc, argv);
     }

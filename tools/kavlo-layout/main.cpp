@@ -1,9 +1,11 @@
-// Renders the balance sheet layout to PDF from rows in a CSV file.
+// Renders the balance sheet layout to PDF (with its bookmarks) and XLSX from rows in a CSV file.
 
 #include "balance_sheet/BalanceSheetCsv.h"
+#include "balance_sheet/BalanceSheetExport.h"
 #include "balance_sheet/BalanceSheetHeaderOptions.h"
 #include "balance_sheet/BalanceSheetLayout.h"
-#include "platform/report/pdfdevice.h"
+#include "platform/export/exporterror.h"
+#include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/report/reporterror.h"
 
@@ -33,19 +35,22 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("kavlo-layout"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Renders the balance sheet layout to PDF from a CSV file of rows."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Renders the balance sheet layout to PDF and XLSX from a CSV file of rows."));
     parser.addHelpOption();
     const QCommandLineOption csv(QStringLiteral("csv"), QStringLiteral("Rows to print."),
                                  QStringLiteral("ROWS.csv"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("PDF file to write."),
                                  QStringLiteral("OUT.pdf"));
+    const QCommandLineOption xlsx(QStringLiteral("xlsx"), QStringLiteral("XLSX file to write."),
+                                  QStringLiteral("OUT.xlsx"));
     const balance_sheet::BalanceSheetHeaderOptions captions;
     const QCommandLineOption hideZero(QStringLiteral("ocultar-saldo-zero"),
                                       QStringLiteral("Check box state in the header (0 or 1)."),
                                       QStringLiteral("0|1"), QStringLiteral("0"));
     parser.addOption(csv);
     parser.addOption(pdf);
+    parser.addOption(xlsx);
     captions.addTo(parser);
     parser.addOption(hideZero);
     if (!parser.parse(QCoreApplication::arguments()))
@@ -55,8 +60,8 @@ int main(int argc, char *argv[])
     if (!parser.positionalArguments().isEmpty())
         return fail(
             QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
-    if (!parser.isSet(csv) || !parser.isSet(pdf))
-        return fail(QStringLiteral("both --csv and --pdf are required"));
+    if (!parser.isSet(csv) || (!parser.isSet(pdf) && !parser.isSet(xlsx)))
+        return fail(QStringLiteral("--csv and at least one of --pdf and --xlsx are required"));
     const QString hide = parser.value(hideZero);
     if (hide != QLatin1String("0") && hide != QLatin1String("1"))
         return fail(QStringLiteral("--ocultar-saldo-zero takes 0 or 1, not \"%1\"").arg(hide));
@@ -68,12 +73,20 @@ int main(int argc, char *argv[])
         captions.applyTo(parser, *layout);
         layout->element<report::CheckBox>(QStringLiteral("myCheckBoxSaldoZero"))
             ->setChecked(hide == QLatin1String("1"));
-        report::PdfDevice::write(*layout, parser.value(pdf));
+        const report::Document document = layout->generate();
+        const auto content =
+            balance_sheet::BalanceSheetContent::fromReport(*layout, document.printDateTime());
+        if (parser.isSet(pdf))
+            balance_sheet::writeBalanceSheetPdf(document, content, parser.value(pdf));
+        if (parser.isSet(xlsx))
+            balance_sheet::writeBalanceSheetXlsx(content, parser.value(xlsx));
     } catch (const balance_sheet::CsvError &error) {
         return fail(
             QStringLiteral("%1: %2").arg(parser.value(csv), QString::fromStdString(error.what())));
     } catch (const report::ReportError &error) {
         return fail(error.message());
+    } catch (const exporting::ExportError &error) {
+        return fail(QString::fromUtf8(error.what()));
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/report/pagesetup.h"
 
+#include <QDateTime>
 #include <QFont>
 #include <QImage>
 #include <QList>
@@ -51,6 +52,8 @@ public:
     int pageCount() const { return int(m_pages.size()); }
     const QList<Primitive> &primitives(int page) const { return m_pages.at(page); }
     const QList<OutlineNode> &outline() const { return m_outline; }
+    // The date and time printed as the report's issue.
+    QDateTime printDateTime() const { return m_printDateTime; }
     QFont font(int index) const { return m_fonts.at(index); }
     QImage image(int index) const { return m_images.at(index); }
 
@@ -69,6 +72,7 @@ private:
     QList<QFont> m_fonts;
     QList<QImage> m_images;
     QList<OutlineNode> m_outline;
+    QDateTime m_printDateTime;
 };
 
 } // namespace kavlo::report

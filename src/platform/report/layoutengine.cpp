@@ -142,6 +142,7 @@ void LayoutEngine::prepare()
 Document LayoutEngine::run(const QDateTime &printDateTime)
 {
     m_printDateTime = printDateTime;
+    m_document.m_printDateTime = printDateTime;
     prepare();
     // Groups are all "open" from here on; their values are meaningful once a row was read.
     RowSource *source = m_report.dataSource();

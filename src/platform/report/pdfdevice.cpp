@@ -4,6 +4,7 @@
 #include "platform/report/report.h"
 #include "platform/report/reporterror.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
@@ -15,7 +16,8 @@ namespace {
 constexpr int PdfResolution = 1200;
 }
 
-void PdfDevice::write(const Document &document, const QString &fileName, const QString &title)
+void PdfDevice::write(const Document &document, const QString &fileName, const QString &title,
+                      const QList<PdfBookmark> &bookmarks)
 {
     // The PDF goes to a file beside the target, renamed over it at the end: a device or a pipe
     // named as the target would be replaced by a plain file.
@@ -30,8 +32,11 @@ void PdfDevice::write(const Document &document, const QString &fileName, const Q
         throw ReportError(
             QStringLiteral("Não foi possível gravar \"%1\": %2").arg(fileName, file.errorString()));
     }
+    QByteArray pdf;
     {
-        QPdfWriter writer(&file);
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setResolution(PdfResolution);
         writer.setPageLayout(document.pageSetup().pageLayout());
         writer.setTitle(title);
@@ -47,7 +52,9 @@ void PdfDevice::write(const Document &document, const QString &fileName, const Q
         }
         painter.end();
     }
-    if (!file.commit()) {
+    if (!bookmarks.isEmpty())
+        pdf = addPdfOutline(pdf, bookmarks, title, document.pageSetup().pageSize());
+    if (file.write(pdf) != pdf.size() || !file.commit()) {
         throw ReportError(
             QStringLiteral("Não foi possível gravar \"%1\": %2").arg(fileName, file.errorString()));
     }

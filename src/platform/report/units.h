@@ -14,6 +14,11 @@ constexpr qreal mmFromPoints(qreal points)
     return points * MmPerInch / PointsPerInch;
 }
 
+constexpr qreal pointsFromMm(qreal mm)
+{
+    return mm * PointsPerInch / MmPerInch;
+}
+
 constexpr qreal pixelsPerMm(qreal dpi)
 {
     return dpi / MmPerInch;
