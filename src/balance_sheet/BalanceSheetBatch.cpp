@@ -3,6 +3,7 @@
 #include "balance_sheet/BalanceSheetExport.h"
 #include "balance_sheet/U_RBalancoPatrimonialFinanceiro.h"
 #include "platform/db/daydatetime.h"
+#include "platform/export/atomicfile.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/dateedit.h"
@@ -82,6 +83,11 @@ void writeBalanceSheetFiles(TF_RBalancoPatrimonialFinanceiro &screen,
 {
     if (request.pdfFile.isEmpty() && request.xlsxFile.isEmpty() && request.csvFile.isEmpty())
         fail(QStringLiteral("Informe o arquivo a gravar (PDF, XLSX ou CSV)."));
+    // A file that cannot be written is told before the run, so no run writes only some files.
+    for (const QString &file : {request.pdfFile, request.xlsxFile, request.csvFile}) {
+        if (!file.isEmpty())
+            exporting::checkWritable(file);
+    }
     screen.FormShow();
     choose(screen.cbxEmpresa, screen.Label_Empresa, request.empresa);
     choose(screen.cbxEmpresaLocal, screen.Label_EmpresaLocal, request.empresaLocal);

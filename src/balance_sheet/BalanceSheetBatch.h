@@ -28,8 +28,8 @@ struct BalanceSheetFilesRequest
 // Runs the screen's own preview steps on the entries, lays the report out once and writes each
 // file asked for from that one dataset: PDF, then XLSX, then CSV. Each file appears only once it
 // is whole. Throws std::exception: a check of the screen gives its own message, a database
-// failure the database's, a file that cannot be written names it (files written before it
-// stay).
+// failure the database's, a file that cannot be written names it. Names that cannot be written
+// (a missing folder...) are refused before the run.
 void writeBalanceSheetFiles(TF_RBalancoPatrimonialFinanceiro &screen,
                             const BalanceSheetFilesRequest &request);
 

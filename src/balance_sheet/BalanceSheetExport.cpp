@@ -266,27 +266,22 @@ private:
                     m_book.number(m_sheet, row, ColShare, *r.line->saldoComputado, amount);
                 break;
             case SheetRow::Kind::Subtotal:
-                m_book.text(m_sheet, row, ColGroup, r.caption, boldText);
-                m_book.formula(m_sheet, row, ColSubtotal,
-                               QStringLiteral("=SUM(%1)").arg(range(ColSaldo, r.from, r.to)),
-                               r.value, boldAmount);
-                break;
             case SheetRow::Kind::SideTotal:
-                // The side's block holds its lines and subtotals; only subtotals fill this column.
-                m_book.text(m_sheet, row, ColGroup, r.caption, boldText);
-                m_book.formula(m_sheet, row, ColSubtotal,
-                               QStringLiteral("=SUM(%1)").arg(range(ColSubtotal, r.from, r.to)),
-                               r.value, boldAmount);
-                break;
-            case SheetRow::Kind::Result:
+            case SheetRow::Kind::Result: {
+                // A subtotal adds its group's amounts; a side's total the subtotals of its block
+                // (no line fills that column); the result each line's share.
+                const int summed = r.kind == SheetRow::Kind::Subtotal    ? ColSaldo
+                                   : r.kind == SheetRow::Kind::SideTotal ? ColSubtotal
+                                                                         : ColShare;
                 m_book.text(m_sheet, row, ColGroup, r.caption, boldText);
                 if (r.to < r.from)
                     m_book.number(m_sheet, row, ColSubtotal, r.value, boldAmount);
                 else
                     m_book.formula(m_sheet, row, ColSubtotal,
-                                   QStringLiteral("=SUM(%1)").arg(range(ColShare, r.from, r.to)),
+                                   QStringLiteral("=SUM(%1)").arg(range(summed, r.from, r.to)),
                                    r.value, boldAmount);
                 break;
+            }
             }
             if (r.level > 0) {
                 lxw_row_col_options options{};

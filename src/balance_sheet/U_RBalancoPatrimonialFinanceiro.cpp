@@ -1,5 +1,6 @@
 #include "balance_sheet/U_RBalancoPatrimonialFinanceiro.h"
 
+#include "balance_sheet/BalanceSheetExport.h"
 #include "balance_sheet/BalanceSheetLayout.h"
 #include "balance_sheet/BalanceSheetStatement.h"
 #include "dialogs/C_PesquisaGlobal5.h"
@@ -289,6 +290,10 @@ void TF_RBalancoPatrimonialFinanceiro::B_VisualizaClick(QObject *Sender)
     }
     ppReport->setDeviceType(report::ScreenDeviceType);
     F_Preview = new TF_Preview(this);
+    F_Preview->SetExports(QStringLiteral("Balanço Patrimonial"),
+                          [this](const report::Document &document) {
+                              return balance_sheet::balanceSheetExports(*ppReport, document);
+                          });
     const auto release = qScopeGuard([] {
         if (F_Preview)
             F_Preview->deleteLater();

@@ -1,6 +1,8 @@
 #include "printing/U_Preview.h"
 
+#include "platform/report/document.h"
 #include "platform/report/pageviewer.h"
+#include "platform/report/pdfdevice.h"
 #include "platform/report/report.h"
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/openlistkeys.h"
@@ -168,6 +170,7 @@ TF_Preview::TF_Preview(QWidget *parent) : Guarded<QDialog>(parent)
 
     connect(B_Sair, &QToolButton::clicked, this, guarded(this, [this] { B_SairClick(); }));
     connect(B_Imprime, &QToolButton::clicked, this, guarded(this, [this] { B_ImprimeClick(); }));
+    connect(B_Exporta, &QToolButton::clicked, this, guarded(this, [this] { B_ExportaClick(); }));
     connect(SpeedButton3, &QToolButton::clicked, this,
             guarded(this, [this] { SpeedButton3Click(); }));
     connect(SpeedButton4, &QToolButton::clicked, this,
@@ -232,6 +235,14 @@ void TF_Preview::createToolBar()
     groups->addWidget(createZoomGroup());
     groups->addStretch(1);
     ToolBar1->addWidget(Panel4);
+
+    // After the window's own controls, which stay as they are.
+    ToolButton8 = ToolBar1->addSeparator();
+    ToolButton8->setObjectName(QStringLiteral("ToolButton8"));
+    B_Exporta = bigButton(QStringLiteral("B_Exporta"), QStringLiteral("&Exportar…"),
+                          QStringLiteral("Exportar o relatório para PDF, XLSX ou CSV"),
+                          style()->standardIcon(QStyle::SP_DialogSaveButton));
+    B_Exporta->setFixedSize(75, 50);
 }
 
 QFrame *TF_Preview::createPagingGroup()
@@ -500,4 +511,32 @@ void TF_Preview::B_ImprimeClick()
 void TF_Preview::B_SairClick()
 {
     close();
+}
+
+void TF_Preview::SetExports(const QString &suggestedName, ExportProvider provider)
+{
+    m_exportName = suggestedName;
+    m_exports = std::move(provider);
+}
+
+void TF_Preview::B_ExportaClick()
+{
+    // The exports are of the pages shown; a click before they were laid out lays them out.
+    if (!Executed)
+        NumEdit1Enter();
+    const kavlo::report::Document &document = ppViewer1->document();
+    QList<kavlo::exporting::ExportOption> options;
+    if (m_exports) {
+        options = m_exports(document);
+    } else {
+        const QString title = ppViewer1->report() ? ppViewer1->report()->documentName() : QString();
+        options.append(
+            {kavlo::exporting::ExportFormat::Pdf, [&document, title](const QString &file) {
+                 kavlo::report::PdfDevice::write(document, file, title);
+             }});
+    }
+    const QString name = m_exportName.isEmpty() && ppViewer1->report()
+                             ? ppViewer1->report()->documentName()
+                             : m_exportName;
+    kavlo::exporting::exportInteractively(this, name, options);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/export/exportdialog.h"
 #include "platform/ui/guarded.h"
 
 #include <QDialog>
@@ -16,6 +17,7 @@ class QToolButton;
 class TNumEdit;
 
 namespace kavlo::report {
+class Document;
 class PageViewer;
 class Report;
 } // namespace kavlo::report
@@ -28,7 +30,15 @@ class TF_Preview : public kavlo::ui::Guarded<QDialog>
     Q_OBJECT
 
 public:
+    // The exports a report offers for the pages the preview laid out.
+    using ExportProvider =
+        std::function<QList<kavlo::exporting::ExportOption>(const kavlo::report::Document &)>;
+
     explicit TF_Preview(QWidget *parent = nullptr);
+
+    // What "Exportar…" offers, and the file name it suggests; without it, the PDF of the
+    // pages as shown.
+    void SetExports(const QString &suggestedName, ExportProvider provider);
 
     // Binds the report and shows the window modally; returns when it closes.
     void Execute(kavlo::report::Report *Report);
@@ -51,6 +61,8 @@ public:
     QFrame *Panel3;
     QLabel *Label3;
     QComboBox *AdrockComboBox1;
+    QAction *ToolButton8;
+    QToolButton *B_Exporta;
     QMenu *PopupMenu1;
     QAction *Imprime1;
     QAction *Irparapgina1;
@@ -73,6 +85,7 @@ public:
     void AdrockComboBox1Change();
     void B_ImprimeClick();
     void B_SairClick();
+    void B_ExportaClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -85,6 +98,9 @@ private:
     QFrame *createZoomGroup();
     void createPopupMenu();
     void fitPageBox();
+
+    QString m_exportName;
+    ExportProvider m_exports;
 };
 
 // The preview window while a screen shows one.

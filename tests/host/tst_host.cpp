@@ -2,6 +2,8 @@
 // the whole road on both backends, and what the host is told when something fails.
 #include "suite/generator.h"
 #include "suite/suitebuilder.h"
+#include "tests/export/balancesheetsheet.h"
+#include "tests/export/xlsxreader.h"
 #include "tests/modulesupport/modulefixture.h"
 
 #include <QDir>
@@ -51,6 +53,10 @@ private Q_SLOTS:
     void pdfBatchRefusesBadEntries();
     void pdfBatchReportsDatabaseFailure_data() { pdfBatch_data(); }
     void pdfBatchReportsDatabaseFailure();
+    void filesBatch_data();
+    void filesBatch();
+    void filesBatchRefusesUnwritableFile_data() { pdfBatch_data(); }
+    void filesBatchRefusesUnwritableFile();
 
 private:
     Run runHost(const QString &backend, const QStringList &arguments,
@@ -127,6 +133,7 @@ void TestHost::exportListIsTheEntryPoints()
     }
     names.sort();
     QCOMPARE(names, (QStringList{QStringLiteral("DBSync"),
+                                 QStringLiteral("Ex_Export_RBalancoPatrimonialFinanceiro"),
                                  QStringLiteral("Ex_F_RBalancoPatrimonialFinanceiro"),
                                  QStringLiteral("Ex_PDF_RBalancoPatrimonialFinanceiro"),
                                  QStringLiteral("LibExit")}));
@@ -495,6 +502,127 @@ void TestHost::pdfBatchReportsDatabaseFailure()
              qPrintable(run.err));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList());
+}
+
+void TestHost::filesBatch_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("empresa");
+    for (const QString &backend : test::backends()) {
+        QTest::newRow(qPrintable(backend + QStringLiteral(" demo company"))) << backend << "1";
+        // Company 3 has a group whose only line has no amount, and groups of one line.
+        QTest::newRow(qPrintable(backend + QStringLiteral(" empty group"))) << backend << "3";
+    }
+}
+
+// One run writes the three files from one dataset: the XLSX's amounts are the dataset's, its
+// formulas cover their groups and compute what the PDF prints, the PDF has its bookmarks, the
+// CSV is in Brazilian separators.
+void TestHost::filesBatch()
+{
+    QFETCH(QString, backend);
+    QFETCH(QString, empresa);
+    useDemoBook(backend);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("balanço.pdf"));
+    const QString xlsx = dir.filePath(QStringLiteral("balanço.xlsx"));
+    const QString csv = dir.filePath(QStringLiteral("balanço.csv"));
+    QStringList entries = DemoEntries;
+    entries[1] = empresa;
+    QProcessEnvironment brazil;
+    brazil.insert(QStringLiteral("LANG"), QStringLiteral("pt_BR.UTF-8"));
+    const Run run =
+        runHost(backend,
+                QStringList{QStringLiteral("--xlsx"), xlsx, QStringLiteral("--pdf"), pdf,
+                            QStringLiteral("--csv"), csv, QStringLiteral("--almoxarifado"),
+                            QStringLiteral("4,8"), QStringLiteral("--mostrar-saldo-zero")} +
+                    entries,
+                brazil);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
+    for (const QString &file : {pdf, xlsx, csv})
+        QVERIFY2(run.out.contains(file), qPrintable(run.out));
+    QVERIFY(run.out.contains(QStringLiteral("Ex_Export_RBalancoPatrimonialFinanceiro: ok")));
+
+    QString error;
+    const BalanceSheetSheet sheet = readBalanceSheetSheet(readXlsx(xlsx, &error));
+    QVERIFY2(error.isEmpty() && sheet.problems.isEmpty(),
+             qPrintable(error + sheet.problems.join(u'\n')));
+    const QList<QStringList> rows = datasetRows(
+        backend, entries << QStringLiteral("--ocultar-saldo-zero") << QStringLiteral("0"));
+    QVERIFY(rows.size() > 10);
+    QCOMPARE(sheet.lines, rows.size());
+    QList<Decimal> amounts;
+    for (const QStringList &row : rows) {
+        if (!row.at(0).isEmpty())
+            amounts << *Decimal::parse(row.at(0).toStdString());
+    }
+    QCOMPARE(sheet.amounts, amounts);
+    QCOMPARE(sheet.cached, sheet.figures);
+
+    // Subtotals, totals and result, as the PDF prints them and in its order.
+    const QString printed = pdfText(pdf);
+    qsizetype at = 0;
+    for (const Decimal &figure : sheet.figures) {
+        const QString text = printedAmount(QString::fromStdString(figure.toString()));
+        const qsizetype found = printed.indexOf(text, at);
+        QVERIFY2(found >= 0, qPrintable(text));
+        at = found + text.size();
+    }
+    QVERIFY(printed.lastIndexOf(QStringLiteral("RESULTADO DO BALANÇO")) < at);
+
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+    QVERIFY(qpdf.waitForFinished(30000));
+    QCOMPARE(qpdf.exitCode(), 0);
+    qpdf.start(QStringLiteral("qpdf"),
+               {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), pdf});
+    QVERIFY(qpdf.waitForFinished(30000));
+    const QString outline = QString::fromUtf8(qpdf.readAllStandardOutput());
+    QVERIFY(outline.indexOf(QStringLiteral("\"ATIVO\"")) <
+            outline.indexOf(QStringLiteral("\"PASSIVO\"")));
+    QVERIFY(outline.contains(QStringLiteral("\"RESULTADO DO BALANÇO\"")));
+
+    QFile text(csv);
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    const QString lines = QString::fromUtf8(text.readAll());
+    QVERIFY2(lines.contains(QStringLiteral("\r\nGrupo;Código;Descrição;Detalhes 1;Detalhes 2;Saldo;"
+                                           "Subtotal do Grupo;Valor no Resultado\r\n")),
+             qPrintable(lines));
+    // The result to the cent, with a decimal comma and no grouping.
+    QString result = printedAmount(QString::fromStdString(sheet.figures.last().toString()));
+    result.remove(u'.');
+    if (result.startsWith(u'('))
+        result = u'-' + result.mid(1).chopped(1);
+    QVERIFY2(lines.contains(QStringLiteral("RESULTADO DO BALANÇO;;;;;;") + result),
+             qPrintable(result));
+}
+
+// A file that cannot be written is refused before the run: the message names it, no file of
+// the run is written and an older file stays.
+void TestHost::filesBatchRefusesUnwritableFile()
+{
+    QFETCH(QString, backend);
+    useDemoBook(backend);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("balanco.pdf"));
+    QFile older(pdf);
+    QVERIFY(older.open(QIODevice::WriteOnly));
+    older.write("older");
+    older.close();
+    const QString xlsx = dir.filePath(QStringLiteral("falta/balanco.xlsx"));
+    const Run run =
+        runHost(backend, QStringList{QStringLiteral("--pdf"), pdf, QStringLiteral("--xlsx"), xlsx} +
+                             DemoEntries +
+                             QStringList{QStringLiteral("--almoxarifado"), QStringLiteral("4")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("Ex_Export_RBalancoPatrimonialFinanceiro falhou: "
+                                             "Não foi possível gravar \"%1\": a pasta não existe")
+                                  .arg(xlsx)),
+             qPrintable(run.err));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("balanco.pdf")});
+    QVERIFY(older.open(QIODevice::ReadOnly));
+    QCOMPARE(older.readAll(), QByteArray("older"));
 }
 
 QTEST_MAIN(TestHost)

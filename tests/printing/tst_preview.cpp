@@ -1,6 +1,7 @@
 // The preview window on a generated six-page report, driven offscreen with real keys sent where
 // focus is.
 
+#include "platform/export/exportdialog.h"
 #include "platform/report/pageviewer.h"
 #include "printing/NumEdit.h"
 #include "printing/U_Preview.h"
@@ -431,6 +432,34 @@ private Q_SLOTS:
         // Printing generates with the same parameters; the preview keeps its page.
         QCOMPARE(p.generations, 2);
         QCOMPARE(p.viewer()->absolutePageNo(), 2);
+    }
+
+    // "Exportar…" comes after the window's own controls and writes the pages shown, without
+    // laying the report out again.
+    void exportsThePagesShown()
+    {
+        Preview p;
+        QVERIFY(p.open());
+        const QList<QWidget *> order{p.window.B_Sair, p.window.B_Imprime, p.window.Panel4,
+                                     p.window.B_Exporta};
+        for (qsizetype i = 1; i < order.size(); ++i)
+            QVERIFY(order.at(i - 1)->geometry().right() < order.at(i)->geometry().left());
+        QCOMPARE(p.window.B_Exporta->text(), QStringLiteral("&Exportar…"));
+
+        QTemporaryDir dir;
+        QStringList filters;
+        kavlo::test::onNextModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<kavlo::exporting::ExportDialog *>(modal);
+            QVERIFY(dialog);
+            filters = dialog->nameFilters();
+            dialog->setDirectory(dir.path());
+            dialog->selectFile(QStringLiteral("relatorio"));
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        QTest::mouseClick(p.window.B_Exporta, Qt::LeftButton);
+        QCOMPARE(filters, QStringList{QStringLiteral("PDF (*.pdf)")});
+        QCOMPARE(pdfPageCount(dir.filePath(QStringLiteral("relatorio.pdf"))), Pages);
+        QCOMPARE(p.generations, 1);
     }
 
     void popupMenu()

@@ -4,10 +4,9 @@
 #include "balance_sheet/BalanceSheetExport.h"
 #include "balance_sheet/BalanceSheetHeaderOptions.h"
 #include "balance_sheet/BalanceSheetLayout.h"
-#include "platform/export/exporterror.h"
+#include "platform/core/error.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
-#include "platform/report/reporterror.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -83,10 +82,9 @@ int main(int argc, char *argv[])
     } catch (const balance_sheet::CsvError &error) {
         return fail(
             QStringLiteral("%1: %2").arg(parser.value(csv), QString::fromStdString(error.what())));
-    } catch (const report::ReportError &error) {
+    } catch (const Error &error) {
+        // A layout that cannot print, a file that cannot be written.
         return fail(error.message());
-    } catch (const exporting::ExportError &error) {
-        return fail(QString::fromUtf8(error.what()));
     }
     return 0;
 }

@@ -85,6 +85,16 @@ void writeFileAtomically(const QString &fileName,
     }
 }
 
+void checkWritable(const QString &fileName)
+{
+    refuseSpecialTarget(fileName);
+    const QFileInfo folder(QFileInfo(fileName).absolutePath());
+    if (!folder.isDir())
+        cannotWrite(fileName, QStringLiteral("a pasta não existe"));
+    if (!folder.isWritable())
+        cannotWrite(fileName, QStringLiteral("sem permissão de escrita na pasta"));
+}
+
 void writeBytesAtomically(const QString &fileName, const QByteArray &content)
 {
     writeFileAtomically(fileName, [&](const QString &workPath) {

@@ -18,4 +18,8 @@ void writeFileAtomically(const QString &fileName,
 
 void writeBytesAtomically(const QString &fileName, const QByteArray &content);
 
+// Refuses, before any work, a name the writers above would refuse: empty, no plain file, in a
+// folder that does not exist or cannot be written. Throws ExportError.
+void checkWritable(const QString &fileName);
+
 } // namespace kavlo::exporting

@@ -3,6 +3,7 @@
 #include "platform/export/exporterror.h"
 #include "platform/export/tablecsv.h"
 #include "platform/export/tablexlsx.h"
+#include "platform/report/reporterror.h"
 #include "platform/ui/messagepresenter.h"
 
 #include <QDir>
@@ -117,7 +118,11 @@ QString exportInteractively(QWidget *parent, const QString &suggestedName,
         try {
             option.write(file);
         } catch (const ExportError &error) {
-            ui::showError(parent, QString::fromUtf8(error.what()));
+            ui::showError(parent, error.message());
+            return QString();
+        } catch (const report::ReportError &error) {
+            // A PDF that could not be written.
+            ui::showError(parent, error.message());
             return QString();
         }
         return file;

@@ -41,9 +41,10 @@ private:
     QList<ExportFormat> m_formats;
 };
 
-// Asks for a file and a format among `options` and writes it. A file that cannot be written is
-// told to the user and leaves nothing behind (an older file of that name stays as it was).
-// Returns the file written; empty when the user cancelled or the file could not be written.
+// Asks for a file and a format among `options` and writes it. A file that cannot be written
+// (ExportError, or report::ReportError for a PDF) is told to the user and leaves nothing behind (an
+// older file of that name stays as it was). Returns the file written; empty when the user cancelled
+// or the file could not be written.
 QString exportInteractively(QWidget *parent, const QString &suggestedName,
                             const QList<ExportOption> &options);
 

@@ -1,16 +1,14 @@
 #pragma once
 
-#include <QString>
-
-#include <stdexcept>
+#include "platform/core/error.h"
 
 namespace kavlo::exporting {
 
-// A file that could not be written; what() holds the message for the user, in UTF-8.
-class ExportError : public std::runtime_error
+// A file that could not be written; message() is what the user is told.
+class ExportError : public Error
 {
 public:
-    explicit ExportError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    using Error::Error;
 };
 
 } // namespace kavlo::exporting
