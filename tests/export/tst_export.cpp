@@ -46,6 +46,14 @@ Table listing()
     return table;
 }
 
+// A name typed in the dialog's name box, as a user would.
+void typeName(QFileDialog *dialog, const QString &name)
+{
+    auto *box = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(box);
+    box->setText(name);
+}
+
 QStringList dirEntries(const QString &path)
 {
     return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -222,9 +230,8 @@ void TestExport::dialogWritesTheChosenFormat()
         auto *dialog = qobject_cast<ExportDialog *>(modal);
         QVERIFY(dialog);
         filters = dialog->nameFilters();
-        dialog->setDirectory(dir.path());
         dialog->selectNameFilter(filter);
-        dialog->selectFile(typed);
+        typeName(dialog, dir.filePath(typed));
         static_cast<QDialog *>(dialog)->accept();
     });
     const QString file = exportInteractively(&window, QStringLiteral("lista"),
@@ -249,8 +256,7 @@ void TestExport::dialogTellsWhyAFileWasNotWritten()
     test::onNextModal([&](QWidget *modal) {
         auto *dialog = qobject_cast<ExportDialog *>(modal);
         QVERIFY(dialog);
-        dialog->setDirectory(dir.path());
-        dialog->selectFile(QStringLiteral("lista.xlsx"));
+        typeName(dialog, dir.filePath(QStringLiteral("lista.xlsx")));
         static_cast<QDialog *>(dialog)->accept();
     });
     const QList<ExportOption> failing{

@@ -452,11 +452,15 @@ private Q_SLOTS:
             auto *dialog = qobject_cast<kavlo::exporting::ExportDialog *>(modal);
             QVERIFY(dialog);
             filters = dialog->nameFilters();
-            dialog->setDirectory(dir.path());
-            dialog->selectFile(QStringLiteral("relatorio"));
+            // Typed in the name box, as a user would.
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(dir.filePath(QStringLiteral("relatorio")));
             static_cast<QDialog *>(dialog)->accept();
         });
+        kavlo::test::RecordingPresenter messages;
         QTest::mouseClick(p.window.B_Exporta, Qt::LeftButton);
+        QCOMPARE(messages.texts(), QStringList());
         QCOMPARE(filters, QStringList{QStringLiteral("PDF (*.pdf)")});
         QCOMPARE(pdfPageCount(dir.filePath(QStringLiteral("relatorio.pdf"))), Pages);
         QCOMPARE(p.generations, 1);
