@@ -1,9 +1,11 @@
 // Balance sheet over 20,000 rows: the engine (layout + PDF) against a plain QPainter loop that
-// draws the same strings at the same positions into a QPdfWriter, in one run. Then the cost
-// of a page change in the viewer against one page paint.
+// draws the same strings at the same positions into a QPdfWriter, in one run. Then the exports
+// of the laid-out report (XLSX and CSV against its PDF with bookmarks), and the cost of a page
+// change in the viewer against one page paint.
 //
 //   bench_report [rows] [repeats]
 
+#include "balance_sheet/BalanceSheetExport.h"
 #include "balance_sheet/BalanceSheetLayout.h"
 #include "platform/report/document.h"
 #include "platform/report/pageviewer.h"
@@ -200,6 +202,61 @@ int main(int argc, char *argv[])
     std::printf("  plain QPainter loop:   best %lld ms\n", bestPlain);
     std::printf("  ratio, median of runs: %.2f (goal <= 1.5)\n", ratios.at(ratios.size() / 2));
     std::printf("  peak memory after the engine: %ld MB (goal < 150)\n", enginePeak);
+
+    // Exports of the laid-out report: its PDF (pages and bookmarks) against its XLSX and CSV,
+    // each read from the report as the preview's "Exportar…" does.
+    auto exportTime = [&](auto write) {
+        CpuTimer timer;
+        write(balance_sheet::BalanceSheetContent::fromReport(*layout, document.printDateTime()));
+        return timer.elapsed();
+    };
+    auto runPdf = [&] {
+        return exportTime([&](const balance_sheet::BalanceSheetContent &content) {
+            balance_sheet::writeBalanceSheetPdf(document, content,
+                                                dir.filePath(QStringLiteral("export.pdf")));
+        });
+    };
+    auto runXlsx = [&] {
+        return exportTime([&](const balance_sheet::BalanceSheetContent &content) {
+            balance_sheet::writeBalanceSheetXlsx(content,
+                                                 dir.filePath(QStringLiteral("export.xlsx")));
+        });
+    };
+    auto runCsv = [&] {
+        return exportTime([&](const balance_sheet::BalanceSheetContent &content) {
+            balance_sheet::writeBalanceSheetCsv(content,
+                                                dir.filePath(QStringLiteral("export.csv")));
+        });
+    };
+    std::vector<double> exportRatios;
+    qint64 bestPdf = -1, bestXlsx = -1, bestCsv = -1;
+    for (int run = 0; run < repeats; ++run) {
+        qint64 pdf = 0, xlsx = 0;
+        if (run % 2 == 0) {
+            pdf = runPdf();
+            xlsx = runXlsx();
+        } else {
+            xlsx = runXlsx();
+            pdf = runPdf();
+        }
+        const qint64 csv = runCsv();
+        auto best = [](qint64 &slot, qint64 value) {
+            slot = slot < 0 ? value : std::min(slot, value);
+        };
+        best(bestPdf, pdf);
+        best(bestXlsx, xlsx);
+        best(bestCsv, csv);
+        exportRatios.push_back(double(xlsx) / double(pdf));
+        std::printf("export run %d: PDF with bookmarks %lld ms, XLSX %lld ms, CSV %lld ms, "
+                    "XLSX/PDF %.2f\n",
+                    run + 1, pdf, xlsx, csv, exportRatios.back());
+    }
+    std::sort(exportRatios.begin(), exportRatios.end());
+    std::printf("\nexports of the laid-out report, CPU time, best of %d:\n", repeats);
+    std::printf("  PDF with bookmarks %lld ms, XLSX %lld ms, CSV %lld ms\n", bestPdf, bestXlsx,
+                bestCsv);
+    std::printf("  XLSX/PDF, median of runs: %.2f (goal <= 1.5)\n",
+                exportRatios.at(exportRatios.size() / 2));
 
     // Viewer: a page change repaints one page and lays nothing out again.
     report::PageViewer viewer;

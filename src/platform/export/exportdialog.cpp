@@ -7,6 +7,7 @@
 #include "platform/ui/messagepresenter.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
 
@@ -70,7 +71,9 @@ ExportDialog::ExportDialog(QWidget *parent, const QList<ExportFormat> &formats,
     for (ExportFormat format : formats)
         filters << filterText(format);
     setNameFilters(filters);
-    setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    // The user's documents, where the report engine saves too; the home folder without them.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    setDirectory(QFileInfo(documents).isDir() ? documents : QDir::homePath());
     if (!formats.isEmpty()) {
         setDefaultSuffix(suffix(formats.first()));
         selectFile(suggestedName + u'.' + suffix(formats.first()));
