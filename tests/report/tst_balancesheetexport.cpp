@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -201,6 +202,22 @@ private Q_SLOTS:
         QCOMPARE(computed, printedFigures(pdf));
         // Six groups, two sides, one result.
         QCOMPARE(computed.size(), 9);
+    }
+
+    // A run without rows: the header, the column titles and a result of zero.
+    void xlsxOfNoRows()
+    {
+        QVERIFY(layOut({}, QStringLiteral("empty")));
+        QString error;
+        const QJsonObject book = readXlsx(m_dir.filePath(QStringLiteral("empty.xlsx")), &error);
+        QVERIFY2(!book.isEmpty(), qPrintable(error));
+        const QJsonObject cells = book[u"sheets"].toArray().at(0).toObject()[u"cells"].toObject();
+        QCOMPARE(cells[u"A11"].toObject()[u"value"].toString(), QStringLiteral("Grupo"));
+        QCOMPARE(cells[u"A12"].toObject()[u"value"].toString(),
+                 QStringLiteral("RESULTADO DO BALANÇO"));
+        QCOMPARE(cells[u"G12"].toObject()[u"value"].toInt(), 0);
+        QCOMPARE(cells.keys().filter(QRegularExpression(QStringLiteral("^[A-Z]1[3-9]$"))),
+                 QStringList());
     }
 };
 

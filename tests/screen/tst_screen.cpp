@@ -9,6 +9,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/statementcatalogue.h"
+#include "platform/export/exportdialog.h"
 #include "platform/i18n/languagecomponent.h"
 #include "platform/i18n/languagedispatcher.h"
 #include "platform/report/elements.h"
@@ -20,11 +21,15 @@
 #include "printing/U_Preview.h"
 #include "routines/RotinasBanco.h"
 #include "suite/generator.h"
+#include "tests/export/balancesheetsheet.h"
+#include "tests/export/xlsxreader.h"
 #include "tests/modulesupport/modulefixture.h"
 #include "tests/modulesupport/uitesthelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -120,6 +125,8 @@ private Q_SLOTS:
     void search();
     void cancelledSearchChangesNothing();
     void previewThenPrint();
+    void previewExports_data();
+    void previewExports();
     void secondClickIgnored();
     void languages_data();
     void languages();
@@ -578,6 +585,75 @@ void TestScreen::previewThenPrint()
     QVERIFY2(printed.contains(QStringLiteral("Data Base: 30/06/2026")), qPrintable(printed));
     QVERIFY2(printed.contains(QStringLiteral("Empresa Local: ( 01) KAVLO DEMONSTRAÇÃO LTDA")),
              qPrintable(printed));
+}
+
+void TestScreen::previewExports_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("PDF") << "PDF (*.pdf)"
+                         << "balanço.pdf";
+    QTest::newRow("XLSX") << "Planilha Excel (*.xlsx)"
+                          << "balanço.xlsx";
+    QTest::newRow("CSV") << "Texto separado (CSV) (*.csv)"
+                         << "balanço.csv";
+}
+
+// "Exportar…" in the preview writes the run shown: its header and its rows, in any format.
+void TestScreen::previewExports()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, file);
+    typeDate(m_screen->Edt_DataInicio, QStringLiteral("01/01/2026"));
+    typeDate(m_screen->Edt_DataFim, QStringLiteral("31/12/2026"));
+    typeDate(m_screen->Edt_DataBase, QStringLiteral("31/12/2026"));
+    typeLines(m_screen->MAlmoxarifado, {QStringLiteral("4")});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(file);
+    QStringList filters;
+    int rows = 0;
+    QVERIFY(preview([&](TF_Preview *window) {
+        rows = m_screen->Qr_Relatorio->recordCount();
+        test::onNextModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<exporting::ExportDialog *>(modal);
+            QVERIFY(dialog);
+            filters = dialog->nameFilters();
+            dialog->selectNameFilter(filter);
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(path);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        click(window->B_Exporta);
+    }));
+    QCOMPARE(filters, (QStringList{"PDF (*.pdf)", "Planilha Excel (*.xlsx)",
+                                   "Texto separado (CSV) (*.csv)"}));
+    QVERIFY(QFile::exists(path));
+    if (file.endsWith(u"xlsx")) {
+        QString error;
+        const QJsonObject book = readXlsx(path, &error);
+        QVERIFY2(!book.isEmpty(), qPrintable(error));
+        const BalanceSheetSheet sheet = readBalanceSheetSheet(book);
+        QVERIFY2(sheet.problems.isEmpty(), qPrintable(sheet.problems.join(u'\n')));
+        QCOMPARE(sheet.lines, rows);
+        const QJsonObject cells = book[u"sheets"].toArray().at(0).toObject()[u"cells"].toObject();
+        QCOMPARE(cells[u"B3"].toObject()[u"value"].toString(),
+                 QStringLiteral("( 01) KAVLO DEMONSTRAÇÃO LTDA"));
+    } else if (file.endsWith(u"csv")) {
+        QFile csv(path);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(csv.readAll());
+        QVERIFY2(text.contains(QStringLiteral("\r\nEmpresa:;( 01) KAVLO DEMONSTRAÇÃO LTDA\r\n")),
+                 qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("\r\nRESULTADO DO BALANÇO;")));
+    } else {
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {path});
+        QVERIFY(info.waitForFinished(30'000));
+        QVERIFY(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QStringLiteral("Balanço Patrimonial (Financeiro) - ( 01) KAVLO "
+                                             "DEMONSTRAÇÃO LTDA - 01/01/2026 a 31/12/2026")));
+    }
 }
 
 void TestScreen::secondClickIgnored()
