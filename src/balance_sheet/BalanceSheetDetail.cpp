@@ -131,6 +131,7 @@ DetailListing loadBalanceSheetDetail(db::Database *database, const BalanceSheetP
         listing.rows << row;
         listing.lines << int(query.field(QStringLiteral("LINHA")).asInteger());
         listing.records << query.field(QStringLiteral("REGISTRO")).asString();
+        listing.lineCaptions << query.field(QStringLiteral("LINHA_DESCRICAO")).asString();
     }
     return listing;
 }

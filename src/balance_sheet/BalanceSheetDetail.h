@@ -37,6 +37,7 @@ struct DetailListing
     QList<QVariantList> rows;     // in the order of `columns`
     QList<int> lines;             // each row's LINHA
     QStringList records;          // each row's REGISTRO
+    QStringList lineCaptions;     // each row's line as the balance sheet names it
     std::optional<Decimal> total; // the sum of VALOR; nothing when no row has one
 
     // The total as the printed line shows it: to the cent, half away from zero.

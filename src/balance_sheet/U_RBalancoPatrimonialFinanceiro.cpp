@@ -3,10 +3,13 @@
 #include "balance_sheet/BalanceSheetExport.h"
 #include "balance_sheet/BalanceSheetLayout.h"
 #include "balance_sheet/BalanceSheetStatement.h"
+#include "balance_sheet/U_DetalheBalanco.h"
 #include "dialogs/C_PesquisaGlobal5.h"
 #include "platform/db/query.h"
 #include "platform/db/statementcatalogue.h"
+#include "platform/decimal/decimalvariant.h"
 #include "platform/report/elements.h"
+#include "platform/report/pageviewer.h"
 #include "platform/report/printerdevice.h"
 #include "platform/report/report.h"
 #include "platform/reportdata/queryreportrows.h"
@@ -273,6 +276,7 @@ void TF_RBalancoPatrimonialFinanceiro::PreparaRelatorio()
     params.ocultarSaldoZero = ChkBxOcultarSaldoZero->isChecked() ? 1 : 0;
     balance_sheet::prepareBalanceSheet(*Qr_Relatorio, params);
     Qr_Relatorio->open();
+    m_parametros = params;
 
     ppReport->element<report::CheckBox>(QStringLiteral("myCheckBoxSaldoZero"))
         ->setChecked(ChkBxOcultarSaldoZero->isChecked());
@@ -298,7 +302,40 @@ void TF_RBalancoPatrimonialFinanceiro::B_VisualizaClick(QObject *Sender)
         if (F_Preview)
             F_Preview->deleteLater();
     });
+    connect(F_Preview->ppViewer1, &report::PageViewer::rowActivated, this,
+            ui::guarded(this, [this](const report::RowHit &hit) { ppViewer1RowActivated(hit); }));
     F_Preview->Execute(ppReport);
+}
+
+void TF_RBalancoPatrimonialFinanceiro::ppViewer1RowActivated(const report::RowHit &hit)
+{
+    if (hit.band != ppReport->detail()->objectName())
+        return; // headers and totals have no records of their own
+    DetalheBalancoPedido pedido;
+    pedido.params = m_parametros;
+    pedido.codigoGrupo = hit.data.value(QStringLiteral("CODIGO_GRUPO")).toInt();
+    if (!balance_sheet::detailGroups().contains(pedido.codigoGrupo))
+        return;
+    const QString grupo = hit.data.value(QStringLiteral("DESCRICAO_GRUPO")).toString();
+    if (hit.element == u"ppDBCalcSubtotal" || hit.element == u"ppLineSubtotal") {
+        pedido.titulo = grupo + QStringLiteral(" — subtotal");
+        Decimal subtotal;
+        for (const report::Row &row : F_Preview->ppViewer1->document().rows()) {
+            if (row.value(QStringLiteral("CODIGO_GRUPO")).toInt() == pedido.codigoGrupo)
+                subtotal += decimalOf(row.value(QStringLiteral("SALDO"))).value_or(0);
+        }
+        pedido.saldoImpresso = subtotal;
+    } else {
+        pedido.numeroLinha = hit.data.value(QStringLiteral("ROWCONTROL_NUM")).toInt();
+        QStringList partes{grupo, hit.data.value(QStringLiteral("DESCRICAO_SUBGRUPO")).toString(),
+                           hit.data.value(QStringLiteral("DETALHES_1")).toString()};
+        partes.removeAll(QString());
+        pedido.titulo = partes.join(QStringLiteral(" — "));
+        pedido.saldoImpresso = decimalOf(hit.data.value(QStringLiteral("SALDO")));
+    }
+    auto *detalhe = new TF_DetalheBalanco(pedido, F_Preview);
+    const auto release = qScopeGuard([detalhe] { detalhe->deleteLater(); });
+    detalhe->exec();
 }
 
 void TF_RBalancoPatrimonialFinanceiro::ppReportBeforePrint()

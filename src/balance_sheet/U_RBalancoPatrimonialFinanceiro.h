@@ -1,5 +1,6 @@
 #pragma once
 
+#include "balance_sheet/BalanceSheetStatement.h"
 #include "printing/C_Print_Form5.h"
 
 #include <QPointer>
@@ -19,6 +20,9 @@ class Query;
 }
 namespace kavlo::reportdata {
 class QueryReportRows;
+}
+namespace kavlo::report {
+struct RowHit;
 }
 namespace kavlo::ui {
 class DateEdit;
@@ -70,6 +74,10 @@ public:
     // the header's check box. Preview, print and the PDF of a batch run all start here.
     void PreparaRelatorio();
 
+    // A line of the previewed balance sheet was chosen (double click or Enter): its records
+    // open in a window of their own; its group's subtotal opens the whole group's.
+    void ppViewer1RowActivated(const kavlo::report::RowHit &hit);
+
 private:
     void buildControls();
     // Writes each non-empty line of the warehouse box to list 1, top to bottom; calls `typed`
@@ -77,4 +85,6 @@ private:
     void gravaAlmoxarifados(const std::function<void(const QString &)> &typed = {});
 
     QPointer<TF_PesquisaGlobal5> m_pesquisa;
+    // The entries of the last run, which the lists of its lines repeat.
+    kavlo::balance_sheet::BalanceSheetParams m_parametros;
 };

@@ -66,9 +66,7 @@ private:
 
 void TestDetail::initTestCase_data()
 {
-    QTest::addColumn<QString>("backend");
-    for (const QString &backend : test::backends())
-        QTest::newRow(qPrintable(backend)) << backend;
+    test::addBackendRows();
 }
 
 void TestDetail::cleanupTestCase()
@@ -80,7 +78,7 @@ void TestDetail::cleanupTestCase()
 // One database per backend and book, made on first use.
 db::Database &TestDetail::book(const QString &name)
 {
-    QFETCH_GLOBAL(QString, backend);
+    const QString backend = test::currentBackend();
     const QString key = backend + QLatin1Char('-') + name;
     auto &fixture = m_fixtures[key];
     if (!fixture) {
@@ -246,8 +244,7 @@ void TestDetail::aFailingRecordFailsTheList()
 {
     // A payable of value 0 allocated to account 57 makes the group's share fail; its list
     // fails the same way, as a database error, with nothing half-read.
-    QFETCH_GLOBAL(QString, backend);
-    test::SuiteFixture fixture(backend);
+    test::SuiteFixture fixture(test::currentBackend());
     fixture.exec(QStringLiteral("INSERT INTO kavlo_ger.grupo_empenho VALUES (1, 'PASSIVO', 'P')"));
     fixture.exec(
         QStringLiteral("INSERT INTO kavlo_fis.conta_contabil VALUES (1, 57, 'FORNECEDORES', 1)"));

@@ -238,6 +238,46 @@ private Q_SLOTS:
         QCOMPARE(groupNodes, 8);
     }
 
+    // A point of a laid-out page leads back to the row printed there, on every page, also
+    // after groups kept together moved to the next page; page headers lead to no row.
+    void pointsLeadToTheirRows()
+    {
+        SmallReport small;
+        Group *outer = small.addOuterGroup();
+        outer->setKeepTogether(true);
+        for (int n = 0; n < 40; ++n)
+            small.addRow(QStringLiteral("G%1").arg(n / 7), n, QStringLiteral("r%1").arg(n), n);
+        const Document document = small.report.generate();
+        QVERIFY(document.pageCount() >= 3);
+        QCOMPARE(document.rows().size(), 40);
+        int names = 0;
+        for (int page = 0; page < document.pageCount(); ++page) {
+            QVERIFY(!document.rowAt(page, QPointF(10, 2)));
+            for (const Primitive &p : document.primitives(page)) {
+                if (p.element != u"name" && p.element != u"outerValue")
+                    continue;
+                // Right of every element: the row still, with no element.
+                const auto beside = document.rowAt(page, QPointF(85, p.rect.center().y()));
+                QVERIFY(beside);
+                QVERIFY(beside->element.isEmpty());
+                const auto hit = document.rowAt(page, p.rect.center());
+                QVERIFY(hit);
+                QCOMPARE(hit->element, p.element);
+                QCOMPARE(hit->band, p.band);
+                QVERIFY(hit->area.contains(p.rect.center()));
+                if (p.element == u"name") {
+                    QCOMPARE(hit->data.value(QStringLiteral("NAME")).toString(), p.text);
+                    ++names;
+                } else {
+                    // A group header belongs to the group's first row.
+                    QCOMPARE(hit->data.value(QStringLiteral("G")).toString(), p.text);
+                    QCOMPARE(hit->row % 7, 0);
+                }
+            }
+        }
+        QCOMPARE(names, 40);
+    }
+
     void noBandOverlapsFooter()
     {
         SmallReport small;

@@ -1,6 +1,7 @@
 // The balance sheet screen inside the real module, on the demo book, driven offscreen with keys
 // sent where focus is: defaults, checks, the warehouse list and its search, preview and print,
 // the re-entry guard and the three languages.
+#include "balance_sheet/U_DetalheBalanco.h"
 #include "balance_sheet/U_RBalancoPatrimonialFinanceiro.h"
 #include "dialogs/C_PesquisaGlobal5.h"
 #include "errors/U_Erro.h"
@@ -10,10 +11,12 @@
 #include "platform/db/query.h"
 #include "platform/db/statementcatalogue.h"
 #include "platform/export/exportdialog.h"
+#include "platform/export/table.h"
 #include "platform/i18n/languagecomponent.h"
 #include "platform/i18n/languagedispatcher.h"
 #include "platform/report/elements.h"
 #include "platform/report/pageviewer.h"
+#include "platform/report/pdfdevice.h"
 #include "platform/report/report.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dateedit.h"
@@ -28,6 +31,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -131,8 +135,17 @@ private Q_SLOTS:
     void languages_data();
     void languages();
     void pickLists();
+    void lineOpensItsRecords_data();
+    void lineOpensItsRecords();
+    void changedBookIsTold();
 
 private:
+    // In the preview, picks the printed text `text` of element `element` on the first page with
+    // a double click, or a click and Enter, and hands the listing window that opens to `drive`.
+    // `beforeClick` runs once the pages are laid out.
+    bool openRecords(const QString &element, const QString &text, bool withEnter,
+                     const std::function<void(TF_DetalheBalanco *)> &drive,
+                     const std::function<void()> &beforeClick = {});
     QString backend() const { return test::currentBackend(); }
     test::SuiteFixture &suite() { return m_fixtures.fixture(backend()); }
     // The warehouse list the screen's session holds (list 1 of the IN-clause table).
@@ -817,3 +830,156 @@ void TestScreen::pickLists()
 
 QTEST_MAIN(TestScreen)
 #include "tst_screen.moc"
+
+bool TestScreen::openRecords(const QString &element, const QString &text, bool withEnter,
+                             const std::function<void(TF_DetalheBalanco *)> &drive,
+                             const std::function<void()> &beforeClick)
+{
+    typeDate(m_screen->Edt_DataInicio, QStringLiteral("01/01/2026"));
+    typeDate(m_screen->Edt_DataFim, QStringLiteral("31/12/2026"));
+    typeDate(m_screen->Edt_DataBase, QStringLiteral("31/12/2026"));
+    typeLines(m_screen->MAlmoxarifado, {QStringLiteral("4")});
+    bool opened = false;
+    const bool shown = preview([&](TF_Preview *window) {
+        report::PageViewer *viewer = window->ppViewer1;
+        const report::Document &document = viewer->document();
+        const report::Primitive *target = nullptr;
+        for (const report::Primitive &p : document.primitives(0)) {
+            if (p.element == element && (text.isEmpty() || p.text == text))
+                target = &p;
+        }
+        QVERIFY2(target, qPrintable(element + QLatin1Char(' ') + text));
+        const qreal pixelsPerMm =
+            viewer->pageImage().width() / document.pageSetup().pageSize().width();
+        const QPoint at = QPoint(viewer->deadSpace(), viewer->deadSpace()) +
+                          (target->rect.center() * pixelsPerMm).toPoint();
+        if (beforeClick)
+            beforeClick();
+        // The listing opens over the preview, itself modal: wait for that very window.
+        auto *timer = new QTimer(this);
+        const QDeadlineTimer deadline(10000);
+        connect(timer, &QTimer::timeout, this, [&, timer, deadline] {
+            TF_DetalheBalanco *detalhe = nullptr;
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (auto *candidate = qobject_cast<TF_DetalheBalanco *>(top);
+                    candidate && candidate->isVisible())
+                    detalhe = candidate;
+            }
+            if (!detalhe && !deadline.hasExpired())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            if (!detalhe)
+                return;
+            const auto close = qScopeGuard([detalhe] { detalhe->reject(); });
+            opened = activate(detalhe);
+            if (opened)
+                drive(detalhe);
+        });
+        timer->start(10);
+        const QPointer<QTimer> watch = timer;
+        // No listing opened: the watch must not outlive what it refers to.
+        const auto stopWatch = qScopeGuard([watch] { delete watch.data(); });
+        if (withEnter) {
+            QTest::mouseClick(viewer->widget(), Qt::LeftButton, {}, at);
+            QVERIFY(viewer->selectedRow());
+            QTest::keyClick(viewer, Qt::Key_Return);
+        } else {
+            QTest::mouseDClick(viewer->widget(), Qt::LeftButton, {}, at);
+        }
+        activate(window);
+    });
+    return shown && opened;
+}
+
+void TestScreen::lineOpensItsRecords_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("withEnter");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("a line, double click")
+        << "ppDBTextDescricaoSubgrupo"
+        << "DUPLICATA MERCANTIL" << false
+        << "Registros de CLIENTES — DUPLICATA MERCANTIL em 31/12/2026"
+        << "89.286,62";
+    QTest::newRow("a line, Enter")
+        << "ppDBTextSaldo"
+        << "3.940,51" << true << "Registros de BANCOS — CONTA MOVIMENTO 1 — 12345-6 em 31/12/2026"
+        << "3.940,51";
+    QTest::newRow("a subtotal: the whole group")
+        << "ppDBCalcSubtotal"
+        << "404.243,81" << false << "Registros de CLIENTES — subtotal em 31/12/2026"
+        << "404.243,81";
+}
+
+void TestScreen::lineOpensItsRecords()
+{
+    QFETCH(QString, element);
+    QFETCH(QString, text);
+    QFETCH(bool, withEnter);
+    QFETCH(QString, title);
+    QFETCH(QString, total);
+    QString shownTitle;
+    QString shownTotal;
+    bool differs = true;
+    int rows = 0;
+    int exported = 0;
+    QString printed;
+    QTemporaryDir dir;
+    QVERIFY(openRecords(element, text, withEnter, [&](TF_DetalheBalanco *detalhe) {
+        shownTitle = detalhe->windowTitle();
+        shownTotal = detalhe->L_Total->text();
+        differs = !detalhe->L_Diferenca->isHidden();
+        rows = detalhe->Grid->model()->rowCount();
+        const exporting::Table table = detalhe->tabela();
+        exported = int(table.rows.size());
+        QVERIFY(table.columns.constLast().total);
+        // The A4 listing, as printed to a file.
+        const QString pdf = dir.filePath(QStringLiteral("lista.pdf"));
+        report::PdfDevice::write(*detalhe->Relatorio, pdf);
+        QProcess tool;
+        tool.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(tool.waitForFinished(30'000));
+        printed = QString::fromUtf8(tool.readAllStandardOutput());
+    }));
+    QCOMPARE(exported, rows);
+    QVERIFY2(printed.contains(QStringLiteral("Total: ") + total), qPrintable(printed));
+    QVERIFY(printed.contains(QStringLiteral("Registros do Balanço Patrimonial")));
+    QCOMPARE(shownTitle.section(QStringLiteral(" — "), 0, 1),
+             title.section(QStringLiteral(" — "), 0, 1));
+    QVERIFY2(shownTotal.endsWith(QStringLiteral("Total: ") + total), qPrintable(shownTotal));
+    QVERIFY(!differs);
+    QVERIFY(rows > 0);
+}
+
+void TestScreen::changedBookIsTold()
+{
+    // A receivable added after the report ran: the list is the book as it is now, and says
+    // that its total is not the printed one.
+    const auto removed = qScopeGuard([this] {
+        suite().exec(QStringLiteral(
+            "DELETE FROM kavlo_fin.titulo_receber WHERE sequencial_titulo_receber = 999999"));
+    });
+    QString warning;
+    QString shownTotal;
+    QVERIFY(openRecords(
+        QStringLiteral("ppDBTextDescricaoSubgrupo"), QStringLiteral("DUPLICATA MERCANTIL"), false,
+        [&](TF_DetalheBalanco *detalhe) {
+            warning = detalhe->L_Diferenca->isHidden() ? QString() : detalhe->L_Diferenca->text();
+            shownTotal = detalhe->L_Total->text();
+        },
+        [this] {
+            suite().exec(QStringLiteral(
+                "INSERT INTO kavlo_fin.titulo_receber (sequencial_titulo_receber, numero_titulo, "
+                "origem, codigo_empresa, codigo_empresa_local, codigo_cliente, "
+                "id_especie_cobranca, sequencial_especie_titulo, data_emissao, valor, "
+                "codigo_indice) VALUES (999999, 'NOVO', 'F', 1, 1, 1, 1, 1, '2026-06-01', "
+                "1000, 1)"));
+        }));
+    QVERIFY2(shownTotal.endsWith(QStringLiteral("Total: 90.286,62")), qPrintable(shownTotal));
+    QVERIFY2(warning.contains(QStringLiteral("difere do valor impresso no balanço (89.286,62)")),
+             qPrintable(warning));
+}

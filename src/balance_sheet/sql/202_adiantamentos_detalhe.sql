@@ -5,7 +5,7 @@ registros AS (
     SELECT '1' AS linha_chave, 1 AS linha_subgrupo, 'ADIANTAMENTO CLIENTES' AS linha_descricao,
            CAST(NULL AS VARCHAR(100)) AS linha_detalhes,
            @CONCAT('CI ', x.id_credito_indefinido) AS registro, x.id_credito_indefinido AS ordem,
-           x.id_credito_indefinido AS credito, x.data AS data, x.cliente AS cliente, x.historico AS historico,
+           x.id_credito_indefinido AS id_credito, x.data AS data, x.cliente AS cliente, x.historico AS historico,
            x.valor_credito AS valor_credito, x.identificado AS identificado,
            @EXACT(x.valor_credito - x.identificado) AS valor
     FROM (SELECT ci.id_credito_indefinido, mb.data, cl.nome AS cliente, mb.historico, ci.valor AS valor_credito,

@@ -108,4 +108,40 @@ QString Document::dump() const
     return text;
 }
 
+std::optional<RowHit> Document::rowAt(int page, const QPointF &point) const
+{
+    if (page < 0 || page >= pageCount())
+        return std::nullopt;
+    // Lines have no height: a row is the vertical span of what its band drew.
+    const auto span = [](const Primitive &p) { return p.rect.normalized(); };
+    const Primitive *hit = nullptr;
+    for (const Primitive &p : m_pages.at(page)) {
+        if (p.row < 0)
+            continue;
+        const QRectF area = span(p);
+        if (point.y() < area.top() || point.y() > area.bottom())
+            continue;
+        const bool onElement = point.x() >= area.left() && point.x() <= area.right();
+        if (!hit || onElement) {
+            hit = &p;
+            if (onElement)
+                break;
+        }
+    }
+    if (!hit)
+        return std::nullopt;
+    RowHit result;
+    result.row = hit->row;
+    result.band = hit->band;
+    const QRectF area = span(*hit);
+    if (point.x() >= area.left() && point.x() <= area.right())
+        result.element = hit->element;
+    for (const Primitive &p : m_pages.at(page)) {
+        if (p.row == hit->row && p.band == hit->band)
+            result.area = result.area.isNull() ? span(p) : result.area.united(span(p));
+    }
+    result.data = m_rows.value(hit->row);
+    return result;
+}
+
 } // namespace kavlo::report

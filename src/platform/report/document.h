@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/pagesetup.h"
+#include "platform/report/rowsource.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -10,6 +11,8 @@
 #include <QRectF>
 #include <QRgb>
 #include <QString>
+
+#include <optional>
 
 class QPainter;
 
@@ -32,6 +35,18 @@ struct Primitive
     QString text;
     QString element;
     QString band;
+    int row = -1; // the data row (0-based, as delivered) whose band drew it; -1: none
+};
+
+// What lies under a point of a laid-out page: the data row whose band is there, that band,
+// the element drawn at the point (empty between elements) and the row's values.
+struct RowHit
+{
+    int row = -1;
+    QString band;
+    QString element;
+    QRectF area; // mm: what the row's band drew on that page
+    Row data;
 };
 
 // A node of the report's outline: one per page (level 0) and one per group value
@@ -61,6 +76,13 @@ public:
     // corner at the device origin. The same code serves the viewer, the printer and PDF.
     void paintPage(int page, QPainter &painter) const;
 
+    // The rows the report printed, in delivered order, as its bands saw them.
+    const QList<Row> &rows() const { return m_rows; }
+    // The row printed at `point` (mm from the page's top-left corner) of a page (0-based):
+    // what a click on the page means to the data. Nothing over page headers, footers,
+    // summaries and blank paper.
+    std::optional<RowHit> rowAt(int page, const QPointF &point) const;
+
     // One line per primitive: page, band, element, left and top in mm, then the text.
     QString dump() const;
 
@@ -73,6 +95,7 @@ private:
     QList<QImage> m_images;
     QList<OutlineNode> m_outline;
     QDateTime m_printDateTime;
+    QList<Row> m_rows;
 };
 
 } // namespace kavlo::report

@@ -162,7 +162,7 @@ Document LayoutEngine::run(const QDateTime &printDateTime)
                     });
                 if (changed != m_open.end()) {
                     const qsizetype level = changed - m_open.begin();
-                    closeGroups(level, m_previousRow);
+                    closeGroups(level, m_previousRow, m_rowIndex - 1);
                     openGroups(level);
                 }
             }
@@ -171,12 +171,12 @@ Document LayoutEngine::run(const QDateTime &printDateTime)
                 if (const auto value = decimalOf(m_row.at(sum.column)))
                     sum.value += *value;
             }
-            placeBand(m_detail, m_row);
+            placeBand(m_detail, m_row, m_rowIndex);
         }
     }
     if (!firstRow)
-        closeGroups(0, m_row);
-    placeBand(m_summary, m_row);
+        closeGroups(0, m_row, m_rowIndex);
+    placeBand(m_summary, m_row, -1);
     finishPage();
     return std::move(m_document);
 }
@@ -186,6 +186,8 @@ void LayoutEngine::readRow()
     RowSource *source = m_report.dataSource();
     for (qsizetype i = 0; i < m_columns.size(); ++i)
         m_row.set(i, source->value(m_columns.at(i)));
+    m_document.m_rows.append(m_row);
+    m_rowIndex = int(m_document.m_rows.size()) - 1;
 }
 
 void LayoutEngine::openGroups(qsizetype from)
@@ -209,23 +211,23 @@ void LayoutEngine::openGroups(qsizetype from)
             m_document.m_outline.append(
                 {int(level) + 1, DisplayFormat::plainText(open.value, m_locale), open.page, m_y});
         }
-        placeBand(*open.header, m_row);
+        placeBand(*open.header, m_row, m_rowIndex);
     }
 }
 
-void LayoutEngine::closeGroups(qsizetype from, const Row &lastRow)
+void LayoutEngine::closeGroups(qsizetype from, const Row &lastRow, int lastRowIndex)
 {
     // Footers print with the group's last row, innermost first.
     for (qsizetype level = qsizetype(m_open.size()) - 1; level >= from; --level) {
         const OpenGroup &open = m_open[level];
-        placeBand(*open.footer, lastRow);
+        placeBand(*open.footer, lastRow, lastRowIndex);
         if (open.group->keepTogether() && open.breakPage >= 0 && !open.tooTall &&
             m_flowed - open.flowedAtOpen <= bodyHeight() + Epsilon)
             moveBackOver(level);
     }
 }
 
-void LayoutEngine::placeBand(BandPlan &plan, const Row &row)
+void LayoutEngine::placeBand(BandPlan &plan, const Row &row, int rowIndex)
 {
     if (plan.band->beforePrint())
         plan.band->beforePrint()(row);
@@ -233,6 +235,8 @@ void LayoutEngine::placeBand(BandPlan &plan, const Row &row)
         return;
     m_scratch.clear();
     const qreal height = buildBand(plan, row, m_scratch);
+    for (Primitive &p : m_scratch)
+        p.row = rowIndex;
     flow(m_scratch, height);
     m_flowed += height;
     if (&plan == &m_detail)

@@ -84,9 +84,10 @@ private:
 
     void readRow();
     void openGroups(qsizetype from);
-    void closeGroups(qsizetype from, const Row &lastRow);
+    void closeGroups(qsizetype from, const Row &lastRow, int lastRowIndex);
 
-    void placeBand(BandPlan &plan, const Row &row);
+    // `rowIndex`: the row the band prints for, or -1 for bands that belong to no row.
+    void placeBand(BandPlan &plan, const Row &row, int rowIndex);
     qreal buildBand(BandPlan &plan, const Row &row, std::vector<Primitive> &out);
     // `number`: the text shows a number, which is never cut (see the overflow mark).
     void addText(const ElementPlan &plan, const QString &text, qreal top,
@@ -128,6 +129,7 @@ private:
 
     Row m_row;
     Row m_previousRow;
+    int m_rowIndex = -1; // m_row's place among the rows read
     qreal m_y = 0;
     qreal m_bodyTop = 0;
     qreal m_bodyBottom = 0;

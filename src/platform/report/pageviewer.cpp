@@ -4,6 +4,8 @@
 #include "platform/report/report.h"
 #include "platform/report/units.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -16,7 +18,7 @@ namespace kavlo::report {
 class PageCanvas : public QWidget
 {
 public:
-    explicit PageCanvas(QWidget *parent) : QWidget(parent) {}
+    PageCanvas(PageViewer *viewer) : QWidget(viewer), m_viewer(viewer) {}
 
     void setImage(const QImage &image, int margin)
     {
@@ -27,6 +29,13 @@ public:
         update();
     }
     QImage image() const { return m_image; }
+    int margin() const { return m_margin; }
+    // The selected row's area, in the image's pixels; empty for none.
+    void setHighlight(const QRect &area)
+    {
+        m_highlight = area;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -35,11 +44,31 @@ protected:
             return;
         QPainter painter(this);
         painter.drawImage(QPoint(m_margin, m_margin), m_image);
+        if (!m_highlight.isEmpty()) {
+            const QColor mark = palette().color(QPalette::Highlight);
+            painter.fillRect(m_highlight.translated(m_margin, m_margin),
+                             QColor(mark.red(), mark.green(), mark.blue(), 60));
+        }
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            m_viewer->selectRowAt(event->position().toPoint() - QPoint(m_margin, m_margin));
+        QWidget::mousePressEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton &&
+            m_viewer->selectRowAt(event->position().toPoint() - QPoint(m_margin, m_margin)))
+            m_viewer->activateSelectedRow();
+        QWidget::mouseDoubleClickEvent(event);
     }
 
 private:
+    PageViewer *m_viewer;
     QImage m_image;
     int m_margin = 0;
+    QRect m_highlight;
 };
 
 PageViewer::PageViewer(QWidget *parent) : QScrollArea(parent), m_canvas(new PageCanvas(this))
@@ -66,6 +95,7 @@ void PageViewer::generate()
 void PageViewer::setDocument(const Document &document)
 {
     m_document = document;
+    m_selection.reset();
     m_page = -1;
     gotoPage(1);
     if (m_document.pageCount() == 0)
@@ -87,6 +117,7 @@ void PageViewer::gotoPage(int pageNo)
     if (page == m_page)
         return;
     m_page = page;
+    m_selection.reset();
     render();
     updateStatus();
     Q_EMIT pageChanged(absolutePageNo());
@@ -175,7 +206,58 @@ void PageViewer::render()
     QPainter painter(&image);
     m_document.paintPage(m_page, painter);
     painter.end();
+    m_pixelsPerMm = units::pixelsFromMm(1, dpi);
     m_canvas->setImage(image, m_deadSpace);
+    showSelection();
+}
+
+std::optional<RowHit> PageViewer::rowAt(const QPoint &position) const
+{
+    return rowAtPagePixel(m_canvas->mapFrom(this, position) -
+                          QPoint(m_canvas->margin(), m_canvas->margin()));
+}
+
+std::optional<RowHit> PageViewer::rowAtPagePixel(const QPoint &pixel) const
+{
+    if (m_page < 0 || m_pixelsPerMm <= 0)
+        return std::nullopt;
+    return m_document.rowAt(m_page, QPointF(pixel) / m_pixelsPerMm);
+}
+
+bool PageViewer::selectRowAt(const QPoint &pagePixel)
+{
+    m_selection = rowAtPagePixel(pagePixel);
+    setFocus(Qt::MouseFocusReason); // Enter then opens what was chosen
+    showSelection();
+    return m_selection.has_value();
+}
+
+void PageViewer::activateSelectedRow()
+{
+    if (m_selection)
+        Q_EMIT rowActivated(*m_selection);
+}
+
+void PageViewer::showSelection()
+{
+    if (!m_selection) {
+        m_canvas->setHighlight({});
+        return;
+    }
+    // Across the printable width, so the whole line reads as chosen.
+    const QSizeF page = m_document.pageSetup().pageSize();
+    const QRectF area(0, m_selection->area.top(), page.width(), m_selection->area.height());
+    const QRectF pixels(area.topLeft() * m_pixelsPerMm, area.size() * m_pixelsPerMm);
+    m_canvas->setHighlight(pixels.toAlignedRect());
+}
+
+void PageViewer::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_selection) {
+        activateSelectedRow();
+        return;
+    }
+    QScrollArea::keyPressEvent(event);
 }
 
 void PageViewer::resizeEvent(QResizeEvent *event)

@@ -52,6 +52,11 @@ public:
     QColor pageColor() const { return m_pageColor; }
     void setPageColor(const QColor &color);
 
+    // The data row under a point of the viewer (its own coordinates), as the current page
+    // laid it out. A click selects that row, a double click or Enter activates it.
+    std::optional<RowHit> rowAt(const QPoint &position) const;
+    std::optional<RowHit> selectedRow() const { return m_selection; }
+
     QString status() const { return m_status; }
     QImage pageImage() const;
 
@@ -71,11 +76,19 @@ public:
 Q_SIGNALS:
     void pageChanged(int absolutePageNo);
     void statusChanged(const QString &status);
+    void rowActivated(const kavlo::report::RowHit &hit);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    friend class PageCanvas;
+    std::optional<RowHit> rowAtPagePixel(const QPoint &pixel) const;
+    bool selectRowAt(const QPoint &pagePixel);
+    void activateSelectedRow();
+    void showSelection();
+
     void render();
     void setStatus(const QString &status);
     void updateStatus();
@@ -89,6 +102,8 @@ private:
     int m_deadSpace = 30;
     QColor m_pageColor = Qt::white;
     QString m_status;
+    qreal m_pixelsPerMm = 0;
+    std::optional<RowHit> m_selection;
 };
 
 } // namespace kavlo::report
