@@ -20,14 +20,7 @@ args=(--empresa 1 --inicio 01/01/2026 --fim 31/12/2026 --base 31/12/2026)
 $bin/bench-dataset --literal-sql sqlite > "$work/sqlite.sql"
 $bin/bench-dataset --literal-sql postgresql > "$work/postgresql.sql"
 
-sqlite_shell() { # DIR
-    local dir=$1 a=(-csv -cmd ".load $bin/libkavlo_suite_sqlite")
-    for s in kavlo kavlo_fin kavlo_fis kavlo_mat kavlo_ven kavlo_ger; do
-        a+=(-cmd "attach '$dir/$s.db' as $s" -cmd "PRAGMA $s.cache_size=-65536"
-            -cmd "PRAGMA $s.mmap_size=68719476736")
-    done
-    sqlite3 "${a[@]}" "$dir/main.db" < "$work/sqlite.sql"
-}
+source bench/dataset/shells.sh
 server_cpu_ms() { # user, system and reaped children's times of the postmaster, in ms
     [ -n "${PGDATA:-}" ] || { echo 0; return; }
     awk -v hz="$(getconf CLK_TCK)" '{print int(($14 + $15 + $16 + $17) * 1000 / hz)}' \
@@ -44,7 +37,6 @@ timed() { # LABEL COMMAND...: one line "LABEL wall_ms cpu_ms server_cpu_ms"
     echo "$label $(( (t1 - t0) / 1000000 - 300 )) \
 $(awk '{print int(($1 + $2) * 1000)}' "$work/time.txt" | tail -n 1) $(( c1 - c0 ))"
 }
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 compare() { # BACKEND SCALE TOOL-COMMAND... -- SHELL-COMMAND...
     local backend=$1 scale=$2 tool=() shell=()
     shift 2
@@ -74,6 +66,6 @@ if psql -X -q -d postgres -c 'select 1' >/dev/null 2>&1; then
         psql -X -qAt -d postgres -c "select 1 from pg_database where datname = '$db'" |
             grep -q 1 || continue
         compare postgresql "$scale" $bin/kavlo-dataset --db "postgresql:///$db" "${args[@]}" \
-            -- psql -X -q -A -F, -d "$db" -f "$work/postgresql.sql"
+            -- postgres_shell "$db"
     done
 fi

@@ -17,22 +17,10 @@ export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 bin=build/bin
 mkdir -p "$work"
 
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+source bench/dataset/shells.sh
 now() { date +%s.%N; }
 elapsed_ms() { echo "($(now) - $1) * 1000" | bc -l; }
 
-# The shell with the module's own settings: cache, whole files mapped.
-sqlite_shell() { # DIR
-    local dir=$1 args=(-csv -cmd ".load $bin/libkavlo_suite_sqlite")
-    for s in kavlo kavlo_fin kavlo_fis kavlo_mat kavlo_ven kavlo_ger; do
-        args+=(-cmd "attach '$dir/$s.db' as $s" -cmd "PRAGMA $s.cache_size=-65536"
-               -cmd "PRAGMA $s.mmap_size=68719476736")
-    done
-    sqlite3 "${args[@]}" "$dir/main.db" < "$work/sqlite.sql" > /dev/null
-}
-postgres_shell() { # DATABASE
-    psql -X -q -A -F, -d "$1" -f "$work/postgresql.sql" > /dev/null
-}
 dataset() { # LOCATION
     $bin/kavlo-dataset --db "$1" --empresa 1 --inicio 01/01/2026 --fim 31/12/2026 \
         --base 31/12/2026 > /dev/null
