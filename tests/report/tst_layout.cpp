@@ -346,7 +346,7 @@ private Q_SLOTS:
     void textThatDoesNotFit_data()
     {
         QTest::addColumn<QString>("element"); // "label", "amount" (a data field) or "sum"
-        QTest::addColumn<int>("alignment");
+        QTest::addColumn<Qt::Alignment>("alignment");
         QTest::addColumn<bool>("autoSize");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("expected"); // "start", "marks" or "whole"
@@ -354,8 +354,8 @@ private Q_SLOTS:
         const QVariant code = 123456789;
         auto row = [](const char *name, const char *element, Qt::Alignment alignment, bool autoSize,
                       const QVariant &value, const char *expected) {
-            QTest::newRow(name) << QString::fromLatin1(element) << int(alignment) << autoSize
-                                << value << QString::fromLatin1(expected);
+            QTest::newRow(name) << QString::fromLatin1(element) << alignment << autoSize << value
+                                << QString::fromLatin1(expected);
         };
         // A text keeps its start whatever its alignment: its end is what a reader misses least.
         row("left text", "label", Qt::AlignLeft, false, caption, "start");
@@ -372,7 +372,7 @@ private Q_SLOTS:
     void textThatDoesNotFit()
     {
         QFETCH(QString, element);
-        QFETCH(int, alignment);
+        QFETCH(Qt::Alignment, alignment);
         QFETCH(bool, autoSize);
         QFETCH(QVariant, value);
         QFETCH(QString, expected);
@@ -398,7 +398,7 @@ private Q_SLOTS:
             text = sum;
         }
         small.report.summary()->setHeight(5);
-        text->setAlignment(Qt::Alignment(alignment));
+        text->setAlignment(alignment);
         text->setAutoSize(autoSize);
         small.addRow(QStringLiteral("A"), 1, QStringLiteral("a"), value);
         const QString whole = element == QLatin1String("label") ? value.toString()
