@@ -87,7 +87,12 @@ private Q_SLOTS:
     void demoBookBalancesAndMatchesAcrossDatabases();
 
 private:
-    test::SuiteFixture &fixture();
+    // The suite of the running backend, with its host connection open.
+    test::SuiteFixture &fixture()
+    {
+        m_fixtures.hostConnection();
+        return m_fixtures.fixture();
+    }
     void row(const QString &table, const QVariantMap &values);
     void receber(int seq, const char *origem, const QVariantMap &fields = {});
     void pagar(int seq, const char *origem, const QVariantMap &fields = {});
@@ -97,27 +102,14 @@ private:
                       QString (*amountText)(const QVariant &) = amount);
     QStringList lines(const QList<int> &groups) { return lines(groups, m_params); }
 
-    std::map<QString, std::unique_ptr<test::SuiteFixture>> m_fixtures;
+    test::BackendFixtures m_fixtures;
     db::Database *m_db = nullptr;
     BalanceSheetParams m_params;
 };
 
 void TestDataset::initTestCase_data()
 {
-    QTest::addColumn<QString>("backend");
-    for (const QString &backend : test::backends())
-        QTest::newRow(qPrintable(backend)) << backend;
-}
-
-test::SuiteFixture &TestDataset::fixture()
-{
-    QFETCH_GLOBAL(QString, backend);
-    auto &slot = m_fixtures[backend];
-    if (!slot) {
-        slot = std::make_unique<test::SuiteFixture>(backend);
-        slot->openUserConnection(QStringLiteral("host-") + backend);
-    }
-    return *slot;
+    test::addBackendRows();
 }
 
 void TestDataset::row(const QString &table, const QVariantMap &values)
