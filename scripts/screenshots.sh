@@ -53,6 +53,13 @@ keys alt+v
 preview=$(window '^Visualiza')
 sleep 2
 shot "$preview" screen-preview.png
+# A double click on the line "DUPLICATA MERCANTIL" opens the records behind it.
+xdotool mousemove --window "$preview" 300 386 click --repeat 2 --delay 80 1
+detail=$(window '^Registros')
+sleep 1
+shot "$detail" screen-detail.png
+keys Escape
+sleep 0.5
 keys Escape
 sleep 0.5
 xdotool windowfocus --sync "$screen"

@@ -1,0 +1,146 @@
+// Opening the list of records behind a balance sheet line, against that line's group alone in
+// the balance sheet statement, on the same book and parameters, alternating.
+//
+//   bench-detail --db LOCATION [--runs N]
+// Company 1, 01/01/2026 to 31/12/2026, base date 31/12/2026. The line measured is the one with
+// the most records. Prints the line, its record count, the medians (wall milliseconds of
+// Query::open: execute and fetch every row) of the group, of the list and of the list counted
+// in the database (no rows carried over), and the ratio list / group.
+#include "balance_sheet/BalanceSheetDetail.h"
+#include "balance_sheet/BalanceSheetStatement.h"
+#include "platform/db/connectionlocation.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "suite/sqlite/suiteconnections.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+#include <algorithm>
+#include <map>
+
+using namespace kavlo;
+
+namespace {
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+template <class Prepare> double openMs(db::Database &database, Prepare prepare)
+{
+    db::Query query(&database);
+    prepare(query);
+    QElapsedTimer timer;
+    timer.start();
+    query.open();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+QString groupFile(int grupo)
+{
+    for (const QString &file : balance_sheet::balanceSheetGroupFiles()) {
+        if (file.startsWith(QString::number(grupo) + QLatin1Char('_')))
+            return file;
+    }
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    kavlo::suite::installSqliteRoutines();
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Suite database."),
+                                      QStringLiteral("LOCATION"));
+    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Runs."),
+                                        QStringLiteral("N"), QStringLiteral("5"));
+    parser.addOptions({dbOption, runsOption});
+    parser.addHelpOption();
+    parser.process(app);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    try {
+        db::openConnection(db::ConnectionSpec::parse(parser.value(dbOption)),
+                           QStringLiteral("bench"));
+        db::Database database(QStringLiteral("Data_Base"));
+        database.adoptHandle(QStringLiteral("bench"));
+        balance_sheet::BalanceSheetParams params;
+        params.codigoEmpresa = 1;
+        params.dataInicial = *db::DayDateTime::fromText(QStringLiteral("01/01/2026"));
+        params.dataFinal = *db::DayDateTime::fromText(QStringLiteral("31/12/2026"));
+        params.dataBase = params.dataFinal;
+
+        // The line with the most records.
+        int grupo = 0;
+        int linha = 0;
+        qsizetype records = -1;
+        for (int candidate : balance_sheet::detailGroups()) {
+            const balance_sheet::DetailListing whole =
+                balance_sheet::loadBalanceSheetDetail(&database, params, candidate, 0);
+            std::map<int, qsizetype> perLine;
+            for (int n : whole.lines)
+                ++perLine[n];
+            for (const auto &[n, count] : perLine) {
+                if (count > records) {
+                    grupo = candidate;
+                    linha = n;
+                    records = count;
+                }
+            }
+        }
+        const QStringList groupAlone = balance_sheet::balanceSheetSql({groupFile(grupo)}, {});
+        const auto group = [&](db::Query &query) {
+            query.setSql(groupAlone);
+            balance_sheet::bindBalanceSheetParams(query, params);
+        };
+        const auto list = [&](db::Query &query) {
+            balance_sheet::prepareBalanceSheetDetail(query, params, grupo, linha);
+        };
+        // The same list counted by the database: its work without carrying the rows over.
+        const QStringList counted = QStringList{QStringLiteral("SELECT COUNT(*) AS n FROM (")} +
+                                    balance_sheet::balanceSheetDetailSql(grupo) +
+                                    QStringList{QStringLiteral(") x")};
+        const auto count = [&](db::Query &query) {
+            query.setSql(counted);
+            balance_sheet::bindBalanceSheetParams(query, params);
+            query.setInteger(QStringLiteral("numero_linha"), linha);
+        };
+        QList<double> groupMs;
+        QList<double> listMs;
+        QList<double> countMs;
+        QList<double> ratios;
+        const int runs = std::max(1, parser.value(runsOption).toInt());
+        openMs(database, group); // warm the caches, as the preview before the click did
+        openMs(database, list);
+        for (int i = 0; i < runs; ++i) {
+            const double g = openMs(database, group);
+            const double l = openMs(database, list);
+            groupMs << g;
+            listMs << l;
+            countMs << openMs(database, count);
+            ratios << l / g;
+        }
+        out << QStringLiteral("line=%1:%2 records=%3 group_ms=%4 list_ms=%5 list_counted_ms=%6 "
+                              "ratio=%7 db=%8")
+                   .arg(grupo)
+                   .arg(linha)
+                   .arg(records)
+                   .arg(median(groupMs), 0, 'f', 1)
+                   .arg(median(listMs), 0, 'f', 1)
+                   .arg(median(countMs), 0, 'f', 1)
+                   .arg(median(ratios), 0, 'f', 2)
+                   .arg(parser.value(dbOption))
+            << Qt::endl;
+    } catch (const std::exception &e) {
+        err << "bench-detail: " << e.what() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
