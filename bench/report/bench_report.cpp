@@ -7,6 +7,7 @@
 
 #include "balance_sheet/BalanceSheetExport.h"
 #include "balance_sheet/BalanceSheetLayout.h"
+#include "bench/support/balancerows.h"
 #include "platform/report/document.h"
 #include "platform/report/pageviewer.h"
 #include "platform/report/pdfdevice.h"
@@ -29,38 +30,6 @@
 using namespace kavlo;
 
 namespace {
-
-// Grand groups of groups of varied size, numbered like the dataset numbers them.
-report::MemoryRowSource makeRows(int count)
-{
-    report::MemoryRowSource rows(balance_sheet::balanceSheetColumns());
-    quint32 seed = 12345;
-    auto random = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
-    int made = 0;
-    int group = 100;
-    while (made < count) {
-        const int grandGroup = made < count / 2 ? 1 : 2;
-        const int size = std::min(count - made, int(1 + random() % 60));
-        ++group;
-        for (int n = 1; n <= size; ++n) {
-            const double amount = (int(random() % 20000000) - 2000000) / 100.0;
-            rows.appendRow({double(grandGroup),
-                            grandGroup == 1 ? QStringLiteral("ATIVO") : QStringLiteral("PASSIVO"),
-                            double(group), QStringLiteral("GRUPO %1").arg(group),
-                            QStringLiteral("B"), double(n),
-                            QStringLiteral("CONTA %1 DO GRUPO %2").arg(n).arg(group),
-                            n % 3 == 0 ? QVariant(QStringLiteral("%1-%2").arg(n * 7919).arg(n % 10))
-                                       : QVariant(),
-                            QVariant(), n % 17 == 0 ? QVariant() : QVariant(amount),
-                            grandGroup == 1 ? amount : -amount, double(size), double(n)});
-        }
-        made += size;
-    }
-    return rows;
-}
 
 struct PlainText
 {
@@ -132,7 +101,7 @@ int main(int argc, char *argv[])
     const int repeats = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
     QTemporaryDir dir;
 
-    report::MemoryRowSource rows = makeRows(rowCount);
+    report::MemoryRowSource rows = bench::makeBalanceSheetRows(rowCount);
     report::Report *layout = balance_sheet::BalanceSheetLayout::create(&app);
     layout->setDataSource(&rows);
     layout->element<report::Label>(QStringLiteral("ppEmpresa"))->setText(QStringLiteral("EMPRESA"));

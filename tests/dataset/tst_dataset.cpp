@@ -87,12 +87,7 @@ private Q_SLOTS:
     void demoBookBalancesAndMatchesAcrossDatabases();
 
 private:
-    // The suite of the running backend, with its host connection open.
-    test::SuiteFixture &fixture()
-    {
-        m_fixtures.hostConnection();
-        return m_fixtures.fixture();
-    }
+    test::SuiteFixture &fixture() { return m_fixtures.fixtureWithHost(); }
     void row(const QString &table, const QVariantMap &values);
     void receber(int seq, const char *origem, const QVariantMap &fields = {});
     void pagar(int seq, const char *origem, const QVariantMap &fields = {});

@@ -38,12 +38,7 @@ private Q_SLOTS:
     void connectionHooksPrepareEachNewConnection();
 
 private:
-    // The suite of the running backend, with its host connection open.
-    test::SuiteFixture &fixture()
-    {
-        m_fixtures.hostConnection();
-        return m_fixtures.fixture();
-    }
+    test::SuiteFixture &fixture() { return m_fixtures.fixtureWithHost(); }
     QString hostConnection() { return m_fixtures.hostConnection(); }
     test::BackendFixtures m_fixtures;
 };

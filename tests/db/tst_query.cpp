@@ -43,12 +43,7 @@ private Q_SLOTS:
     void catalogueSelectsRun();
 
 private:
-    // The suite of the running backend, with its host connection open.
-    test::SuiteFixture &fixture()
-    {
-        m_fixtures.hostConnection();
-        return m_fixtures.fixture();
-    }
+    test::SuiteFixture &fixture() { return m_fixtures.fixtureWithHost(); }
     test::BackendFixtures m_fixtures;
     db::Database *m_db = nullptr;
 };

@@ -67,6 +67,12 @@ class BackendFixtures
 public:
     SuiteFixture &fixture(const QString &backend = currentBackend());
     QString hostConnection(const QString &backend = currentBackend());
+    // The backend's suite with its host connection open.
+    SuiteFixture &fixtureWithHost(const QString &backend = currentBackend())
+    {
+        hostConnection(backend);
+        return fixture(backend);
+    }
     void clear() { m_fixtures.clear(); }
 
 private:
