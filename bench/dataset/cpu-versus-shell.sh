@@ -14,13 +14,27 @@ cd "$(dirname "$0")/../.."
 runs=${1:-3}
 scales=${2:-"1 10 30 100"}
 work=${3:-build/bench-dataset}
+mkdir -p "$work"
 bin=$PWD/build/bin
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 args=(--empresa 1 --inicio 01/01/2026 --fim 31/12/2026 --base 31/12/2026)
 $bin/bench-dataset --literal-sql sqlite > "$work/sqlite.sql"
 $bin/bench-dataset --literal-sql postgresql > "$work/postgresql.sql"
 
-source bench/dataset/shells.sh
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+
+# Cache and whole files mapped, as the module's connections have them.
+sqlite_shell() { # DIR
+    local dir=$1 args=(-csv -cmd ".load $bin/libkavlo_suite_sqlite")
+    for s in kavlo kavlo_fin kavlo_fis kavlo_mat kavlo_ven kavlo_ger; do
+        args+=(-cmd "attach '$dir/$s.db' as $s" -cmd "PRAGMA $s.cache_size=-65536"
+               -cmd "PRAGMA $s.mmap_size=68719476736")
+    done
+    sqlite3 "${args[@]}" "$dir/main.db" < "$work/sqlite.sql" > /dev/null
+}
+postgres_shell() { # DATABASE
+    psql -X -q -A -F, -d "$1" -f "$work/postgresql.sql" > /dev/null
+}
 server_cpu_ms() { # user, system and reaped children's times of the postmaster, in ms
     [ -n "${PGDATA:-}" ] || { echo 0; return; }
     awk -v hz="$(getconf CLK_TCK)" '{print int(($14 + $15 + $16 + $17) * 1000 / hz)}' \

@@ -4,8 +4,9 @@
 #   - the statement as it was before each title's open amount was computed once per row
 #     against the statement as it is, alternating, with the routine calls of each group;
 #   - the module's median time per scale (growth from one scale to the next);
-#   - kavlo-dataset against the database's own shell running the same text, both as whole
-#     processes writing CSV, alternating; and kavlo-dataset's peak memory.
+#   - kavlo-dataset's peak memory;
+#   - then kavlo-dataset against the database's own shell running the same text, with the CPU
+#     each side spends (cpu-versus-shell.sh, on the same books).
 # Run from the repository after scripts/build.sh, at low priority on a shared machine:
 #   nice bench/dataset/run.sh [RUNS] ["SCALES"] [WORK-DIR]
 set -euo pipefail
@@ -17,49 +18,20 @@ export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 bin=build/bin
 mkdir -p "$work"
 
-source bench/dataset/shells.sh
-now() { date +%s.%N; }
-elapsed_ms() { echo "($(now) - $1) * 1000" | bc -l; }
-
-dataset() { # LOCATION
-    $bin/kavlo-dataset --db "$1" --empresa 1 --inicio 01/01/2026 --fim 31/12/2026 \
-        --base 31/12/2026 > /dev/null
-}
-
-# Whole processes, one warm-up each, then alternating.
-versus_shell() { # BACKEND SCALE LOCATION SHELL-COMMAND...
-    local backend=$1 scale=$2 location=$3
-    shift 3
-    dataset "$location"; "$@"
-    : > "$work/tool.txt"; : > "$work/shell.txt"
-    for _ in $(seq 1 "$runs"); do
-        local t; t=$(now); dataset "$location"; elapsed_ms "$t" >> "$work/tool.txt"
-        t=$(now); "$@"; elapsed_ms "$t" >> "$work/shell.txt"
-    done
-    local m s
-    m=$(median < "$work/tool.txt"); s=$(median < "$work/shell.txt")
-    printf 'versus-shell %-10s scale=%-4s kavlo_dataset_ms=%.0f shell_ms=%.0f ratio=%.3f\n' \
-        "$backend" "$scale" "$m" "$s" "$(echo "$m / $s" | bc -l)"
-}
-
-measure() { # BACKEND SCALE LOCATION SHELL-COMMAND...
+measure() { # BACKEND SCALE LOCATION
     local backend=$1 scale=$2 location=$3
     echo "== $backend scale $scale"
     $bin/bench-dataset --compare --db "$location" --runs "$runs"
     $bin/bench-dataset --db "$location" --runs "$runs"
-    versus_shell "$@"
     /usr/bin/time -f "peak-memory kavlo-dataset $backend scale=$scale max_rss_kb=%M" \
         $bin/kavlo-dataset --db "$location" --empresa 1 --inicio 01/01/2026 --fim 31/12/2026 \
         --base 31/12/2026 2>&1 > /dev/null | tail -n 1
 }
 
-$bin/bench-dataset --literal-sql sqlite > "$work/sqlite.sql"
-$bin/bench-dataset --literal-sql postgresql > "$work/postgresql.sql"
-
 for scale in $scales; do
     dir="$work/sqlite-$scale"
     [ -f "$dir/main.db" ] || $bin/kavlo-suite create --sqlite "$dir" --scale "$scale" >/dev/null
-    measure sqlite "$scale" "sqlite:$dir" sqlite_shell "$dir"
+    measure sqlite "$scale" "sqlite:$dir"
 done
 if psql -X -q -d postgres -c 'select 1' >/dev/null 2>&1; then
     for scale in $scales; do
@@ -68,6 +40,7 @@ if psql -X -q -d postgres -c 'select 1' >/dev/null 2>&1; then
             psql -X -q -d postgres -c "create database $db" >/dev/null
             $bin/kavlo-suite create --postgres "postgresql:///$db" --scale "$scale" >/dev/null
         fi
-        measure postgresql "$scale" "postgresql:///$db" postgres_shell "$db"
+        measure postgresql "$scale" "postgresql:///$db"
     done
 fi
+bench/dataset/cpu-versus-shell.sh "$runs" "$scales" "$work"

@@ -23,6 +23,13 @@ qreal toMm(qreal pixels)
     return units::mmFromPixels(pixels, MeasureDpi);
 }
 
+// Moves a laid-out primitive `dy` mm down the page (up when negative).
+void moveDown(Primitive &p, qreal dy)
+{
+    p.rect.translate(0, dy);
+    p.origin.ry() += dy;
+}
+
 QString elementError(const Element *element, const QString &what)
 {
     return QStringLiteral("Elemento \"%1\" do relatório: %2").arg(element->objectName(), what);
@@ -482,8 +489,7 @@ void LayoutEngine::append(std::vector<Primitive> &primitives, qreal dy)
 {
     QList<Primitive> &page = m_document.m_pages.last();
     for (Primitive &p : primitives) {
-        p.rect.translate(0, dy);
-        p.origin.ry() += dy;
+        moveDown(p, dy);
         page.append(std::move(p));
     }
 }
@@ -518,8 +524,7 @@ void LayoutEngine::flow(std::vector<Primitive> &band, qreal height)
             if (std::min(p.rect.top(), p.rect.bottom()) < cut - Epsilon) {
                 now.push_back(std::move(p));
             } else {
-                p.rect.translate(0, -cut);
-                p.origin.ry() -= cut;
+                moveDown(p, -cut);
                 later.push_back(std::move(p));
             }
         }
@@ -618,16 +623,12 @@ void LayoutEngine::moveBackOver(qsizetype level)
     previous.remove(start.primitives, moving.size());
     above.primitivesEnd = start.primitives;
     above.bottom = start.y;
-    for (Primitive &p : moving) {
-        p.rect.translate(0, dy);
-        p.origin.ry() += dy;
-    }
+    for (Primitive &p : moving)
+        moveDown(p, dy);
     QList<Primitive> &current = m_document.m_pages.last();
     const qsizetype bodyStart = m_pageBodies.back().primitivesStart;
-    for (qsizetype i = bodyStart; i < current.size(); ++i) {
-        current[i].rect.translate(0, aboveHeight);
-        current[i].origin.ry() += aboveHeight;
-    }
+    for (qsizetype i = bodyStart; i < current.size(); ++i)
+        moveDown(current[i], aboveHeight);
     current.insert(bodyStart, moving.size(), Primitive());
     std::move(moving.begin(), moving.end(), current.begin() + bodyStart);
     m_y += aboveHeight;
