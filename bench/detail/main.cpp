@@ -4,8 +4,9 @@
 //   bench-detail --db LOCATION [--runs N]
 // Company 1, 01/01/2026 to 31/12/2026, base date 31/12/2026. The line measured is the one with
 // the most records. Prints the line, its record count, the medians (wall milliseconds of
-// Query::open: execute and fetch every row) of the group, of the list and of the list counted
-// in the database (no rows carried over), and the ratio list / group.
+// Query::open: execute and fetch every row) of the group, of the list as the preview opens it
+// (by the line's key), of that list counted in the database (no rows carried over) and of the
+// list by the line's number (as kavlo-dataset --detalhe reads it), and the ratio list / group.
 #include "balance_sheet/BalanceSheetDetail.h"
 #include "balance_sheet/BalanceSheetStatement.h"
 #include "platform/db/connectionlocation.h"
@@ -100,21 +101,36 @@ int main(int argc, char *argv[])
             query.setSql(groupAlone);
             balance_sheet::bindBalanceSheetParams(query, params);
         };
+        // The key the preview finds on the printed line.
+        QString chave;
+        {
+            db::Query lines(&database);
+            group(lines);
+            lines.open();
+            for (lines.first(); !lines.eof(); lines.next()) {
+                if (lines.field(QStringLiteral("ROWCONTROL_NUM")).asInteger() == linha)
+                    chave = lines.field(QStringLiteral("CHAVE_LINHA")).asString();
+            }
+        }
         const auto list = [&](db::Query &query) {
+            balance_sheet::prepareBalanceSheetLineDetail(query, params, grupo, chave);
+        };
+        const auto byNumber = [&](db::Query &query) {
             balance_sheet::prepareBalanceSheetDetail(query, params, grupo, linha);
         };
         // The same list counted by the database: its work without carrying the rows over.
         const QStringList counted = QStringList{QStringLiteral("SELECT COUNT(*) AS n FROM (")} +
-                                    balance_sheet::balanceSheetDetailSql(grupo) +
+                                    balance_sheet::balanceSheetLineDetailSql(grupo) +
                                     QStringList{QStringLiteral(") x")};
         const auto count = [&](db::Query &query) {
             query.setSql(counted);
             balance_sheet::bindBalanceSheetParams(query, params);
-            query.setInteger(QStringLiteral("numero_linha"), linha);
+            query.setString(QStringLiteral("chave_linha"), chave);
         };
         QList<double> groupMs;
         QList<double> listMs;
         QList<double> countMs;
+        QList<double> byNumberMs;
         QList<double> ratios;
         const int runs = std::max(1, parser.value(runsOption).toInt());
         openMs(database, group); // warm the caches, as the preview before the click did
@@ -125,16 +141,19 @@ int main(int argc, char *argv[])
             groupMs << g;
             listMs << l;
             countMs << openMs(database, count);
+            byNumberMs << openMs(database, byNumber);
             ratios << l / g;
         }
-        out << QStringLiteral("line=%1:%2 records=%3 group_ms=%4 list_ms=%5 list_counted_ms=%6 "
-                              "ratio=%7 db=%8")
+        out << QStringLiteral("line=%1:%2 key=%3 records=%4 group_ms=%5 list_ms=%6 "
+                              "list_counted_ms=%7 list_by_number_ms=%8 ratio=%9 db=%10")
                    .arg(grupo)
                    .arg(linha)
+                   .arg(chave)
                    .arg(records)
                    .arg(median(groupMs), 0, 'f', 1)
                    .arg(median(listMs), 0, 'f', 1)
                    .arg(median(countMs), 0, 'f', 1)
+                   .arg(median(byNumberMs), 0, 'f', 1)
                    .arg(median(ratios), 0, 'f', 2)
                    .arg(parser.value(dbOption))
             << Qt::endl;

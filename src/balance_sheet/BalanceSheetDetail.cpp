@@ -52,6 +52,19 @@ const DetailGroup &detailGroup(int codigoGrupo)
         QStringLiteral("O grupo %1 não tem lista de registros").arg(codigoGrupo));
 }
 
+// The group's records and lines inside `wrapper`, which picks from them.
+QStringList detailSql(int codigoGrupo, const QString &wrapper)
+{
+    const DetailGroup &group = detailGroup(codigoGrupo);
+    QString ctes = balanceSheetSqlFile(QString::fromLatin1(group.file));
+    if (group.sharedWithTheGroup)
+        ctes = balanceSheetSqlFile(QString::fromLatin1(group.sharedWithTheGroup)) +
+               QStringLiteral(",\n") + ctes;
+    QString text = balanceSheetSqlFile(wrapper);
+    text.replace(QStringLiteral("@CTES"), ctes);
+    return text.split(QLatin1Char('\n'));
+}
+
 } // namespace
 
 const QList<int> &detailGroups()
@@ -67,14 +80,7 @@ const QList<int> &detailGroups()
 
 QStringList balanceSheetDetailSql(int codigoGrupo)
 {
-    const DetailGroup &group = detailGroup(codigoGrupo);
-    QString ctes = balanceSheetSqlFile(QString::fromLatin1(group.file));
-    if (group.sharedWithTheGroup)
-        ctes = balanceSheetSqlFile(QString::fromLatin1(group.sharedWithTheGroup)) +
-               QStringLiteral(",\n") + ctes;
-    QString text = balanceSheetSqlFile(QStringLiteral("detalhe.sql"));
-    text.replace(QStringLiteral("@CTES"), ctes);
-    return text.split(QLatin1Char('\n'));
+    return detailSql(codigoGrupo, QStringLiteral("detalhe.sql"));
 }
 
 QString balanceSheetDetailSql(int codigoGrupo, db::Dialect dialect)
@@ -90,6 +96,28 @@ void prepareBalanceSheetDetail(db::Query &query, const BalanceSheetParams &param
     // Each group reads only some of the report's parameters.
     bindBalanceSheetParams(query, params);
     query.setInteger(QStringLiteral("numero_linha"), numeroLinha);
+    // Lets every line through the groups that filter on a line's key.
+    if (query.paramNames().contains(QStringLiteral("chave_linha"), Qt::CaseInsensitive))
+        query.setNull(QStringLiteral("chave_linha"), db::ParamType::String);
+}
+
+QStringList balanceSheetLineDetailSql(int codigoGrupo)
+{
+    return detailSql(codigoGrupo, QStringLiteral("detalhe_linha.sql"));
+}
+
+QString balanceSheetLineDetailSql(int codigoGrupo, db::Dialect dialect)
+{
+    return db::renderSql(balanceSheetLineDetailSql(codigoGrupo).join(QLatin1Char('\n')), dialect);
+}
+
+void prepareBalanceSheetLineDetail(db::Query &query, const BalanceSheetParams &params,
+                                   int codigoGrupo, const QString &chaveLinha)
+{
+    query.close();
+    query.setSql(balanceSheetLineDetailSql(codigoGrupo));
+    bindBalanceSheetParams(query, params);
+    query.setString(QStringLiteral("chave_linha"), chaveLinha);
 }
 
 std::optional<Decimal> DetailListing::totalInCents() const
@@ -99,16 +127,17 @@ std::optional<Decimal> DetailListing::totalInCents() const
     return total->rounded(2);
 }
 
-DetailListing loadBalanceSheetDetail(db::Database *database, const BalanceSheetParams &params,
-                                     int codigoGrupo, int numeroLinha)
-{
-    db::Query query(database);
-    prepareBalanceSheetDetail(query, params, codigoGrupo, numeroLinha);
-    query.open();
+namespace {
 
+DetailListing readListing(db::Query &query)
+{
+    query.open();
     DetailListing listing;
     QList<int> shown;
     int valor = -1;
+    int linha = -1;
+    int registro = -1;
+    int descricao = -1;
     const QStringList names = query.fieldNames();
     for (int i = 0; i < names.size(); ++i) {
         const QString name = names[i].toUpper();
@@ -118,22 +147,47 @@ DetailListing loadBalanceSheetDetail(db::Database *database, const BalanceSheetP
             listing.columns << name;
             shown << i;
         }
+        if (name == u"LINHA")
+            linha = i;
+        else if (name == u"REGISTRO")
+            registro = i;
+        else if (name == u"LINHA_DESCRICAO")
+            descricao = i;
     }
     listing.columns << QStringLiteral("VALOR");
     shown << valor;
     for (query.first(); !query.eof(); query.next()) {
         QVariantList row;
+        row.reserve(shown.size());
         for (int column : shown)
             row << query.value(column);
-        const QVariant valor = row.constLast();
-        if (const auto amount = decimalOf(valor))
+        if (const auto amount = decimalOf(row.constLast()))
             listing.total = listing.total ? *listing.total + *amount : *amount;
         listing.rows << row;
-        listing.lines << int(query.field(QStringLiteral("LINHA")).asInteger());
-        listing.records << query.field(QStringLiteral("REGISTRO")).asString();
-        listing.lineCaptions << query.field(QStringLiteral("LINHA_DESCRICAO")).asString();
+        if (linha >= 0)
+            listing.lines << query.value(linha).toInt();
+        listing.records << query.value(registro).toString();
+        listing.lineCaptions << query.value(descricao).toString();
     }
     return listing;
+}
+
+} // namespace
+
+DetailListing loadBalanceSheetDetail(db::Database *database, const BalanceSheetParams &params,
+                                     int codigoGrupo, int numeroLinha)
+{
+    db::Query query(database);
+    prepareBalanceSheetDetail(query, params, codigoGrupo, numeroLinha);
+    return readListing(query);
+}
+
+DetailListing loadBalanceSheetLineDetail(db::Database *database, const BalanceSheetParams &params,
+                                         int codigoGrupo, const QString &chaveLinha)
+{
+    db::Query query(database);
+    prepareBalanceSheetLineDetail(query, params, codigoGrupo, chaveLinha);
+    return readListing(query);
 }
 
 } // namespace kavlo::balance_sheet

@@ -30,12 +30,20 @@ QString balanceSheetDetailSql(int codigoGrupo, db::Dialect dialect);
 void prepareBalanceSheetDetail(db::Query &query, const BalanceSheetParams &params, int codigoGrupo,
                                int numeroLinha);
 
+// The same records for the one line whose key is `chaveLinha` (the balance sheet's
+// CHAVE_LINHA), without `LINHA`: only that line is computed, and a book changed since the
+// run cannot renumber it into another line.
+QStringList balanceSheetLineDetailSql(int codigoGrupo);
+QString balanceSheetLineDetailSql(int codigoGrupo, db::Dialect dialect);
+void prepareBalanceSheetLineDetail(db::Query &query, const BalanceSheetParams &params,
+                                   int codigoGrupo, const QString &chaveLinha);
+
 // The records behind one line (or one group), read whole.
 struct DetailListing
 {
     QStringList columns;          // what a user reads, upper-case, VALOR last
     QList<QVariantList> rows;     // in the order of `columns`
-    QList<int> lines;             // each row's LINHA
+    QList<int> lines;             // each row's LINHA; empty when read by the line's key
     QStringList records;          // each row's REGISTRO
     QStringList lineCaptions;     // each row's line as the balance sheet names it
     std::optional<Decimal> total; // the sum of VALOR; nothing when no row has one
@@ -46,5 +54,7 @@ struct DetailListing
 
 DetailListing loadBalanceSheetDetail(db::Database *database, const BalanceSheetParams &params,
                                      int codigoGrupo, int numeroLinha);
+DetailListing loadBalanceSheetLineDetail(db::Database *database, const BalanceSheetParams &params,
+                                         int codigoGrupo, const QString &chaveLinha);
 
 } // namespace kavlo::balance_sheet

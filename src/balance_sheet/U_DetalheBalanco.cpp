@@ -191,10 +191,14 @@ TF_DetalheBalanco::TF_DetalheBalanco(const DetalheBalancoPedido &pedido, QWidget
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     resize(900, 560);
 
-    m_registros = balance_sheet::loadBalanceSheetDetail(
-        db::Database::find(QStringLiteral("Data_Base")), pedido.params, pedido.codigoGrupo,
-        pedido.numeroLinha);
-    if (pedido.numeroLinha == 0) {
+    db::Database *database = db::Database::find(QStringLiteral("Data_Base"));
+    const bool grupoInteiro = pedido.chaveLinha.isEmpty();
+    m_registros =
+        grupoInteiro
+            ? balance_sheet::loadBalanceSheetDetail(database, pedido.params, pedido.codigoGrupo, 0)
+            : balance_sheet::loadBalanceSheetLineDetail(database, pedido.params, pedido.codigoGrupo,
+                                                        pedido.chaveLinha);
+    if (grupoInteiro) {
         // A whole group: each record says which of its lines it makes up.
         m_registros.columns.prepend(QStringLiteral("LINHA_DESCRICAO"));
         for (qsizetype i = 0; i < m_registros.rows.size(); ++i)

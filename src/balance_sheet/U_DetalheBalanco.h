@@ -22,7 +22,7 @@ struct DetalheBalancoPedido
 {
     kavlo::balance_sheet::BalanceSheetParams params;
     int codigoGrupo = 0;
-    int numeroLinha = 0;                         // 0: the whole group
+    QString chaveLinha;                          // the line's CHAVE_LINHA; empty: the whole group
     QString titulo;                              // the line (or group) as the report names it
     std::optional<kavlo::Decimal> saldoImpresso; // the amount printed for it
 };

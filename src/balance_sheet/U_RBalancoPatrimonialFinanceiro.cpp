@@ -326,7 +326,10 @@ void TF_RBalancoPatrimonialFinanceiro::ppViewer1RowActivated(const report::RowHi
         }
         pedido.saldoImpresso = subtotal;
     } else {
-        pedido.numeroLinha = hit.data.value(QStringLiteral("ROWCONTROL_NUM")).toInt();
+        // The key, not the line's number: lines renumber when the book changes.
+        pedido.chaveLinha = hit.data.value(QStringLiteral("CHAVE_LINHA")).toString();
+        if (pedido.chaveLinha.isEmpty())
+            return;
         QStringList partes{grupo, hit.data.value(QStringLiteral("DESCRICAO_SUBGRUPO")).toString(),
                            hit.data.value(QStringLiteral("DETALHES_1")).toString()};
         partes.removeAll(QString());

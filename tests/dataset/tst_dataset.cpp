@@ -1,4 +1,5 @@
 // The balance sheet dataset on small hand-checked books, the same rows on every database.
+#include "balance_sheet/BalanceSheetLayout.h"
 #include "balance_sheet/BalanceSheetStatement.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
@@ -247,7 +248,10 @@ void TestDataset::noDataGivesTheSixFixedLines()
     db::Query q(m_db);
     balance_sheet::prepareBalanceSheet(q, m_params);
     q.open();
-    QCOMPARE(q.fieldNames().size(), 13);
+    // The printed columns, then the line's key for the list of its records.
+    QCOMPARE(q.fieldNames().join(QLatin1Char(',')).toUpper(),
+             (balance_sheet::balanceSheetColumns() + QStringList{QStringLiteral("CHAVE_LINHA")})
+                 .join(QLatin1Char(',')));
     QCOMPARE(q.field(QStringLiteral("DESCRICAO_GRANDE_GRUPO")).asString(), QStringLiteral("ATIVO"));
     QCOMPARE(q.field(QStringLiteral("DESCRICAO_GRUPO")).asString(),
              QStringLiteral("ADIANTAMENTOS"));

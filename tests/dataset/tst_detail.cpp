@@ -1,5 +1,7 @@
 // The records behind every balance sheet line add up to the line, on the demo book and on a
-// generated book, on every database; each record sits under exactly one line of its group.
+// generated book, on every database, found by the line's number and by its key alike; each
+// record sits under exactly one line of its group, and a line's key keeps finding its records
+// when the book changes and the lines renumber.
 #include "balance_sheet/BalanceSheetDetail.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
@@ -8,6 +10,7 @@
 #include "suite/generator.h"
 #include "tests/support/suitefixture.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 
@@ -36,6 +39,7 @@ struct Line
     int numero = 0;
     QString descricao;
     std::optional<Decimal> saldo;
+    QString chave;
 };
 
 } // namespace
@@ -51,12 +55,15 @@ private Q_SLOTS:
     void everyLineIsTheSumOfItsRecords();
     void aRecordSitsUnderOneLine_data();
     void aRecordSitsUnderOneLine();
+    void aLineKeepsItsRecordsWhenLinesRenumber();
     void aGroupWithoutRecordsIsRefused();
     void aFailingRecordFailsTheList();
 
 private:
     db::Database &book(const QString &name);
     QList<Line> balanceSheet(db::Database &database, const BalanceSheetParams &params);
+
+    test::SuiteFixture &fixture(const QString &name);
 
     std::map<QString, std::unique_ptr<test::SuiteFixture>> m_fixtures;
     // The module's one connection, on the book the running case reads.
@@ -78,6 +85,19 @@ void TestDetail::cleanupTestCase()
 // One database per backend and book, made on first use.
 db::Database &TestDetail::book(const QString &name)
 {
+    const QString key = test::currentBackend() + QLatin1Char('-') + name;
+    fixture(name);
+    if (m_databaseKey != key) {
+        m_database.reset();
+        m_database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
+        m_database->adoptHandle(key);
+        m_databaseKey = key;
+    }
+    return *m_database;
+}
+
+test::SuiteFixture &TestDetail::fixture(const QString &name)
+{
     const QString backend = test::currentBackend();
     const QString key = backend + QLatin1Char('-') + name;
     auto &fixture = m_fixtures[key];
@@ -90,13 +110,7 @@ db::Database &TestDetail::book(const QString &name)
         suite::generateSuiteData(admin, fixture->dialect(), options);
         fixture->openUserConnection(key);
     }
-    if (m_databaseKey != key) {
-        m_database.reset();
-        m_database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
-        m_database->adoptHandle(key);
-        m_databaseKey = key;
-    }
-    return *m_database;
+    return *fixture;
 }
 
 QList<Line> TestDetail::balanceSheet(db::Database &database, const BalanceSheetParams &params)
@@ -109,7 +123,8 @@ QList<Line> TestDetail::balanceSheet(db::Database &database, const BalanceSheetP
         lines << Line{int(query.field(QStringLiteral("CODIGO_GRUPO")).asInteger()),
                       int(query.field(QStringLiteral("ROWCONTROL_NUM")).asInteger()),
                       query.field(QStringLiteral("DESCRICAO_SUBGRUPO")).asString(),
-                      decimalOf(query.value(QStringLiteral("SALDO")))};
+                      decimalOf(query.value(QStringLiteral("SALDO"))),
+                      query.field(QStringLiteral("CHAVE_LINHA")).asString()};
     }
     return lines;
 }
@@ -183,6 +198,12 @@ void TestDetail::everyLineIsTheSumOfItsRecords()
                             QStringLiteral(", line ") + cents(line.saldo)));
         for (int numero : listing.lines)
             QCOMPARE(numero, line.numero);
+        // The preview finds the line by its key: the same records, in the same order.
+        QVERIFY2(!line.chave.isEmpty(), qPrintable(where));
+        const DetailListing byKey =
+            balance_sheet::loadBalanceSheetLineDetail(&database, params, line.grupo, line.chave);
+        QVERIFY2(byKey.records == listing.records, qPrintable(where));
+        QCOMPARE(cents(byKey.total), cents(listing.total));
         groups.insert(line.grupo);
         withRecords += listing.rows.isEmpty() ? 0 : 1;
     }
@@ -228,6 +249,57 @@ void TestDetail::aRecordSitsUnderOneLine()
     }
 }
 
+void TestDetail::aLineKeepsItsRecordsWhenLinesRenumber()
+{
+    // The demo book prints three supplier lines that differ only by their amounts. A payable
+    // added to the smallest after the run makes it the largest: it moves from first to last,
+    // and its key still lists its records, the new one with them.
+    db::Database &database = book(QStringLiteral("demo"));
+    BalanceSheetParams params;
+    params.codigoEmpresa = 1;
+    params.dataInicial = day("01/01/2026");
+    params.dataFinal = day("31/12/2026");
+    params.dataBase = day("31/12/2026");
+    QList<Line> suppliers;
+    for (const Line &line : balanceSheet(database, params)) {
+        if (line.grupo == 201)
+            suppliers << line;
+    }
+    QVERIFY(suppliers.size() >= 2);
+    const Line clicked = suppliers.constFirst();
+    const DetailListing before =
+        balance_sheet::loadBalanceSheetLineDetail(&database, params, 201, clicked.chave);
+
+    const test::SuiteFixture &book = fixture(QStringLiteral("demo"));
+    const auto restored = qScopeGuard([&book] {
+        book.exec(QStringLiteral(
+            "DELETE FROM kavlo_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = 999999"));
+        book.exec(QStringLiteral(
+            "DELETE FROM kavlo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 999999"));
+    });
+    book.exec(QStringLiteral("INSERT INTO kavlo_fin.titulo_pagar (sequencial_titulo_pagar, origem, "
+                             "codigo_empresa, codigo_empresa_local, data_emissao, valor) "
+                             "VALUES (999999, '%1', 1, 1, '2026-03-10', 5000000)")
+                  .arg(clicked.chave));
+    book.exec(QStringLiteral("INSERT INTO kavlo_fin.custo_titulo_pagar (sequencial_titulo_pagar, "
+                             "codigo_empenho, valor) VALUES (999999, 57, 5000000)"));
+
+    QList<Line> renumbered;
+    for (const Line &line : balanceSheet(database, params)) {
+        if (line.grupo == 201)
+            renumbered << line;
+    }
+    QCOMPARE(renumbered.constLast().chave, clicked.chave);
+    QVERIFY(renumbered.constFirst().chave != clicked.chave);
+
+    const DetailListing after =
+        balance_sheet::loadBalanceSheetLineDetail(&database, params, 201, clicked.chave);
+    QCOMPARE(after.records.size(), before.records.size() + 1);
+    for (const QString &record : before.records)
+        QVERIFY2(after.records.contains(record), qPrintable(record));
+    QCOMPARE(cents(after.total), cents(*clicked.saldo + Decimal(5000000)));
+}
+
 void TestDetail::aGroupWithoutRecordsIsRefused()
 {
     db::Database &database = book(QStringLiteral("demo"));
@@ -266,6 +338,8 @@ void TestDetail::aFailingRecordFailsTheList()
     params.dataBase = day("31/12/2026");
     QVERIFY_THROWS_EXCEPTION(db::DatabaseError,
                              balance_sheet::loadBalanceSheetDetail(&database, params, 201, 1));
+    QVERIFY_THROWS_EXCEPTION(db::DatabaseError, balance_sheet::loadBalanceSheetLineDetail(
+                                                    &database, params, 201, QStringLiteral("M")));
 }
 
 QTEST_GUILESS_MAIN(TestDetail)

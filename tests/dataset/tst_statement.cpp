@@ -33,7 +33,8 @@ QString everyStatement(db::Dialect dialect)
 {
     QString text = balance_sheet::balanceSheetSql(dialect);
     for (int grupo : balance_sheet::detailGroups())
-        text += QStringLiteral(";\n") + balance_sheet::balanceSheetDetailSql(grupo, dialect);
+        text += QStringLiteral(";\n") + balance_sheet::balanceSheetDetailSql(grupo, dialect) +
+                QStringLiteral(";\n") + balance_sheet::balanceSheetLineDetailSql(grupo, dialect);
     return text;
 }
 

@@ -3,7 +3,8 @@
 //   kavlo-sql --dialect oracle|postgresql|sqlite NAME
 //   kavlo-sql --list
 // "balance-sheet" is the balance sheet dataset, the one statement behind every figure;
-// "balance-sheet-detail-GRUPO" lists the records behind the lines of one of its groups.
+// "balance-sheet-detail-GRUPO" lists the records behind the lines of one of its groups,
+// "balance-sheet-line-detail-GRUPO" those behind one line of it, found by its key.
 #include "balance_sheet/BalanceSheetDetail.h"
 #include "balance_sheet/BalanceSheetStatement.h"
 #include "platform/db/databaseerror.h"
@@ -17,7 +18,28 @@
 using namespace kavlo;
 
 static const QString BalanceSheet = QStringLiteral("balance-sheet");
-static const QString BalanceSheetDetail = QStringLiteral("balance-sheet-detail-");
+
+namespace {
+
+// Statements made for each group with a list of records, named PREFIX + group code.
+struct GroupStatement
+{
+    QString prefix;
+    QString (*sql)(int codigoGrupo, db::Dialect dialect);
+};
+
+const QList<GroupStatement> &groupStatements()
+{
+    static const QList<GroupStatement> statements{
+        {QStringLiteral("balance-sheet-detail-"),
+         static_cast<QString (*)(int, db::Dialect)>(balance_sheet::balanceSheetDetailSql)},
+        {QStringLiteral("balance-sheet-line-detail-"),
+         static_cast<QString (*)(int, db::Dialect)>(balance_sheet::balanceSheetLineDetailSql)},
+    };
+    return statements;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -42,8 +64,10 @@ int main(int argc, char *argv[])
     try {
         if (parser.isSet(listOption)) {
             out << BalanceSheet << '\n';
-            for (int grupo : balance_sheet::detailGroups())
-                out << BalanceSheetDetail << grupo << '\n';
+            for (const GroupStatement &statement : groupStatements()) {
+                for (int grupo : balance_sheet::detailGroups())
+                    out << statement.prefix << grupo << '\n';
+            }
             for (const db::CatalogueStatement &statement : db::statementCatalogue())
                 out << statement.name << '\n';
             return 0;
@@ -58,11 +82,13 @@ int main(int argc, char *argv[])
             out << balance_sheet::balanceSheetSql(dialect) << end;
             return 0;
         }
-        if (name.startsWith(BalanceSheetDetail)) {
+        for (const GroupStatement &statement : groupStatements()) {
+            if (!name.startsWith(statement.prefix))
+                continue;
             bool ok = false;
-            const int grupo = name.mid(BalanceSheetDetail.size()).toInt(&ok);
+            const int grupo = name.mid(statement.prefix.size()).toInt(&ok);
             if (ok && balance_sheet::detailGroups().contains(grupo)) {
-                out << balance_sheet::balanceSheetDetailSql(grupo, dialect) << end;
+                out << statement.sql(grupo, dialect) << end;
                 return 0;
             }
         }

@@ -3,8 +3,9 @@ SELECT 1 AS codigo_grande_grupo, 'ATIVO' AS descricao_grande_grupo,
        101 AS codigo_grupo, 'BANCOS' AS descricao_grupo, 'B' AS origem,
        s.codigo_banco AS codigo_subgrupo, s.nome AS descricao_subgrupo,
        s.detalhes_1 AS detalhes_1, s.detalhes_2 AS detalhes_2,
-       s.saldo AS saldo, s.saldo AS saldo_computado
-FROM (SELECT b.codigo_banco, cc.nome,
+       s.saldo AS saldo, s.saldo AS saldo_computado,
+       CAST(s.sequencial_conta_corrente AS VARCHAR(20)) AS chave_linha
+FROM (SELECT cc.sequencial_conta_corrente, b.codigo_banco, cc.nome,
              CASE WHEN cc.digito IS NULL THEN cc.numero_conta
                   ELSE @CONCAT(cc.numero_conta, '-', cc.digito) END AS detalhes_1,
              b.nome AS detalhes_2,

@@ -10,6 +10,7 @@ contas_101 AS (
     WHERE cc.ativa = 'S'
       AND cc.incide_fluxo = 1
       AND cc.codigo_empresa = CASE WHEN :codigo_empresa = 0 THEN cc.codigo_empresa ELSE :codigo_empresa END
+      AND (:chave_linha IS NULL OR CAST(cc.sequencial_conta_corrente AS VARCHAR(20)) = :chave_linha)
 ),
 registros AS (
     SELECT CAST(c.sequencial_conta_corrente AS VARCHAR(20)) AS linha_chave, c.codigo_banco AS linha_subgrupo,

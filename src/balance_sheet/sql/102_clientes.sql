@@ -3,7 +3,8 @@ SELECT 1 AS codigo_grande_grupo, 'ATIVO' AS descricao_grande_grupo,
        102 AS codigo_grupo, 'CLIENTES' AS descricao_grupo, 'F' AS origem,
        x.id_especie_cobranca AS codigo_subgrupo, x.descricao AS descricao_subgrupo,
        CAST(NULL AS VARCHAR(100)) AS detalhes_1, CAST(NULL AS VARCHAR(100)) AS detalhes_2,
-       @SUM(x.aberto) AS saldo, @SUM(x.aberto) AS saldo_computado
+       @SUM(x.aberto) AS saldo, @SUM(x.aberto) AS saldo_computado,
+       CAST(x.id_especie_cobranca AS VARCHAR(20)) AS chave_linha
 FROM (SELECT ec.id_especie_cobranca, ec.descricao,
              kavlo_fin.pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, :data_base) AS aberto
       FROM kavlo_fin.titulo_receber t

@@ -23,7 +23,8 @@ registros AS (
                                               ELSE :codigo_empresa_local END
             AND t.data_emissao BETWEEN :data_inicial AND :data_final
             AND t.codigo_empresa = CASE WHEN :codigo_empresa = 0 THEN t.codigo_empresa ELSE :codigo_empresa END
-            AND (ns.situacao = 'I' OR ns.situacao IS NULL)@ONCE) x
+            AND (ns.situacao = 'I' OR ns.situacao IS NULL)
+            AND (:chave_linha IS NULL OR CAST(t.id_especie_cobranca AS VARCHAR(20)) = :chave_linha)@ONCE) x
     WHERE x.aberto <> 0
 ),
 linhas AS (

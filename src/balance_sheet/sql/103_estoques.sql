@@ -3,7 +3,8 @@ SELECT 1 AS codigo_grande_grupo, 'ATIVO' AS descricao_grande_grupo,
        103 AS codigo_grupo, 'ESTOQUES' AS descricao_grupo, 'E' AS origem,
        v.codigo_almoxarifado AS codigo_subgrupo, v.nome AS descricao_subgrupo,
        CAST(NULL AS VARCHAR(100)) AS detalhes_1, CAST(NULL AS VARCHAR(100)) AS detalhes_2,
-       @ROUND(@SUM(v.valor), 2) AS saldo, @ROUND(@SUM(v.valor), 2) AS saldo_computado
+       @ROUND(@SUM(v.valor), 2) AS saldo, @ROUND(@SUM(v.valor), 2) AS saldo_computado,
+       CAST(v.codigo_almoxarifado AS VARCHAR(20)) AS chave_linha
 FROM (SELECT a.codigo_almoxarifado, a.nome,
              @ROUND(COALESCE(@EXACT(kavlo_mat.estoque_atual_almoxarifado(e.codigo_material, e.codigo_almoxarifado, :data_final)
                              * kavlo_mat.custo_medio(e.codigo_material, :data_final, a.codigo_empresa)), 0), 6) AS valor

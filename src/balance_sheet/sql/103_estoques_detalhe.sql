@@ -20,7 +20,8 @@ registros AS (
           WHERE e.codigo_almoxarifado IN (4, 8)
             AND a.codigo_empresa = CASE WHEN COALESCE(:codigo_empresa, 0) = 0 THEN a.codigo_empresa
                                         ELSE :codigo_empresa END
-            AND m.aplicacao_direta <> 1@ONCE) v
+            AND m.aplicacao_direta <> 1
+            AND (:chave_linha IS NULL OR CAST(e.codigo_almoxarifado AS VARCHAR(20)) = :chave_linha)@ONCE) v
 ),
 linhas AS (
     SELECT DISTINCT r.linha_chave, r.linha_subgrupo, r.linha_descricao, r.linha_detalhes FROM registros r

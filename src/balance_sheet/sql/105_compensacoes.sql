@@ -4,7 +4,8 @@ SELECT 1 AS codigo_grande_grupo, 'ATIVO' AS descricao_grande_grupo,
        105 AS codigo_grupo, 'COMPENSAÇÕES' AS descricao_grupo, 'B' AS origem,
        9998 AS codigo_subgrupo, 'RECEBIMENTOS A REGULARIZAR' AS descricao_subgrupo,
        CAST(NULL AS VARCHAR(100)) AS detalhes_1, CAST(NULL AS VARCHAR(100)) AS detalhes_2,
-       @SUM(r.valor_liquido) AS saldo, @SUM(r.valor_liquido) AS saldo_computado
+       @SUM(r.valor_liquido) AS saldo, @SUM(r.valor_liquido) AS saldo_computado,
+       '9998' AS chave_linha
 FROM kavlo_fin.recebimento_titulo r
 JOIN kavlo_fin.titulo_receber t ON t.sequencial_titulo_receber = r.sequencial_titulo_receber
 JOIN kavlo_fin.movimento_bancario mb ON mb.sequencial_movimento_bancario = r.sequencial_movimento_bancario
@@ -33,7 +34,7 @@ UNION ALL
 SELECT 1, 'ATIVO', 105, 'COMPENSAÇÕES', 'DC',
        9999, 'DEVOLUÇÕES DE COMPRAS',
        CAST(NULL AS VARCHAR(100)), CAST(NULL AS VARCHAR(100)),
-       -@SUM(x.aberto), @SUM(x.aberto)
+       -@SUM(x.aberto), @SUM(x.aberto), '9999'
 FROM (SELECT kavlo_fin.pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, :data_base) AS aberto
       FROM kavlo_fin.titulo_receber t
       JOIN kavlo_fin.especie_titulo et ON et.sequencial_especie_titulo = t.sequencial_especie_titulo

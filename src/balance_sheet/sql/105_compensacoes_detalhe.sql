@@ -29,6 +29,7 @@ registros AS (
       AND NOT EXISTS (SELECT 1 FROM kavlo_fin.credito_identificado ci
                       WHERE ci.id_recebimento_titulo = r.id_recebimento_titulo)
       AND (ns.situacao = 'I' OR ns.situacao IS NULL)
+      AND (:chave_linha IS NULL OR '9998' = :chave_linha)
     UNION ALL
     SELECT '9999', 9999, 'DEVOLUÇÕES DE COMPRAS', CAST(NULL AS VARCHAR(100)),
            @CONCAT('TR ', x.sequencial_titulo_receber), x.sequencial_titulo_receber,
@@ -48,7 +49,8 @@ registros AS (
             AND t.codigo_empresa = CASE WHEN :codigo_empresa = 0 THEN t.codigo_empresa ELSE :codigo_empresa END
             AND EXISTS (SELECT 1 FROM kavlo_fin.relacionamento_titulo_receber rel
                         JOIN kavlo_mat.nota_devolucao nd ON nd.sequencial_nota_saida = rel.sequencial_nota_saida
-                        WHERE rel.sequencial_titulo_receber = t.sequencial_titulo_receber)@ONCE) x
+                        WHERE rel.sequencial_titulo_receber = t.sequencial_titulo_receber)
+            AND (:chave_linha IS NULL OR '9999' = :chave_linha)@ONCE) x
 ),
 linhas AS (
     SELECT '9998' AS linha_chave, 9998 AS linha_subgrupo, 'RECEBIMENTOS A REGULARIZAR' AS linha_descricao,

@@ -3,7 +3,8 @@ SELECT 1 AS codigo_grande_grupo, 'ATIVO' AS descricao_grande_grupo,
        180 AS codigo_grupo, 'EMPRESTIMOS A RECEBER' AS descricao_grupo, 'T' AS origem,
        ctb.conta AS codigo_subgrupo, ctb.descricao AS descricao_subgrupo,
        CAST(NULL AS VARCHAR(100)) AS detalhes_1, CAST(NULL AS VARCHAR(100)) AS detalhes_2,
-       s.total AS saldo, s.total AS saldo_computado
+       s.total AS saldo, s.total AS saldo_computado,
+       CAST(ctb.conta AS VARCHAR(20)) AS chave_linha
 FROM (SELECT t.codigo_empenho,
              @SUM(kavlo_fin.pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, :data_base)) AS total
       FROM kavlo_fin.titulo_receber t

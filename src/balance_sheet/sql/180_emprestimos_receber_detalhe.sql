@@ -18,6 +18,7 @@ registros AS (
       AND (t.data_baixa IS NULL OR t.data_baixa > :data_base)
       AND t.data_emissao <= :data_base
       AND t.codigo_empresa = :codigo_empresa
+      AND (:chave_linha IS NULL OR CAST(ctb.conta AS VARCHAR(20)) = :chave_linha)
 ),
 linhas AS (
     SELECT r.linha_chave, r.linha_subgrupo, r.linha_descricao, r.linha_detalhes

@@ -3,7 +3,8 @@ SELECT 1 AS codigo_grande_grupo, 'ATIVO' AS descricao_grande_grupo,
        199 AS codigo_grupo, 'DIVERSOS' AS descricao_grupo, 'O' AS origem,
        9997 AS codigo_subgrupo, 'RENEGOCIACOES (TITULOS CONVERTIDOS)' AS descricao_subgrupo,
        CAST(NULL AS VARCHAR(100)) AS detalhes_1, CAST(NULL AS VARCHAR(100)) AS detalhes_2,
-       @SUM(x.aberto) AS saldo, @SUM(x.aberto) AS saldo_computado
+       @SUM(x.aberto) AS saldo, @SUM(x.aberto) AS saldo_computado,
+       @CONCAT('O', x.id_especie_cobranca) AS chave_linha
 FROM (SELECT t.id_especie_cobranca,
              kavlo_fin.pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, :data_base) AS aberto
       FROM kavlo_fin.titulo_receber t
@@ -23,7 +24,7 @@ UNION ALL
 SELECT 1, 'ATIVO', 199, 'DIVERSOS', 'D',
        ctb.conta, ctb.descricao,
        CAST(NULL AS VARCHAR(100)), CAST(NULL AS VARCHAR(100)),
-       s.total, s.total
+       s.total, s.total, @CONCAT('D', ctb.conta)
 FROM (SELECT t.codigo_empenho,
              @SUM(kavlo_fin.pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, :data_base)) AS total
       FROM kavlo_fin.titulo_receber t

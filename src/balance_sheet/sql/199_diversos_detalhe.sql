@@ -22,7 +22,8 @@ registros AS (
             AND (t.data_baixa IS NULL OR t.data_baixa > :data_base)
             AND t.data_emissao <= :data_base
             AND t.codigo_empresa = :codigo_empresa
-            AND (ns.situacao = 'I' OR ns.situacao IS NULL)@ONCE) x
+            AND (ns.situacao = 'I' OR ns.situacao IS NULL)
+            AND (:chave_linha IS NULL OR @CONCAT('O', t.id_especie_cobranca) = :chave_linha)@ONCE) x
     WHERE x.aberto <> 0
     UNION ALL
     SELECT @CONCAT('D', ctb.conta), ctb.conta, ctb.descricao, CAST(NULL AS VARCHAR(100)),
@@ -40,6 +41,7 @@ registros AS (
       AND NOT EXISTS (SELECT 1 FROM kavlo_fin.relacionamento_titulo_receber rel
                       JOIN kavlo_mat.nota_devolucao nd ON nd.sequencial_nota_saida = rel.sequencial_nota_saida
                       WHERE rel.sequencial_titulo_receber = t.sequencial_titulo_receber)
+      AND (:chave_linha IS NULL OR @CONCAT('D', ctb.conta) = :chave_linha)
 ),
 linhas AS (
     SELECT DISTINCT r.linha_chave, r.linha_subgrupo, r.linha_descricao, r.linha_detalhes

@@ -3,7 +3,8 @@ SELECT 2 AS codigo_grande_grupo, 'PASSIVO' AS descricao_grande_grupo,
        201 AS codigo_grupo, 'FORNECEDORES' AS descricao_grupo, 'M' AS origem,
        x.conta AS codigo_subgrupo, x.descricao AS descricao_subgrupo,
        CAST(NULL AS VARCHAR(100)) AS detalhes_1, CAST(NULL AS VARCHAR(100)) AS detalhes_2,
-       @SUM(x.alocado) AS saldo, -@SUM(x.alocado) AS saldo_computado
+       @SUM(x.alocado) AS saldo, -@SUM(x.alocado) AS saldo_computado,
+       x.origem AS chave_linha
 FROM (SELECT t.origem, ctb.conta, ctb.descricao,
              @ROUND(@EXACT(kavlo_fin.pkg_titulo_pagar.valor_aberto(t.sequencial_titulo_pagar, :data_base)
                     * @DIV(ctp.valor, t.valor)), 2) AS alocado

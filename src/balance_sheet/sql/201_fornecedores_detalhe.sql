@@ -23,7 +23,8 @@ registros AS (
             AND t.codigo_empresa_local = CASE WHEN :codigo_empresa_local = 0 THEN t.codigo_empresa_local
                                               ELSE :codigo_empresa_local END
             AND t.data_emissao BETWEEN :data_inicial AND :data_final
-            AND t.codigo_empresa = CASE WHEN :codigo_empresa = 0 THEN t.codigo_empresa ELSE :codigo_empresa END@ONCE) x
+            AND t.codigo_empresa = CASE WHEN :codigo_empresa = 0 THEN t.codigo_empresa ELSE :codigo_empresa END
+            AND (:chave_linha IS NULL OR t.origem = :chave_linha)@ONCE) x
 ),
 linhas AS (
     SELECT DISTINCT r.linha_chave, r.linha_subgrupo, r.linha_descricao, r.linha_detalhes FROM registros r

@@ -4,7 +4,8 @@ SELECT 2 AS codigo_grande_grupo, 'PASSIVO' AS descricao_grande_grupo,
        202 AS codigo_grupo, 'ADIANTAMENTOS' AS descricao_grupo, 'AC' AS origem,
        1 AS codigo_subgrupo, 'ADIANTAMENTO CLIENTES' AS descricao_subgrupo,
        CAST(NULL AS VARCHAR(100)) AS detalhes_1, CAST(NULL AS VARCHAR(100)) AS detalhes_2,
-       @SUM(x.restante) AS saldo, -@SUM(x.restante) AS saldo_computado
+       @SUM(x.restante) AS saldo, -@SUM(x.restante) AS saldo_computado,
+       '1' AS chave_linha
 FROM (SELECT @EXACT(ci.valor
                  - (COALESCE((SELECT @SUM(r.valor_liquido) FROM kavlo_fin.recebimento_titulo r
                               WHERE r.sequencial_movimento_bancario = ci.sequencial_movimento_bancario
@@ -34,7 +35,7 @@ UNION ALL
 SELECT 2, 'PASSIVO', 202, 'ADIANTAMENTOS', 'CI',
        2, 'CREDITOS NÃO IDENTIFICADOS',
        CAST(NULL AS VARCHAR(100)), CAST(NULL AS VARCHAR(100)),
-       @SUM(c.restante), -@SUM(c.restante)
+       @SUM(c.restante), -@SUM(c.restante), '2'
 FROM credito_restante c
 WHERE c.restante > 0
   AND c.estornado = 0

@@ -31,7 +31,8 @@ registros AS (
             AND mb.data <= :data_base
             AND cc.codigo_empresa = CASE WHEN :codigo_empresa = 0 THEN cc.codigo_empresa ELSE :codigo_empresa END
             AND ((ci.data_identificacao IS NULL AND ci.usuario_estorno IS NULL)
-                 OR ci.data_identificacao > :data_base)@ONCE) x
+                 OR ci.data_identificacao > :data_base)
+            AND (:chave_linha IS NULL OR '1' = :chave_linha)@ONCE) x
     UNION ALL
     SELECT '2', 2, 'CREDITOS NÃO IDENTIFICADOS', CAST(NULL AS VARCHAR(100)),
            @CONCAT('CI ', ci.id_credito_indefinido), ci.id_credito_indefinido,
@@ -42,6 +43,7 @@ registros AS (
     LEFT JOIN kavlo_fin.cliente cl ON cl.codigo_cliente = ci.codigo_cliente
     WHERE c.restante > 0
       AND c.estornado = 0
+      AND (:chave_linha IS NULL OR '2' = :chave_linha)
 ),
 linhas AS (
     SELECT '1' AS linha_chave, 1 AS linha_subgrupo, 'ADIANTAMENTO CLIENTES' AS linha_descricao,

@@ -3,7 +3,8 @@ SELECT 2 AS codigo_grande_grupo, 'PASSIVO' AS descricao_grande_grupo,
        203 AS codigo_grupo, 'COMPENSAÇÕES' AS descricao_grupo, 'DV' AS origem,
        1 AS codigo_subgrupo, 'DEVOLUCOES DE VENDAS' AS descricao_subgrupo,
        CAST(NULL AS VARCHAR(100)) AS detalhes_1, CAST(NULL AS VARCHAR(100)) AS detalhes_2,
-       d.valor AS saldo, -d.valor AS saldo_computado
+       d.valor AS saldo, -d.valor AS saldo_computado,
+       '1' AS chave_linha
 FROM (SELECT @EXACT(COALESCE((SELECT @SUM(ne.valor_total)
                        FROM kavlo_ven.boletim_ocorrencia_dev b
                        JOIN kavlo_fin.cliente cl ON cl.codigo_cliente = b.codigo_cliente

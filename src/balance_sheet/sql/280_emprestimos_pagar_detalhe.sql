@@ -26,7 +26,8 @@ registros AS (
             AND (t.data_baixa IS NULL OR t.data_baixa > :data_base)
             AND t.data_emissao <= :data_base
             AND t.codigo_empresa = :codigo_empresa
-            AND ge.tipo = 'P'@ONCE) x
+            AND ge.tipo = 'P'
+            AND (:chave_linha IS NULL OR @CONCAT('C', ctb.conta) = :chave_linha)@ONCE) x
 ),
 linhas AS (
     SELECT DISTINCT r.linha_chave, r.linha_subgrupo, r.linha_descricao, r.linha_detalhes FROM registros r

@@ -2,7 +2,7 @@
 -- carries in the balance sheet (rowcontrol_num), numbered as numbering.sql numbers them.
 -- The group's file defines registros (one row per record, valor summing to the line's
 -- saldo) and linhas (every line the group prints, empty ones included); :numero_linha 0
--- takes every line of the group.
+-- takes every line of the group. A null :chave_linha lets every line's records through.
 WITH
 @CTES
 linhas_numeradas AS (

@@ -2,7 +2,8 @@
 -- report order. The group branches are concatenated below, all rows kept.
 -- Ties on group, sub-group and details are broken by the numbering itself, so the delivered
 -- order and rowcontrol_num always agree; the numbering orders ties by caption and amount, so
--- that every database delivers them alike.
+-- that every database delivers them alike. chave_linha, not printed, names the line for the
+-- list of the records behind it, where its caption and number may not.
 WITH
 @ADVANCES
 SELECT l.codigo_grande_grupo AS codigo_grande_grupo,
@@ -19,7 +20,9 @@ SELECT l.codigo_grande_grupo AS codigo_grande_grupo,
        COUNT(*) OVER (PARTITION BY l.codigo_grupo) AS rowcontrol_count,
        ROW_NUMBER() OVER (PARTITION BY l.codigo_grupo
                           ORDER BY l.codigo_subgrupo NULLS LAST, l.detalhes_1 NULLS LAST,
-                                   l.descricao_subgrupo NULLS LAST, l.saldo NULLS LAST) AS rowcontrol_num
+                                   l.descricao_subgrupo NULLS LAST, l.saldo NULLS LAST,
+                                   l.chave_linha) AS rowcontrol_num,
+       l.chave_linha AS chave_linha
 FROM (
 @BRANCHES
 ) l

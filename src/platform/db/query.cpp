@@ -423,15 +423,17 @@ void Query::run(bool wantRows)
                 if (!q.isSelect())
                     throw DatabaseError(QStringLiteral("A instrução não devolve linhas"));
                 const QSqlRecord record = q.record();
+                QList<QMetaType> types;
                 for (int i = 0; i < record.count(); ++i) {
                     m_fieldNames << record.fieldName(i);
                     m_fieldIndex.insert(record.fieldName(i).toLower(), i);
+                    types << record.field(i).metaType();
                 }
                 while (q.next()) {
                     QVariantList row;
-                    row.reserve(record.count());
-                    for (int i = 0; i < record.count(); ++i)
-                        row << exactNumber(q.value(i), record.field(i).metaType());
+                    row.reserve(types.size());
+                    for (int i = 0; i < types.size(); ++i)
+                        row << exactNumber(q.value(i), types[i]);
                     m_rows.push_back(std::move(row));
                 }
                 // SQLite evaluates as it steps: an error may come with any row.
