@@ -27,6 +27,17 @@ db::DayDateTime day(const char *text)
     return *db::DayDateTime::fromText(QString::fromLatin1(text));
 }
 
+// Company 1's balance sheet for 2026, at the year's end.
+BalanceSheetParams companyOneTheYear()
+{
+    BalanceSheetParams params;
+    params.codigoEmpresa = 1;
+    params.dataInicial = day("01/01/2026");
+    params.dataFinal = day("31/12/2026");
+    params.dataBase = day("31/12/2026");
+    return params;
+}
+
 // An amount to the cent; a null amount adds nothing, as the printed totals take it.
 QString cents(const std::optional<Decimal> &value)
 {
@@ -255,11 +266,7 @@ void TestDetail::aLineKeepsItsRecordsWhenLinesRenumber()
     // added to the smallest after the run makes it the largest: it moves from first to last,
     // and its key still lists its records, the new one with them.
     db::Database &database = book(QStringLiteral("demo"));
-    BalanceSheetParams params;
-    params.codigoEmpresa = 1;
-    params.dataInicial = day("01/01/2026");
-    params.dataFinal = day("31/12/2026");
-    params.dataBase = day("31/12/2026");
+    const BalanceSheetParams params = companyOneTheYear();
     QList<Line> suppliers;
     for (const Line &line : balanceSheet(database, params)) {
         if (line.grupo == 201)
@@ -303,11 +310,7 @@ void TestDetail::aLineKeepsItsRecordsWhenLinesRenumber()
 void TestDetail::aGroupWithoutRecordsIsRefused()
 {
     db::Database &database = book(QStringLiteral("demo"));
-    BalanceSheetParams params;
-    params.codigoEmpresa = 1;
-    params.dataInicial = day("01/01/2026");
-    params.dataFinal = day("31/12/2026");
-    params.dataBase = day("31/12/2026");
+    const BalanceSheetParams params = companyOneTheYear();
     QVERIFY_THROWS_EXCEPTION(db::DatabaseError,
                              balance_sheet::loadBalanceSheetDetail(&database, params, 106, 1));
 }
@@ -331,11 +334,7 @@ void TestDetail::aFailingRecordFailsTheList()
     m_databaseKey.clear();
     db::Database database(QStringLiteral("Data_Base"));
     database.adoptHandle(QStringLiteral("failing"));
-    BalanceSheetParams params;
-    params.codigoEmpresa = 1;
-    params.dataInicial = day("01/01/2026");
-    params.dataFinal = day("31/12/2026");
-    params.dataBase = day("31/12/2026");
+    const BalanceSheetParams params = companyOneTheYear();
     QVERIFY_THROWS_EXCEPTION(db::DatabaseError,
                              balance_sheet::loadBalanceSheetDetail(&database, params, 201, 1));
     QVERIFY_THROWS_EXCEPTION(db::DatabaseError, balance_sheet::loadBalanceSheetLineDetail(
