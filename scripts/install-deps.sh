@@ -13,7 +13,7 @@ packages=(
     libxlsxwriter-dev
     python3-openpyxl
     fonts-liberation fonts-dejavu-core
-    python3 graphviz
+    python3 graphviz tzdata
 )
 
 missing=()

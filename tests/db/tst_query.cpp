@@ -4,6 +4,7 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/query.h"
 #include "platform/db/statementcatalogue.h"
+#include "tests/support/localzone.h"
 #include "tests/support/suitefixture.h"
 
 #include <QSqlError>
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void typedValuesRoundTrip_data();
     void typedValuesRoundTrip();
     void namesIgnoreCaseAndRepeat();
+    void aDayAClockChangeSkipsIsBound();
     void unknownParameterNamed();
     void valueOfTheWrongTypeNamed_data();
     void valueOfTheWrongTypeNamed();
@@ -125,6 +127,28 @@ void TestQuery::namesIgnoreCaseAndRepeat()
     q.open();
     QCOMPARE(q.field(QStringLiteral("TOTAL")).asInteger(), 15);
     QCOMPARE(q.field(QStringLiteral("data")).asDateTime().date(), QDate(2026, 1, 2));
+}
+
+void TestQuery::aDayAClockChangeSkipsIsBound()
+{
+    // São Paulo went from 00:00 to 01:00 on 04/11/2018: the day has no local midnight, and
+    // still is the day a user types, however it is bound. Read back as the database's text:
+    // PostgreSQL's driver turns a timestamp into local time itself.
+    const test::LocalZone saoPaulo("America/Sao_Paulo");
+    if (!saoPaulo.available())
+        QSKIP("no time zone data");
+    Query q(m_db);
+    q.setSql(QStringLiteral("select CAST(:a AS VARCHAR(30)) a, CAST(:b AS VARCHAR(30)) b, "
+                            "CAST(:c AS VARCHAR(30)) c from dual"));
+    q.setDateTime(QStringLiteral("a"), *DayDateTime::fromText(QStringLiteral("04/11/2018")));
+    q.bind(QStringLiteral("b"), db::ParamType::DateTime, QStringLiteral("04/11/2018"));
+    q.bind(QStringLiteral("c"), db::ParamType::DateTime, QDate(2018, 11, 4));
+    q.open();
+    for (const char *name : {"a", "b", "c"}) {
+        const QString text = q.field(QString::fromLatin1(name)).asString();
+        QCOMPARE(DayDateTime::fromIsoText(text).value_or(DayDateTime()).toText(),
+                 QStringLiteral("04/11/2018"));
+    }
 }
 
 void TestQuery::unknownParameterNamed()

@@ -5,6 +5,7 @@
 #include "platform/db/dialect.h"
 #include "platform/db/sqlscanner.h"
 #include "platform/db/statementcatalogue.h"
+#include "tests/support/localzone.h"
 
 #include <QTest>
 
@@ -18,6 +19,8 @@ private Q_SLOTS:
     void dayDateTimeRoundTrip_data();
     void dayDateTimeRoundTrip();
     void dayDateTimeNoDate();
+    void dayDateTimeIgnoresClockChanges_data();
+    void dayDateTimeIgnoresClockChanges();
     void dayDateTimeText_data();
     void dayDateTimeText();
 
@@ -59,6 +62,34 @@ void TestSqlText::dayDateTimeRoundTrip()
     QCOMPARE(value.toDateTime(), dateTime);
     QCOMPARE(DayDateTime::fromIsoText(value.toIsoText())->toDateTime(), dateTime);
     QCOMPARE(DayDateTime::fromText(value.toText())->toDateTime(), dateTime);
+}
+
+void TestSqlText::dayDateTimeIgnoresClockChanges_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("iso");
+    // São Paulo's clocks went from 00:00 to 01:00 on these days: a local midnight that never was.
+    QTest::newRow("summer time began, 2018") << "04/11/2018"
+                                             << "2018-11-04";
+    QTest::newRow("summer time began, 2017") << "15/10/2017"
+                                             << "2017-10-15";
+    QTest::newRow("an ordinary day") << "15/12/2026"
+                                     << "2026-12-15";
+}
+
+void TestSqlText::dayDateTimeIgnoresClockChanges()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, iso);
+    const kavlo::test::LocalZone saoPaulo("America/Sao_Paulo");
+    if (!saoPaulo.available())
+        QSKIP("no time zone data");
+    const DayDateTime typed = *DayDateTime::fromText(text);
+    QVERIFY(!typed.hasTime());
+    QCOMPARE(typed.toText(), text);
+    QCOMPARE(typed.toIsoText(), iso);
+    QCOMPARE(*DayDateTime::fromIsoText(iso), typed);
+    QCOMPARE(typed.date(), QDate::fromString(iso, Qt::ISODate));
 }
 
 void TestSqlText::dayDateTimeNoDate()

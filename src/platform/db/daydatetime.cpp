@@ -22,15 +22,22 @@ QTime parseTime(const QString &hours, const QString &minutes, const QString &sec
     return QTime(hours.toInt(), minutes.toInt(), seconds.isEmpty() ? 0 : seconds.toInt(), ms);
 }
 
+// A calendar day and a time of day as they read, never through local time: a local midnight
+// that a clock change skips would come back an hour later.
+double daysOf(QDate date, QTime time)
+{
+    const qint64 days = epoch().daysTo(date);
+    const qint64 ms = time.msecsSinceStartOfDay();
+    return double(days) + double(ms) / double(MsecsPerDay);
+}
+
 } // namespace
 
 DayDateTime DayDateTime::fromDateTime(const QDateTime &dateTime)
 {
     if (!dateTime.isValid())
         return {};
-    const qint64 days = epoch().daysTo(dateTime.date());
-    const qint64 ms = dateTime.time().msecsSinceStartOfDay();
-    return DayDateTime(double(days) + double(ms) / double(MsecsPerDay));
+    return DayDateTime(daysOf(dateTime.date(), dateTime.time()));
 }
 
 DayDateTime DayDateTime::fromDate(QDate date)
@@ -56,7 +63,7 @@ std::optional<DayDateTime> DayDateTime::fromText(const QString &text)
         if (!time.isValid())
             return std::nullopt;
     }
-    return fromDateTime(QDateTime(date, time));
+    return DayDateTime(daysOf(date, time));
 }
 
 std::optional<DayDateTime> DayDateTime::fromIsoText(const QString &text)
@@ -75,7 +82,7 @@ std::optional<DayDateTime> DayDateTime::fromIsoText(const QString &text)
         if (!time.isValid())
             return std::nullopt;
     }
-    return fromDateTime(QDateTime(date, time));
+    return DayDateTime(daysOf(date, time));
 }
 
 qint64 DayDateTime::wholeDays() const
@@ -96,32 +103,38 @@ bool DayDateTime::hasTime() const
     return ms != 0 && ms != MsecsPerDay;
 }
 
-QDateTime DayDateTime::toDateTime() const
+std::pair<QDate, QTime> DayDateTime::dayAndTime() const
 {
-    if (isNull())
-        return {};
     qint64 days = wholeDays();
     qint64 ms = msecsOfDay();
     if (ms >= MsecsPerDay) {
         ++days;
         ms -= MsecsPerDay;
     }
-    return QDateTime(epoch().addDays(days), QTime::fromMSecsSinceStartOfDay(int(ms)));
+    return {epoch().addDays(days), QTime::fromMSecsSinceStartOfDay(int(ms))};
+}
+
+QDateTime DayDateTime::toDateTime(Qt::TimeSpec spec) const
+{
+    if (isNull())
+        return {};
+    const auto [day, time] = dayAndTime();
+    return QDateTime(day, time, spec);
 }
 
 QDate DayDateTime::date() const
 {
-    return toDateTime().date();
+    return isNull() ? QDate() : dayAndTime().first;
 }
 
 QString DayDateTime::toText() const
 {
     if (isNull())
         return {};
-    const QDateTime dt = toDateTime();
-    QString text = dt.date().toString(QStringLiteral("dd/MM/yyyy"));
-    if (dt.time() != QTime(0, 0))
-        text += dt.time().toString(QStringLiteral(" HH:mm:ss"));
+    const auto [day, time] = dayAndTime();
+    QString text = day.toString(QStringLiteral("dd/MM/yyyy"));
+    if (time != QTime(0, 0))
+        text += time.toString(QStringLiteral(" HH:mm:ss"));
     return text;
 }
 
@@ -129,10 +142,10 @@ QString DayDateTime::toIsoText() const
 {
     if (isNull())
         return {};
-    const QDateTime dt = toDateTime();
-    QString text = dt.date().toString(Qt::ISODate);
-    if (dt.time() != QTime(0, 0))
-        text += dt.time().toString(QStringLiteral(" HH:mm:ss"));
+    const auto [day, time] = dayAndTime();
+    QString text = day.toString(Qt::ISODate);
+    if (time != QTime(0, 0))
+        text += time.toString(QStringLiteral(" HH:mm:ss"));
     return text;
 }
 

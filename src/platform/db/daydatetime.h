@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 namespace kavlo::db {
 
@@ -26,8 +27,10 @@ public:
     constexpr bool isNull() const { return m_days <= 0; }
     bool hasTime() const;
 
-    QDateTime toDateTime() const; // invalid when null
-    QDate date() const;           // invalid when null
+    // Invalid when null. In local time, a time that a clock change skips is invalid too; UTC
+    // keeps the day and time exactly as they read.
+    QDateTime toDateTime(Qt::TimeSpec spec = Qt::LocalTime) const;
+    QDate date() const; // invalid when null
 
     // "dd/mm/yyyy", with " hh:mm:ss" after it when the time is not midnight; empty when null.
     QString toText() const;
@@ -43,6 +46,8 @@ public:
 private:
     qint64 wholeDays() const;
     qint64 msecsOfDay() const;
+    // The calendar day and time of day, without going through local time (see daysOf).
+    std::pair<QDate, QTime> dayAndTime() const;
 
     double m_days = 0;
 };

@@ -83,13 +83,13 @@ QVariant checkedValue(const QString &name, ParamType type, const QVariant &value
     }
     case ParamType::DateTime:
         if (value.typeId() == QMetaType::QDate) {
-            checked = value.toDate().startOfDay();
+            checked = value.toDate().startOfDay(Qt::UTC); // as setDateTime holds a day
             ok = value.toDate().isValid();
         } else if (value.typeId() == QMetaType::QString) {
             const auto parsed = DayDateTime::fromText(value.toString());
             const auto iso = parsed ? parsed : DayDateTime::fromIsoText(value.toString());
             ok = iso.has_value();
-            checked = ok ? QVariant::fromValue(iso->toDateTime()) : QVariant();
+            checked = ok ? QVariant::fromValue(iso->toDateTime(Qt::UTC)) : QVariant();
         } else {
             ok = value.toDateTime().isValid();
             checked = value.toDateTime();
@@ -281,8 +281,10 @@ void Query::setInteger(const QString &name, qint64 value)
 
 void Query::setDateTime(const QString &name, DayDateTime value)
 {
+    // Held as UTC so that a day whose local midnight a clock change skips is still that day;
+    // boundValue reads the day and time back as they are.
     bind(name, ParamType::DateTime,
-         value.isNull() ? QVariant() : QVariant::fromValue(value.toDateTime()));
+         value.isNull() ? QVariant() : QVariant::fromValue(value.toDateTime(Qt::UTC)));
 }
 
 void Query::setString(const QString &name, const QString &value)
