@@ -6,16 +6,19 @@
 // the most records. Prints the line, its record count, the medians (wall milliseconds of
 // Query::open: execute and fetch every row) of the group, of the list as the preview opens it
 // (by the line's key), of that list counted in the database (no rows carried over) and of the
-// list by the line's number (as kavlo-dataset --detalhe reads it), and the ratio list / group.
+// list by the line's number (as kavlo-dataset --detalhe reads it), of the records window opened
+// on the line and shown (offscreen unless QT_QPA_PLATFORM says otherwise), and the ratios list /
+// group and window / group.
 #include "balance_sheet/BalanceSheetDetail.h"
 #include "balance_sheet/BalanceSheetStatement.h"
+#include "balance_sheet/U_DetalheBalanco.h"
 #include "platform/db/connectionlocation.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "suite/sqlite/suiteconnections.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
 
@@ -56,7 +59,9 @@ QString groupFile(int grupo)
 int main(int argc, char *argv[])
 {
     kavlo::suite::installSqliteRoutines();
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Suite database."),
                                       QStringLiteral("LOCATION"));
@@ -131,6 +136,24 @@ int main(int argc, char *argv[])
         QList<double> listMs;
         QList<double> countMs;
         QList<double> byNumberMs;
+        QList<double> windowMs;
+        QList<double> windowRatios;
+        DetalheBalancoPedido pedido;
+        pedido.params = params;
+        pedido.codigoGrupo = grupo;
+        pedido.chaveLinha = chave;
+        pedido.titulo = QStringLiteral("%1:%2").arg(grupo).arg(linha);
+        // What the user waits for after the double click: the records read, the window made
+        // and painted.
+        const auto window = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            TF_DetalheBalanco detalhe(pedido);
+            detalhe.show();
+            QCoreApplication::processEvents();
+            return double(timer.nsecsElapsed()) / 1e6;
+        };
+        window();
         QList<double> ratios;
         const int runs = std::max(1, parser.value(runsOption).toInt());
         openMs(database, group); // warm the caches, as the preview before the click did
@@ -142,10 +165,13 @@ int main(int argc, char *argv[])
             listMs << l;
             countMs << openMs(database, count);
             byNumberMs << openMs(database, byNumber);
+            windowMs << window();
+            windowRatios << windowMs.constLast() / g;
             ratios << l / g;
         }
         out << QStringLiteral("line=%1:%2 key=%3 records=%4 group_ms=%5 list_ms=%6 "
-                              "list_counted_ms=%7 list_by_number_ms=%8 ratio=%9 db=%10")
+                              "list_counted_ms=%7 list_by_number_ms=%8 window_ms=%9 ratio=%10 "
+                              "window_ratio=%11 db=%12")
                    .arg(grupo)
                    .arg(linha)
                    .arg(chave)
@@ -154,7 +180,9 @@ int main(int argc, char *argv[])
                    .arg(median(listMs), 0, 'f', 1)
                    .arg(median(countMs), 0, 'f', 1)
                    .arg(median(byNumberMs), 0, 'f', 1)
+                   .arg(median(windowMs), 0, 'f', 1)
                    .arg(median(ratios), 0, 'f', 2)
+                   .arg(median(windowRatios), 0, 'f', 2)
                    .arg(parser.value(dbOption))
             << Qt::endl;
     } catch (const std::exception &e) {

@@ -92,7 +92,24 @@ QString titulo(const QString &nome)
 
 QString valorTexto(const std::optional<Decimal> &valor)
 {
-    return valor ? DisplayFormat::parse(FormatoValor)->formatNumber(*valor) : QString();
+    // Parsed once: a listing formats the amounts of thousands of records.
+    static const DisplayFormat formato = *DisplayFormat::parse(FormatoValor);
+    return valor ? formato.formatNumber(*valor) : QString();
+}
+
+// SQLite hands dates over as ISO text, the others as dates; neither needs the time zone.
+db::DayDateTime dia(const QVariant &valor)
+{
+    switch (valor.typeId()) {
+    case QMetaType::QDate:
+        return db::DayDateTime::fromDate(valor.toDate());
+    case QMetaType::QDateTime:
+        return db::DayDateTime::fromDateTime(valor.toDateTime());
+    case QMetaType::QString:
+        return db::DayDateTime::fromIsoText(valor.toString()).value_or(db::DayDateTime());
+    default:
+        return {};
+    }
 }
 
 QString texto(const QVariant &valor, Tipo tipo)
@@ -101,8 +118,9 @@ QString texto(const QVariant &valor, Tipo tipo)
         return {};
     switch (tipo) {
     case Tipo::Data:
-        return ui::FormatSettings::module().dateToText(
-            db::DayDateTime::fromDateTime(valor.toDateTime()));
+        if (const db::DayDateTime data = dia(valor); !data.isNull())
+            return ui::FormatSettings::module().dateToText(data);
+        break;
     case Tipo::Valor:
         return valorTexto(decimalOf(valor));
     case Tipo::Numero:
@@ -121,24 +139,23 @@ Qt::Alignment alinhamento(Tipo tipo)
            Qt::AlignVCenter;
 }
 
-// The records as the grid shows them: texts formatted once, so painting reads no data.
+// The records as the grid shows them. A row's texts are formatted the first time the grid asks
+// for it and kept: a line can have tens of thousands of records, of which the grid shows a
+// screenful and measures a sample.
 class RegistrosModel : public QAbstractTableModel
 {
 public:
     RegistrosModel(const balance_sheet::DetailListing &registros, QObject *parent)
-        : QAbstractTableModel(parent), m_colunas(registros.columns)
+        : QAbstractTableModel(parent), m_colunas(registros.columns), m_linhas(registros.rows),
+          m_textos(registros.rows.size())
     {
-        for (const QVariantList &linha : registros.rows) {
-            QStringList textos;
-            for (qsizetype i = 0; i < linha.size(); ++i)
-                textos << texto(linha[i], coluna(m_colunas[i]).tipo);
-            m_textos << textos;
-        }
+        for (const QString &nome : m_colunas)
+            m_tipos << coluna(nome).tipo;
     }
 
     int rowCount(const QModelIndex &parent = {}) const override
     {
-        return parent.isValid() ? 0 : int(m_textos.size());
+        return parent.isValid() ? 0 : int(m_linhas.size());
     }
     int columnCount(const QModelIndex &parent = {}) const override
     {
@@ -147,9 +164,9 @@ public:
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (role == Qt::DisplayRole)
-            return m_textos.at(index.row()).at(index.column());
+            return textos(index.row()).at(index.column());
         if (role == Qt::TextAlignmentRole)
-            return int(alinhamento(coluna(m_colunas.at(index.column())).tipo));
+            return int(alinhamento(m_tipos.at(index.column())));
         return {};
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -160,8 +177,22 @@ public:
     }
 
 private:
+    const QStringList &textos(int linha) const
+    {
+        QStringList &textos = m_textos[linha];
+        if (textos.isEmpty()) {
+            const QVariantList &valores = m_linhas.at(linha);
+            textos.reserve(valores.size());
+            for (qsizetype i = 0; i < valores.size(); ++i)
+                textos << texto(valores[i], m_tipos[i]);
+        }
+        return textos;
+    }
+
     QStringList m_colunas;
-    QList<QStringList> m_textos;
+    QList<Tipo> m_tipos;
+    QList<QVariantList> m_linhas; // shared with the window's listing, not copied
+    mutable QList<QStringList> m_textos;
 };
 
 FontSpec arial(qreal size, bool bold = false)
