@@ -97,29 +97,14 @@ QString valorTexto(const std::optional<Decimal> &valor)
     return valor ? formato.formatNumber(*valor) : QString();
 }
 
-// SQLite hands dates over as ISO text, the others as dates; neither needs the time zone.
-db::DayDateTime dia(const QVariant &valor)
-{
-    switch (valor.typeId()) {
-    case QMetaType::QDate:
-        return db::DayDateTime::fromDate(valor.toDate());
-    case QMetaType::QDateTime:
-        return db::DayDateTime::fromDateTime(valor.toDateTime());
-    case QMetaType::QString:
-        return db::DayDateTime::fromIsoText(valor.toString()).value_or(db::DayDateTime());
-    default:
-        return {};
-    }
-}
-
 QString texto(const QVariant &valor, Tipo tipo)
 {
     if (!valor.isValid() || valor.isNull())
         return {};
     switch (tipo) {
     case Tipo::Data:
-        if (const db::DayDateTime data = dia(valor); !data.isNull())
-            return ui::FormatSettings::module().dateToText(data);
+        if (const auto data = db::DayDateTime::fromValue(valor); data && !data->isNull())
+            return ui::FormatSettings::module().dateToText(*data);
         break;
     case Tipo::Valor:
         return valorTexto(decimalOf(valor));
@@ -367,7 +352,7 @@ exporting::Table TF_DetalheBalanco::tabela() const
             if (valor.isNull() || !valor.isValid())
                 row << QVariant();
             else if (tipos[i] == Tipo::Data)
-                row << db::DayDateTime::fromDateTime(valor.toDateTime()).date();
+                row << db::DayDateTime::fromValue(valor).value_or(db::DayDateTime()).date();
             else if (tipos[i] == Tipo::Texto)
                 row << valor.toString();
             else

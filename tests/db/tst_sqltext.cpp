@@ -89,6 +89,7 @@ void TestSqlText::dayDateTimeIgnoresClockChanges()
     QCOMPARE(typed.toText(), text);
     QCOMPARE(typed.toIsoText(), iso);
     QCOMPARE(*DayDateTime::fromIsoText(iso), typed);
+    QCOMPARE(*DayDateTime::fromValue(iso), typed); // as SQLite hands it over
     QCOMPARE(typed.date(), QDate::fromString(iso, Qt::ISODate));
 }
 

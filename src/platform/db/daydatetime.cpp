@@ -1,6 +1,7 @@
 #include "platform/db/daydatetime.h"
 
 #include <QRegularExpression>
+#include <QVariant>
 
 #include <cmath>
 
@@ -101,6 +102,20 @@ bool DayDateTime::hasTime() const
 {
     const qint64 ms = msecsOfDay();
     return ms != 0 && ms != MsecsPerDay;
+}
+
+std::optional<DayDateTime> DayDateTime::fromValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return fromDateTime(value.toDateTime());
+    case QMetaType::QDate:
+        return fromDate(value.toDate());
+    case QMetaType::QString:
+        return fromIsoText(value.toString());
+    default:
+        return std::nullopt;
+    }
 }
 
 std::pair<QDate, QTime> DayDateTime::dayAndTime() const

@@ -22,6 +22,9 @@ public:
     static std::optional<DayDateTime> fromText(const QString &text);
     // Accepts "yyyy-mm-dd" and "yyyy-mm-dd hh:mm:ss[.zzz]" (also with a 'T').
     static std::optional<DayDateTime> fromIsoText(const QString &text);
+    // A date as a database hands it over: QDate, QDateTime or ISO text (SQLite keeps dates as
+    // text). Nothing for a value that is none of these.
+    static std::optional<DayDateTime> fromValue(const QVariant &value);
 
     constexpr double days() const { return m_days; }
     constexpr bool isNull() const { return m_days <= 0; }

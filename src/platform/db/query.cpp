@@ -169,18 +169,8 @@ DayDateTime Field::asDateTime() const
 {
     if (isNull())
         return {};
-    switch (m_value.typeId()) {
-    case QMetaType::QDateTime:
-        return DayDateTime::fromDateTime(m_value.toDateTime());
-    case QMetaType::QDate:
-        return DayDateTime::fromDate(m_value.toDate());
-    case QMetaType::QString:
-        if (const auto parsed = DayDateTime::fromIsoText(m_value.toString()))
-            return *parsed;
-        break;
-    default:
-        break;
-    }
+    if (const auto value = DayDateTime::fromValue(m_value))
+        return *value;
     throw DatabaseError(QStringLiteral("O valor \"%1\" do campo %2 não é uma data")
                             .arg(m_value.toString(), m_name));
 }

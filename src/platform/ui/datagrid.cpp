@@ -67,7 +67,7 @@ QVariant QueryTableModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         if (column.isDate && value.isValid())
             return FormatSettings::module().dateToText(
-                db::DayDateTime::fromDateTime(value.toDateTime()));
+                db::DayDateTime::fromValue(value).value_or(db::DayDateTime()));
         return value;
     case Qt::TextAlignmentRole:
         return int(column.alignment);
