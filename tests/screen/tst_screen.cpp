@@ -138,11 +138,18 @@ private Q_SLOTS:
     void lineOpensItsRecords_data();
     void lineOpensItsRecords();
     void changedBookIsTold();
+    void unreadableRecordsReachErrorDialog();
 
 private:
     // In the preview, picks the printed text `text` of element `element` on the first page with
-    // a double click, or a click and Enter, and hands the listing window that opens to `drive`.
+    // a double click, or a click and Enter, and hands the window that opens, as `opened` finds
+    // it among the visible top-level windows, to `drive`; false when none opened.
     // `beforeClick` runs once the pages are laid out.
+    bool activateLine(const QString &element, const QString &text, bool withEnter,
+                      const std::function<QWidget *(QWidget *)> &opened,
+                      const std::function<void(QWidget *)> &drive,
+                      const std::function<void()> &beforeClick);
+    // The same, for the records window.
     bool openRecords(const QString &element, const QString &text, bool withEnter,
                      const std::function<void(TF_DetalheBalanco *)> &drive,
                      const std::function<void()> &beforeClick = {});
@@ -828,6 +835,36 @@ void TestScreen::pickLists()
     }
 }
 
+void TestScreen::unreadableRecordsReachErrorDialog()
+{
+    // A payable of value 0 allocated to the suppliers' account after the report ran: its share
+    // cannot be computed, and the list of the group fails as the database says, in the error
+    // dialog, with no listing left open.
+    const auto removed = qScopeGuard([this] {
+        suite().exec(QStringLiteral(
+            "DELETE FROM kavlo_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = 999999"));
+        suite().exec(QStringLiteral(
+            "DELETE FROM kavlo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 999999"));
+    });
+    QString shown;
+    QVERIFY(activateLine(
+        QStringLiteral("ppDBCalcSubtotal"), QStringLiteral("641.229,51"), false,
+        [](QWidget *top) { return top == module::F_Erro ? top : nullptr; },
+        [&](QWidget *) { shown = module::F_Erro->Memo1->toPlainText(); },
+        [this] {
+            suite().exec(QStringLiteral(
+                "INSERT INTO kavlo_fin.titulo_pagar (sequencial_titulo_pagar, origem, "
+                "codigo_empresa, codigo_empresa_local, data_emissao, valor) "
+                "VALUES (999999, 'M', 1, 1, '2026-03-01', 0)"));
+            suite().exec(
+                QStringLiteral("INSERT INTO kavlo_fin.custo_titulo_pagar (sequencial_titulo_pagar, "
+                               "codigo_empenho, valor) VALUES (999999, 57, 10)"));
+        }));
+    QVERIFY2(shown.contains(QStringLiteral("há título com valor zero rateado")), qPrintable(shown));
+    for (QWidget *top : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<TF_DetalheBalanco *>(top) || !top->isVisible());
+}
+
 QTEST_MAIN(TestScreen)
 #include "tst_screen.moc"
 
@@ -835,11 +872,22 @@ bool TestScreen::openRecords(const QString &element, const QString &text, bool w
                              const std::function<void(TF_DetalheBalanco *)> &drive,
                              const std::function<void()> &beforeClick)
 {
+    return activateLine(
+        element, text, withEnter,
+        [](QWidget *top) { return qobject_cast<TF_DetalheBalanco *>(top); },
+        [&](QWidget *window) { drive(static_cast<TF_DetalheBalanco *>(window)); }, beforeClick);
+}
+
+bool TestScreen::activateLine(const QString &element, const QString &text, bool withEnter,
+                              const std::function<QWidget *(QWidget *)> &opened,
+                              const std::function<void(QWidget *)> &drive,
+                              const std::function<void()> &beforeClick)
+{
     typeDate(m_screen->Edt_DataInicio, QStringLiteral("01/01/2026"));
     typeDate(m_screen->Edt_DataFim, QStringLiteral("31/12/2026"));
     typeDate(m_screen->Edt_DataBase, QStringLiteral("31/12/2026"));
     typeLines(m_screen->MAlmoxarifado, {QStringLiteral("4")});
-    bool opened = false;
+    bool shownWindow = false;
     const bool shown = preview([&](TF_Preview *window) {
         report::PageViewer *viewer = window->ppViewer1;
         const report::Document &document = viewer->document();
@@ -855,26 +903,30 @@ bool TestScreen::openRecords(const QString &element, const QString &text, bool w
                           (target->rect.center() * pixelsPerMm).toPoint();
         if (beforeClick)
             beforeClick();
-        // The listing opens over the preview, itself modal: wait for that very window.
+        // The window opens over the preview, itself modal: wait for that very window.
         auto *timer = new QTimer(this);
         const QDeadlineTimer deadline(10000);
         connect(timer, &QTimer::timeout, this, [&, timer, deadline] {
-            TF_DetalheBalanco *detalhe = nullptr;
+            QWidget *found = nullptr;
             for (QWidget *top : QApplication::topLevelWidgets()) {
-                if (auto *candidate = qobject_cast<TF_DetalheBalanco *>(top);
-                    candidate && candidate->isVisible())
-                    detalhe = candidate;
+                if (QWidget *candidate = opened(top); candidate && candidate->isVisible())
+                    found = candidate;
             }
-            if (!detalhe && !deadline.hasExpired())
+            if (!found && !deadline.hasExpired())
                 return;
             timer->stop();
             timer->deleteLater();
-            if (!detalhe)
+            if (!found)
                 return;
-            const auto close = qScopeGuard([detalhe] { detalhe->reject(); });
-            opened = activate(detalhe);
-            if (opened)
-                drive(detalhe);
+            const auto close = qScopeGuard([found] {
+                if (auto *dialog = qobject_cast<QDialog *>(found))
+                    dialog->reject();
+                else
+                    found->close();
+            });
+            shownWindow = activate(found);
+            if (shownWindow)
+                drive(found);
         });
         timer->start(10);
         const QPointer<QTimer> watch = timer;
@@ -889,7 +941,7 @@ bool TestScreen::openRecords(const QString &element, const QString &text, bool w
         }
         activate(window);
     });
-    return shown && opened;
+    return shown && shownWindow;
 }
 
 void TestScreen::lineOpensItsRecords_data()
