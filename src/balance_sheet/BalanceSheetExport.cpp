@@ -38,7 +38,7 @@ std::optional<QDate> dateOf(const QString &text)
     const std::optional<db::DayDateTime> date = db::DayDateTime::fromText(text.trimmed());
     if (!date || text.trimmed().size() != 10)
         return std::nullopt;
-    return date->toDateTime().date();
+    return date->date();
 }
 
 // The rows of the sheet below its column titles, shared by the XLSX and the CSV.

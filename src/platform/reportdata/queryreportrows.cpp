@@ -10,8 +10,8 @@ QVariant displayValue(const db::Query &query, const QString &column, bool isDate
     const db::Field field = query.field(column);
     if (field.isNull())
         return {};
-    if (isDate)
-        return field.asDateTime().toDateTime();
+    if (isDate) // as UTC: the day and time as they read, even where a clock change skips them
+        return field.asDateTime().toDateTime(Qt::UTC);
     return field.value();
 }
 

@@ -41,7 +41,7 @@ QString FormatSettings::dateTimeToText(db::DayDateTime value) const
 {
     if (value.isNull())
         return {};
-    const QDateTime dt = value.toDateTime();
+    const QDateTime dt = value.toDateTime(Qt::UTC); // the fields as they read
     QString text = dt.date().toString(qtDateFormat());
     if (dt.time() != QTime(0, 0))
         text += QLatin1Char(' ') + dt.time().toString(qtTimeFormat());
