@@ -129,12 +129,12 @@ std::pair<QDate, QTime> DayDateTime::dayAndTime() const
     return {epoch().addDays(days), QTime::fromMSecsSinceStartOfDay(int(ms))};
 }
 
-QDateTime DayDateTime::toDateTime(Qt::TimeSpec spec) const
+QDateTime DayDateTime::toDateTime(Qt::TimeSpec clock) const
 {
     if (isNull())
         return {};
     const auto [day, time] = dayAndTime();
-    return QDateTime(day, time, spec);
+    return QDateTime(day, time, clock);
 }
 
 QDate DayDateTime::date() const

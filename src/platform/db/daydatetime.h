@@ -32,7 +32,7 @@ public:
 
     // Invalid when null. In local time, a time that a clock change skips is invalid too; UTC
     // keeps the day and time exactly as they read.
-    QDateTime toDateTime(Qt::TimeSpec spec = Qt::LocalTime) const;
+    QDateTime toDateTime(Qt::TimeSpec clock = Qt::LocalTime) const;
     QDate date() const; // invalid when null
 
     // "dd/mm/yyyy", with " hh:mm:ss" after it when the time is not midnight; empty when null.

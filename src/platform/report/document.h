@@ -67,7 +67,7 @@ public:
     int pageCount() const { return int(m_pages.size()); }
     const QList<Primitive> &primitives(int page) const { return m_pages.at(page); }
     const QList<OutlineNode> &outline() const { return m_outline; }
-    // The date and time printed as the report's issue.
+    // When the report was run, as its header prints it.
     QDateTime printDateTime() const { return m_printDateTime; }
     QFont font(int index) const { return m_fonts.at(index); }
     QImage image(int index) const { return m_images.at(index); }
