@@ -11,6 +11,7 @@
 // of each against the rows the group reads. The third prints the statement with the same
 // parameter values written in, for the databases' own shells; run.sh compares.
 #include "balance_sheet/BalanceSheetStatement.h"
+#include "bench/support/median.h"
 #include "platform/db/connectionlocation.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -32,6 +33,8 @@
 
 using namespace kavlo;
 
+using kavlo::bench::median;
+
 namespace {
 
 double cpuMs()
@@ -39,12 +42,6 @@ double cpuMs()
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values[values.size() / 2];
 }
 
 // The group files as they were before the open amount was computed once per row.

@@ -12,6 +12,7 @@
 #include "balance_sheet/BalanceSheetDetail.h"
 #include "balance_sheet/BalanceSheetStatement.h"
 #include "balance_sheet/U_DetalheBalanco.h"
+#include "bench/support/median.h"
 #include "platform/db/connectionlocation.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -27,13 +28,9 @@
 
 using namespace kavlo;
 
-namespace {
+using kavlo::bench::median;
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values[values.size() / 2];
-}
+namespace {
 
 template <class Prepare> double openMs(db::Database &database, Prepare prepare)
 {

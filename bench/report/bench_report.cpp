@@ -31,6 +31,12 @@ using namespace kavlo;
 
 namespace {
 
+// Keeps the fastest run; a slot below 0 has none yet.
+void best(qint64 &slot, qint64 value)
+{
+    slot = slot < 0 ? value : std::min(slot, value);
+}
+
 struct PlainText
 {
     int page;
@@ -151,9 +157,6 @@ int main(int argc, char *argv[])
             plain = runPlain();
             engine = runEngine(laidOut);
         }
-        auto best = [](qint64 &slot, qint64 value) {
-            slot = slot < 0 ? value : std::min(slot, value);
-        };
         best(bestLayout, laidOut);
         best(bestEngine, engine);
         best(bestPlain, plain);
@@ -209,9 +212,6 @@ int main(int argc, char *argv[])
             pdf = runPdf();
         }
         const qint64 csv = runCsv();
-        auto best = [](qint64 &slot, qint64 value) {
-            slot = slot < 0 ? value : std::min(slot, value);
-        };
         best(bestPdf, pdf);
         best(bestXlsx, xlsx);
         best(bestCsv, csv);

@@ -6,6 +6,7 @@
 #include "balance_sheet/BalanceSheetLayout.h"
 #include "balance_sheet/BalanceSheetStatement.h"
 #include "balance_sheet/U_RBalancoPatrimonialFinanceiro.h"
+#include "bench/support/median.h"
 #include "module/Library.h"
 #include "module/U_Datamodule_Library.h"
 #include "platform/db/connectionlocation.h"
@@ -31,6 +32,8 @@
 #include <cstdlib>
 
 using namespace kavlo;
+
+using kavlo::bench::median;
 
 namespace {
 
@@ -58,12 +61,6 @@ public:
         return true;
     }
 };
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
 
 } // namespace
 
