@@ -65,6 +65,49 @@ QStringList detailSql(int codigoGrupo, const QString &wrapper)
     return text.split(QLatin1Char('\n'));
 }
 
+DetailListing readListing(db::Query &query)
+{
+    query.open();
+    DetailListing listing;
+    QList<int> shown;
+    int valor = -1;
+    int linha = -1;
+    int registro = -1;
+    int descricao = -1;
+    const QStringList names = query.fieldNames();
+    for (int i = 0; i < names.size(); ++i) {
+        const QString name = names[i].toUpper();
+        if (name == u"VALOR")
+            valor = i;
+        else if (!keyColumns().contains(name)) {
+            listing.columns << name;
+            shown << i;
+        }
+        if (name == u"LINHA")
+            linha = i;
+        else if (name == u"REGISTRO")
+            registro = i;
+        else if (name == u"LINHA_DESCRICAO")
+            descricao = i;
+    }
+    listing.columns << QStringLiteral("VALOR");
+    shown << valor;
+    for (query.first(); !query.eof(); query.next()) {
+        QVariantList row;
+        row.reserve(shown.size());
+        for (int column : shown)
+            row << query.value(column);
+        if (const auto amount = decimalOf(row.constLast()))
+            listing.total = listing.total ? *listing.total + *amount : *amount;
+        listing.rows << row;
+        if (linha >= 0)
+            listing.lines << query.value(linha).toInt();
+        listing.records << query.value(registro).toString();
+        listing.lineCaptions << query.value(descricao).toString();
+    }
+    return listing;
+}
+
 } // namespace
 
 const QList<int> &detailGroups()
@@ -126,53 +169,6 @@ std::optional<Decimal> DetailListing::totalInCents() const
         return std::nullopt;
     return total->rounded(2);
 }
-
-namespace {
-
-DetailListing readListing(db::Query &query)
-{
-    query.open();
-    DetailListing listing;
-    QList<int> shown;
-    int valor = -1;
-    int linha = -1;
-    int registro = -1;
-    int descricao = -1;
-    const QStringList names = query.fieldNames();
-    for (int i = 0; i < names.size(); ++i) {
-        const QString name = names[i].toUpper();
-        if (name == u"VALOR")
-            valor = i;
-        else if (!keyColumns().contains(name)) {
-            listing.columns << name;
-            shown << i;
-        }
-        if (name == u"LINHA")
-            linha = i;
-        else if (name == u"REGISTRO")
-            registro = i;
-        else if (name == u"LINHA_DESCRICAO")
-            descricao = i;
-    }
-    listing.columns << QStringLiteral("VALOR");
-    shown << valor;
-    for (query.first(); !query.eof(); query.next()) {
-        QVariantList row;
-        row.reserve(shown.size());
-        for (int column : shown)
-            row << query.value(column);
-        if (const auto amount = decimalOf(row.constLast()))
-            listing.total = listing.total ? *listing.total + *amount : *amount;
-        listing.rows << row;
-        if (linha >= 0)
-            listing.lines << query.value(linha).toInt();
-        listing.records << query.value(registro).toString();
-        listing.lineCaptions << query.value(descricao).toString();
-    }
-    return listing;
-}
-
-} // namespace
 
 DetailListing loadBalanceSheetDetail(db::Database *database, const BalanceSheetParams &params,
                                      int codigoGrupo, int numeroLinha)

@@ -32,9 +32,13 @@ const QList<GroupStatement> &groupStatements()
 {
     static const QList<GroupStatement> statements{
         {QStringLiteral("balance-sheet-detail-"),
-         static_cast<QString (*)(int, db::Dialect)>(balance_sheet::balanceSheetDetailSql)},
+         [](int grupo, db::Dialect dialect) {
+             return balance_sheet::balanceSheetDetailSql(grupo, dialect);
+         }},
         {QStringLiteral("balance-sheet-line-detail-"),
-         static_cast<QString (*)(int, db::Dialect)>(balance_sheet::balanceSheetLineDetailSql)},
+         [](int grupo, db::Dialect dialect) {
+             return balance_sheet::balanceSheetLineDetailSql(grupo, dialect);
+         }},
     };
     return statements;
 }
