@@ -10,7 +10,7 @@
 // medians, their ratio, whether the rows are identical, and per group the suite routine calls
 // of each against the rows the group reads. The third prints the statement with the same
 // parameter values written in, for the databases' own shells; run.sh compares.
-#include "balance_sheet/BalanceSheetStatement.h"
+#include "balance_sheet/core/BalanceSheetStatement.h"
 #include "bench/support/median.h"
 #include "platform/db/connectionlocation.h"
 #include "platform/db/database.h"

@@ -9,9 +9,9 @@
 // list by the line's number (as kavlo-dataset --detalhe reads it), of the records window opened
 // on the line and shown (offscreen unless QT_QPA_PLATFORM says otherwise), and the ratios list /
 // group and window / group.
-#include "balance_sheet/BalanceSheetDetail.h"
-#include "balance_sheet/BalanceSheetStatement.h"
-#include "balance_sheet/U_DetalheBalanco.h"
+#include "balance_sheet/core/BalanceSheetDetail.h"
+#include "balance_sheet/core/BalanceSheetStatement.h"
+#include "balance_sheet/screens/U_DetalheBalanco.h"
 #include "bench/support/median.h"
 #include "platform/db/connectionlocation.h"
 #include "platform/db/database.h"
@@ -145,7 +145,7 @@ int main(int argc, char *argv[])
         const auto window = [&] {
             QElapsedTimer timer;
             timer.start();
-            TF_DetalheBalanco detalhe(pedido);
+            TF_DetalheBalanco detalhe(pedido, balance_sheet::loadDetail(&database, pedido));
             detalhe.show();
             QCoreApplication::processEvents();
             return double(timer.nsecsElapsed()) / 1e6;

@@ -4,8 +4,8 @@
 //
 //   fuzz-csv [--runs N] [--seconds S] [--seed K] [SEED.csv]
 
-#include "balance_sheet/BalanceSheetCsv.h"
-#include "balance_sheet/BalanceSheetLayout.h"
+#include "balance_sheet/core/BalanceSheetCsv.h"
+#include "balance_sheet/core/BalanceSheetLayout.h"
 #include "platform/report/report.h"
 #include "platform/report/reporterror.h"
 
@@ -124,11 +124,13 @@ int main(int argc, char *argv[])
         QBuffer buffer(&input);
         buffer.open(QIODevice::ReadOnly);
         try {
-            report::MemoryRowSource rows = balance_sheet::BalanceSheetCsv::read(buffer);
+            const balance_sheet::BalanceSheetResult result =
+                balance_sheet::BalanceSheetCsv::read(buffer);
             ++accepted;
             if (accepted % 25 == 1) {
+                const std::unique_ptr<report::RowSource> rows = result.rowSource();
                 std::unique_ptr<report::Report> layout(balance_sheet::BalanceSheetLayout::create());
-                layout->setDataSource(&rows);
+                layout->setDataSource(rows.get());
                 try {
                     layout->generate();
                     ++laidOut;

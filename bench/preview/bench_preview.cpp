@@ -4,9 +4,9 @@
 //
 //   bench_preview [rows] [page changes]
 
-#include "balance_sheet/BalanceSheetLayout.h"
+#include "balance_sheet/core/BalanceSheetLayout.h"
 #include "bench/support/balancerows.h"
-#include "platform/report/pageviewer.h"
+#include "platform/reportui/pageviewer.h"
 #include "platform/report/report.h"
 #include "printing/NumEdit.h"
 #include "printing/U_Preview.h"
@@ -70,10 +70,11 @@ int main(int argc, char *argv[])
     const int rowCount = argc > 1 ? std::max(1, atoi(argv[1])) : 20000;
     const int changes = argc > 2 ? std::max(2, atoi(argv[2])) : 200;
 
-    report::MemoryRowSource rows = bench::makeBalanceSheetRows(rowCount);
+    const balance_sheet::BalanceSheetResult result = bench::makeBalanceSheetRows(rowCount);
+    const std::unique_ptr<report::RowSource> rows = result.rowSource();
     report::Report *layout = balance_sheet::BalanceSheetLayout::create(&app);
-    layout->setDataSource(&rows);
-    layout->element<report::Label>(QStringLiteral("ppEmpresa"))->setText(QStringLiteral("EMPRESA"));
+    layout->setDataSource(rows.get());
+    balance_sheet::BalanceSheetLayout::apply(*layout, result);
     int generations = 0;
     layout->setBeforePrint([&] { ++generations; });
 

@@ -5,11 +5,11 @@
 //
 //   bench_report [rows] [repeats]
 
-#include "balance_sheet/BalanceSheetExport.h"
-#include "balance_sheet/BalanceSheetLayout.h"
+#include "balance_sheet/core/BalanceSheetExport.h"
+#include "balance_sheet/core/BalanceSheetLayout.h"
 #include "bench/support/balancerows.h"
 #include "platform/report/document.h"
-#include "platform/report/pageviewer.h"
+#include "platform/reportui/pageviewer.h"
 #include "platform/report/pdfdevice.h"
 #include "platform/report/report.h"
 #include "platform/report/units.h"
@@ -107,10 +107,11 @@ int main(int argc, char *argv[])
     const int repeats = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
     QTemporaryDir dir;
 
-    report::MemoryRowSource rows = bench::makeBalanceSheetRows(rowCount);
+    const balance_sheet::BalanceSheetResult result = bench::makeBalanceSheetRows(rowCount);
+    const std::unique_ptr<report::RowSource> rows = result.rowSource();
     report::Report *layout = balance_sheet::BalanceSheetLayout::create(&app);
-    layout->setDataSource(&rows);
-    layout->element<report::Label>(QStringLiteral("ppEmpresa"))->setText(QStringLiteral("EMPRESA"));
+    layout->setDataSource(rows.get());
+    balance_sheet::BalanceSheetLayout::apply(*layout, result);
 
     // The two sides run back to back, in alternating order, so both see the same machine load.
     report::Document document = layout->generate();
@@ -179,23 +180,23 @@ int main(int argc, char *argv[])
     // each read from the report as the preview's "Exportar…" does.
     auto exportTime = [&](auto write) {
         CpuTimer timer;
-        write(balance_sheet::BalanceSheetContent::fromReport(*layout, document.printDateTime()));
+        write(result);
         return timer.elapsed();
     };
     auto runPdf = [&] {
-        return exportTime([&](const balance_sheet::BalanceSheetContent &content) {
+        return exportTime([&](const balance_sheet::BalanceSheetResult &content) {
             balance_sheet::writeBalanceSheetPdf(document, content,
                                                 dir.filePath(QStringLiteral("export.pdf")));
         });
     };
     auto runXlsx = [&] {
-        return exportTime([&](const balance_sheet::BalanceSheetContent &content) {
+        return exportTime([&](const balance_sheet::BalanceSheetResult &content) {
             balance_sheet::writeBalanceSheetXlsx(content,
                                                  dir.filePath(QStringLiteral("export.xlsx")));
         });
     };
     auto runCsv = [&] {
-        return exportTime([&](const balance_sheet::BalanceSheetContent &content) {
+        return exportTime([&](const balance_sheet::BalanceSheetResult &content) {
             balance_sheet::writeBalanceSheetCsv(content,
                                                 dir.filePath(QStringLiteral("export.csv")));
         });

@@ -3,15 +3,15 @@
 // the report out, with nothing else around them. The two alternate on the same connection.
 //
 //   bench_screen --db LOCATION [--runs N]      (LOCATION: sqlite:DIR or a PostgreSQL URL)
-#include "balance_sheet/BalanceSheetLayout.h"
-#include "balance_sheet/BalanceSheetStatement.h"
-#include "balance_sheet/U_RBalancoPatrimonialFinanceiro.h"
+#include "balance_sheet/core/BalanceSheetLayout.h"
+#include "balance_sheet/core/BalanceSheetStatement.h"
+#include "balance_sheet/screens/U_RBalancoPatrimonialFinanceiro.h"
 #include "bench/support/median.h"
 #include "module/Library.h"
 #include "module/U_Datamodule_Library.h"
 #include "platform/db/connectionlocation.h"
 #include "platform/db/query.h"
-#include "platform/report/pageviewer.h"
+#include "platform/reportui/pageviewer.h"
 #include "platform/report/report.h"
 #include "platform/reportdata/queryreportrows.h"
 #include "platform/ui/dateedit.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "balance_sheet/BalanceSheetStatement.h"
-#include "platform/report/rowsource.h"
+#include "balance_sheet/core/BalanceSheetLayout.h"
+#include "balance_sheet/core/BalanceSheetResult.h"
 
 #include <QString>
 #include <QVariant>
@@ -12,9 +12,9 @@ namespace kavlo::bench {
 
 // Balance sheet rows for the benchmarks: grand groups of groups of varied size, numbered like
 // the dataset numbers them, the same rows for every run (a fixed seed).
-inline report::MemoryRowSource makeBalanceSheetRows(int count)
+inline balance_sheet::BalanceSheetResult makeBalanceSheetRows(int count)
 {
-    report::MemoryRowSource rows(balance_sheet::balanceSheetColumns());
+    std::vector<QVariantList> rows;
     quint32 seed = 12345;
     auto random = [&seed] {
         seed = seed * 1664525u + 1013904223u;
@@ -28,7 +28,7 @@ inline report::MemoryRowSource makeBalanceSheetRows(int count)
         ++group;
         for (int n = 1; n <= size; ++n) {
             const double amount = (int(random() % 20000000) - 2000000) / 100.0;
-            rows.appendRow({double(grandGroup),
+            rows.push_back({double(grandGroup),
                             grandGroup == 1 ? QStringLiteral("ATIVO") : QStringLiteral("PASSIVO"),
                             double(group), QStringLiteral("GRUPO %1").arg(group),
                             QStringLiteral("B"), double(n),
@@ -40,7 +40,9 @@ inline report::MemoryRowSource makeBalanceSheetRows(int count)
         }
         made += size;
     }
-    return rows;
+    balance_sheet::BalanceSheetResult result(balance_sheet::balanceSheetColumns(), std::move(rows));
+    result.captions.empresa = QStringLiteral("EMPRESA");
+    return result;
 }
 
 } // namespace kavlo::bench

@@ -3,12 +3,12 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/statementcatalogue.h"
-#include "platform/report/printerdevice.h"
+#include "platform/reportui/printerdevice.h"
 #include "platform/report/report.h"
 #include "platform/report/units.h"
 #include "platform/reportdata/queryreportrows.h"
 #include "platform/ui/datagrid.h"
-#include "platform/ui/formatsettings.h"
+#include "platform/db/formatsettings.h"
 #include "platform/ui/handlerguard.h"
 #include "routines/RotinasBanco.h"
 
@@ -115,7 +115,7 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate()
 {
     TF_Single_Form5::FormCreate();
     sEmpresaContabil = module::NomeEmpresa(module::EmpresaAtual().toDouble());
-    const QString hoje = ui::FormatSettings::module().dateToText(module::DataHoraServidor());
+    const QString hoje = db::FormatSettings::module().dateToText(module::DataHoraServidor());
     sPeriodoContabil = hoje + QStringLiteral(" a ") + hoje;
 }
 

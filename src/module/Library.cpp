@@ -10,7 +10,7 @@
 #include "platform/db/statementcatalogue.h"
 #include "platform/db/unicodecase.h"
 #include "platform/i18n/languagedispatcher.h"
-#include "platform/ui/formatsettings.h"
+#include "platform/db/formatsettings.h"
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/messagepresenter.h"
 #include "platform/ui/moduleapplication.h"
@@ -131,7 +131,7 @@ void StartUp()
         LibExit();
         throw;
     }
-    ui::FormatSettings::module().setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+    db::FormatSettings::module().setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
 }
 
 QString LeParametrosSessao()
@@ -232,10 +232,8 @@ void Ex_F_RBalancoPatrimonialFinanceiro(bool modal)
 void Ex_Export_RBalancoPatrimonialFinanceiro(const balance_sheet::BalanceSheetFilesRequest &request)
 {
     ensureStarted();
-    const auto &write = moduleParts().writeReportFiles;
-    if (!write)
-        fail(QStringLiteral("A tela do relatório não está disponível neste módulo."));
-    write(g_application->window(), request);
+    // The core's run, as the screen's; no window is made for it.
+    balance_sheet::writeBalanceSheetFiles(DataModule_Library->Database1, request);
 }
 
 void LibExit()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "balance_sheet/BalanceSheetBatch.h"
+#include "balance_sheet/core/BalanceSheetBatch.h"
 #include "platform/db/daydatetime.h"
 
 #include <QPointer>

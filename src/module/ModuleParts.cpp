@@ -1,6 +1,6 @@
 #include "module/ModuleParts.h"
 
-#include "balance_sheet/U_RBalancoPatrimonialFinanceiro.h"
+#include "balance_sheet/screens/U_RBalancoPatrimonialFinanceiro.h"
 #include "dialogs/C_PesquisaGlobal5.h"
 #include "module/Library.h"
 
@@ -17,12 +17,6 @@ ModuleParts registeredParts()
     parts.createReportScreen = [](QWidget *owner) -> QWidget * {
         return new TF_RBalancoPatrimonialFinanceiro(
             qobject_cast<TF_PesquisaGlobal5 *>(F_PesquisaGlobal5), owner);
-    };
-    parts.writeReportFiles = [](QWidget *owner,
-                                const balance_sheet::BalanceSheetFilesRequest &request) {
-        TF_RBalancoPatrimonialFinanceiro screen(
-            qobject_cast<TF_PesquisaGlobal5 *>(F_PesquisaGlobal5), owner);
-        balance_sheet::writeBalanceSheetFiles(screen, request);
     };
     return parts;
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "balance_sheet/BalanceSheetBatch.h"
-
 #include <functional>
 
 class QWidget;
@@ -18,9 +16,6 @@ struct ModuleParts
     Factory createSearchDialog;
     // TF_RBalancoPatrimonialFinanceiro.
     Factory createReportScreen;
-    // The balance sheet written to files by the report screen's own steps, without showing it.
-    std::function<void(QWidget *owner, const balance_sheet::BalanceSheetFilesRequest &)>
-        writeReportFiles;
 };
 
 // Where the parts are registered; filled before the first start-up.

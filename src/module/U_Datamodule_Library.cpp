@@ -7,7 +7,7 @@
 #include "platform/i18n/languagedispatcher.h"
 #include "platform/i18n/localizer.h"
 #include "platform/i18n/qttexts.h"
-#include "platform/ui/formatsettings.h"
+#include "platform/db/formatsettings.h"
 
 using kavlo::db::Database;
 using kavlo::db::DatabaseError;
@@ -97,7 +97,7 @@ double TDataModule_Library::defaultCompany() const
 {
     if (!Database1->hasParam(QStringLiteral("DEFAULT COMPANY")))
         return 1;
-    return kavlo::ui::FormatSettings::module()
+    return kavlo::db::FormatSettings::module()
         .textToFloat(Database1->param(QStringLiteral("DEFAULT COMPANY")))
         .value_or(1);
 }

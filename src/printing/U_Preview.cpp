@@ -1,7 +1,7 @@
 #include "printing/U_Preview.h"
 
 #include "platform/report/document.h"
-#include "platform/report/pageviewer.h"
+#include "platform/reportui/pageviewer.h"
 #include "platform/report/pdfdevice.h"
 #include "platform/report/report.h"
 #include "platform/ui/handlerguard.h"

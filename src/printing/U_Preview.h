@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/export/exportdialog.h"
+#include "platform/reportui/exportdialog.h"
 #include "platform/ui/guarded.h"
 
 #include <QDialog>

@@ -4,11 +4,9 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/query.h"
 #include "platform/db/statementcatalogue.h"
-#include "platform/ui/formatsettings.h"
-#include "platform/ui/messagepresenter.h"
+#include "platform/db/formatsettings.h"
 
 #include <QBuffer>
-#include <QWidget>
 #include <QtEndian>
 
 namespace kavlo::module {
@@ -123,7 +121,7 @@ void ExcluiClausulaIn(int chave)
 
 QString textoClausulaIn(const QVariant &valor)
 {
-    const ui::FormatSettings &formats = ui::FormatSettings::module();
+    const db::FormatSettings &formats = db::FormatSettings::module();
     switch (valor.metaType().id()) {
     case QMetaType::Short:
     case QMetaType::Int:
@@ -179,19 +177,6 @@ std::optional<ProblemaPeriodo> problemaPeriodo(db::DayDateTime dataInicial,
         return std::nullopt;
     return ProblemaPeriodo{
         true, QStringLiteral("ATENÇÃO: A data final deve ser maior ou igual a data inicial.")};
-}
-
-bool ValidaPeriodo(QWidget *dataInicialBox, QWidget *dataFinalBox, db::DayDateTime dataInicial,
-                   db::DayDateTime dataFinal)
-{
-    const std::optional<ProblemaPeriodo> problema = problemaPeriodo(dataInicial, dataFinal);
-    if (!problema)
-        return true;
-    QWidget *box = problema->dataInicial ? dataInicialBox : dataFinalBox;
-    ui::showWarning(box ? box->window() : nullptr, problema->mensagem);
-    if (box)
-        box->setFocus(Qt::OtherFocusReason);
-    return false;
 }
 
 } // namespace kavlo::module

@@ -8,8 +8,6 @@
 
 #include <optional>
 
-class QWidget;
-
 namespace kavlo::module {
 
 // Routines the module's screens share; each runs one short statement on "Data_Base".
@@ -41,9 +39,5 @@ struct ProblemaPeriodo
 };
 std::optional<ProblemaPeriodo> problemaPeriodo(db::DayDateTime dataInicial,
                                                db::DayDateTime dataFinal);
-
-// Checks a period typed by the user; warns, focuses the box at fault and returns false.
-bool ValidaPeriodo(QWidget *dataInicialBox, QWidget *dataFinalBox, db::DayDateTime dataInicial,
-                   db::DayDateTime dataFinal);
 
 } // namespace kavlo::module

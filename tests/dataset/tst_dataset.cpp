@@ -1,6 +1,6 @@
 // The balance sheet dataset on small hand-checked books, the same rows on every database.
-#include "balance_sheet/BalanceSheetLayout.h"
-#include "balance_sheet/BalanceSheetStatement.h"
+#include "balance_sheet/core/BalanceSheetLayout.h"
+#include "balance_sheet/core/BalanceSheetStatement.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/query.h"

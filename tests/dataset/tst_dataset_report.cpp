@@ -1,6 +1,6 @@
 // The balance sheet from the database to a PDF, the way the report screen prints it.
-#include "balance_sheet/BalanceSheetLayout.h"
-#include "balance_sheet/BalanceSheetStatement.h"
+#include "balance_sheet/core/BalanceSheetLayout.h"
+#include "balance_sheet/core/BalanceSheetStatement.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/report/pdfdevice.h"

@@ -2,7 +2,7 @@
 // generated book, on every database, found by the line's number and by its key alike; each
 // record sits under exactly one line of its group, and a line's key keeps finding its records
 // when the book changes and the lines renumber.
-#include "balance_sheet/BalanceSheetDetail.h"
+#include "balance_sheet/core/BalanceSheetDetail.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/query.h"

@@ -1,6 +1,6 @@
 // The balance sheet statement as text: what each database receives, before any runs it.
-#include "balance_sheet/BalanceSheetDetail.h"
-#include "balance_sheet/BalanceSheetStatement.h"
+#include "balance_sheet/core/BalanceSheetDetail.h"
+#include "balance_sheet/core/BalanceSheetStatement.h"
 #include "platform/db/dialect.h"
 #include "platform/db/query.h"
 #include "platform/db/sqlscanner.h"

@@ -8,7 +8,7 @@
 #include "platform/db/query.h"
 #include "platform/db/unicodecase.h"
 #include "platform/ui/datagrid.h"
-#include "platform/ui/formatsettings.h"
+#include "platform/db/formatsettings.h"
 #include "platform/ui/moduleapplication.h"
 #include "tests/modulesupport/uitesthelpers.h"
 #include "tests/support/suitefixture.h"
@@ -143,7 +143,7 @@ void TestSearch::initTestCase_data()
 void TestSearch::initTestCase()
 {
     // As the module's start-up sets it.
-    ui::FormatSettings::module().setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+    db::FormatSettings::module().setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
     db::installUnicodeCase();
     m_app = new ui::ModuleApplication(this);
     m_erro = new TF_Erro();

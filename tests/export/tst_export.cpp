@@ -2,7 +2,7 @@
 // files written whole or not at all, and the "Exportar…" dialog.
 #include "platform/decimal/decimalvariant.h"
 #include "platform/export/atomicfile.h"
-#include "platform/export/exportdialog.h"
+#include "platform/reportui/exportdialog.h"
 #include "platform/export/exporterror.h"
 #include "platform/export/tablecsv.h"
 #include "platform/export/tablexlsx.h"

@@ -10,7 +10,7 @@
 #include "platform/db/query.h"
 #include "platform/db/statementcatalogue.h"
 #include "platform/i18n/localizer.h"
-#include "platform/ui/formatsettings.h"
+#include "platform/db/formatsettings.h"
 #include "platform/ui/moduleapplication.h"
 #include "routines/RotinasBanco.h"
 #include "tests/modulesupport/modulefixture.h"
@@ -91,8 +91,8 @@ void TestLifecycle::startUpCreatesModuleObjectsAndDateFormat()
     QCOMPARE(DataModule_Library->Database1->state(), db::Database::State::NoHandle);
     QCOMPARE(DataModule_Library->Database1->param(QStringLiteral("DEFAULT COMPANY")),
              QStringLiteral("1"));
-    QCOMPARE(ui::FormatSettings::module().shortDateFormat(), QStringLiteral("dd/mm/yyyy"));
-    QCOMPARE(ui::FormatSettings::module().dateToText(DayDateTime::fromDate(QDate(2026, 3, 7))),
+    QCOMPARE(db::FormatSettings::module().shortDateFormat(), QStringLiteral("dd/mm/yyyy"));
+    QCOMPARE(db::FormatSettings::module().dateToText(DayDateTime::fromDate(QDate(2026, 3, 7))),
              QStringLiteral("07/03/2026"));
     QCOMPARE(QLocale().name(), hostLocale.name());
     // Started twice is started once.

@@ -6,6 +6,7 @@
 #include "platform/db/query.h"
 #include "platform/db/statementcatalogue.h"
 #include "routines/RotinasBanco.h"
+#include "routines/ui/RotinasTela.h"
 #include "tests/modulesupport/modulefixture.h"
 #include "tests/modulesupport/uitesthelpers.h"
 

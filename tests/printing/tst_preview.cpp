@@ -1,8 +1,8 @@
 // The preview window on a generated six-page report, driven offscreen with real keys sent where
 // focus is.
 
-#include "platform/export/exportdialog.h"
-#include "platform/report/pageviewer.h"
+#include "platform/reportui/exportdialog.h"
+#include "platform/reportui/pageviewer.h"
 #include "printing/NumEdit.h"
 #include "printing/U_Preview.h"
 #include "tests/modulesupport/uitesthelpers.h"

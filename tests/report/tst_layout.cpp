@@ -1,7 +1,7 @@
 // Layout of pages, checked on the text dump of laid-out pages.
 
 #include "platform/report/pdfdevice.h"
-#include "platform/report/printerdevice.h"
+#include "platform/reportui/printerdevice.h"
 #include "platform/report/reporterror.h"
 #include "tests/report/pdfwords.h"
 #include "tests/reportsupport/smallreport.h"

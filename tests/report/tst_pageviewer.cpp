@@ -1,6 +1,6 @@
 // The page viewer widget, driven offscreen.
 
-#include "platform/report/pageviewer.h"
+#include "platform/reportui/pageviewer.h"
 #include "tests/report/pdfwords.h"
 #include "tests/reportsupport/smallreport.h"
 

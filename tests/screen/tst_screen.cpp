@@ -1,8 +1,8 @@
 // The balance sheet screen inside the real module, on the demo book, driven offscreen with keys
 // sent where focus is: defaults, checks, the warehouse list and its search, preview and print,
 // the re-entry guard and the three languages.
-#include "balance_sheet/U_DetalheBalanco.h"
-#include "balance_sheet/U_RBalancoPatrimonialFinanceiro.h"
+#include "balance_sheet/screens/U_DetalheBalanco.h"
+#include "balance_sheet/screens/U_RBalancoPatrimonialFinanceiro.h"
 #include "dialogs/C_PesquisaGlobal5.h"
 #include "errors/U_Erro.h"
 #include "module/Library.h"
@@ -10,12 +10,12 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/statementcatalogue.h"
-#include "platform/export/exportdialog.h"
+#include "platform/reportui/exportdialog.h"
 #include "platform/export/table.h"
 #include "platform/i18n/languagecomponent.h"
 #include "platform/i18n/languagedispatcher.h"
 #include "platform/report/elements.h"
-#include "platform/report/pageviewer.h"
+#include "platform/reportui/pageviewer.h"
 #include "platform/report/pdfdevice.h"
 #include "platform/report/report.h"
 #include "platform/ui/datagrid.h"

@@ -4,7 +4,7 @@
 #include "platform/db/databaseerror.h"
 #include "platform/i18n/localizer.h"
 #include "platform/ui/dateedit.h"
-#include "platform/ui/formatsettings.h"
+#include "platform/db/formatsettings.h"
 #include "platform/ui/guarded.h"
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/moduleapplication.h"
@@ -336,7 +336,7 @@ void TestUi::localizerReadsLatin1()
 
 void TestUi::moduleFormats()
 {
-    ui::FormatSettings &formats = ui::FormatSettings::module();
+    db::FormatSettings &formats = db::FormatSettings::module();
     const QString kept = formats.shortDateFormat();
     formats.setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
     const db::DayDateTime midnight = db::DayDateTime::fromDate(QDate(2026, 1, 9));
@@ -365,7 +365,7 @@ void TestUi::dateEditEntries()
 {
     QFETCH(QString, typed);
     QFETCH(QDate, date);
-    ui::FormatSettings::module().setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+    db::FormatSettings::module().setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
     ui::DateEdit edit;
     edit.show();
     QVERIFY(QTest::qWaitForWindowActive(&edit));

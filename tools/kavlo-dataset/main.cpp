@@ -6,9 +6,10 @@
 //                 [--detalhe GRUPO[:N]]
 // With --detalhe it prints instead the records behind line N of the group (its
 // ROWCONTROL_NUM in a run with the same entries), or behind every line of the group.
-#include "balance_sheet/BalanceSheetDetail.h"
-#include "balance_sheet/BalanceSheetLayout.h"
-#include "balance_sheet/BalanceSheetStatement.h"
+#include "balance_sheet/core/BalanceSheetDetail.h"
+#include "balance_sheet/core/BalanceSheetLayout.h"
+#include "balance_sheet/core/BalanceSheetStatement.h"
+#include "platform/core/error.h"
 #include "platform/db/connectionlocation.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
@@ -58,7 +59,7 @@ int code(const QCommandLineParser &parser, const QString &option, int minimum)
     bool ok = false;
     const int value = parser.value(option).trimmed().toInt(&ok);
     if (!ok || value < minimum)
-        throw db::DatabaseError(
+        throw UsageError(
             QStringLiteral("--%1: código inválido \"%2\" (um número inteiro de %3 a 2147483647)")
                 .arg(option, parser.value(option))
                 .arg(minimum));
@@ -69,7 +70,7 @@ db::DayDateTime date(const QCommandLineParser &parser, const QString &option)
 {
     const auto value = db::DayDateTime::fromText(parser.value(option));
     if (!value)
-        throw db::DatabaseError(QStringLiteral("--%1: data inválida \"%2\" (use DD/MM/AAAA)")
+        throw UsageError(QStringLiteral("--%1: data inválida \"%2\" (use DD/MM/AAAA)")
                                     .arg(option, parser.value(option)));
     return *value;
 }
@@ -91,7 +92,7 @@ DetailLine detailLine(const QString &text)
         line.linha = parts[1].trimmed().toInt(&lineOk);
     if (!groupOk || !lineOk || parts.size() > 2 || line.linha < 0 ||
         !balance_sheet::detailGroups().contains(line.grupo))
-        throw db::DatabaseError(
+        throw UsageError(
             QStringLiteral("--detalhe: \"%1\" não é GRUPO ou GRUPO:N de um grupo do balanço")
                 .arg(text));
     return line;
@@ -144,7 +145,7 @@ int main(int argc, char *argv[])
              {QStringLiteral("db"), QStringLiteral("empresa"), QStringLiteral("inicio"),
               QStringLiteral("fim"), QStringLiteral("base")}) {
             if (!parser.isSet(required))
-                throw db::DatabaseError(QStringLiteral("Informe --%1").arg(required));
+                throw UsageError(QStringLiteral("Informe --%1").arg(required));
         }
         balance_sheet::BalanceSheetParams params;
         params.codigoEmpresa = code(parser, QStringLiteral("empresa"), 1);
@@ -153,11 +154,11 @@ int main(int argc, char *argv[])
         params.dataFinal = date(parser, QStringLiteral("fim"));
         // The screen's own words for a period it would refuse.
         if (const auto problema = module::problemaPeriodo(params.dataInicial, params.dataFinal))
-            throw db::DatabaseError(problema->mensagem);
+            throw UsageError(problema->mensagem);
         params.dataBase = date(parser, QStringLiteral("base"));
         const QString hide = parser.value(QStringLiteral("ocultar-saldo-zero"));
         if (hide != u"0" && hide != u"1")
-            throw db::DatabaseError(QStringLiteral("--ocultar-saldo-zero: use 0 ou 1"));
+            throw UsageError(QStringLiteral("--ocultar-saldo-zero: use 0 ou 1"));
         params.ocultarSaldoZero = hide.toInt();
         const DetailLine detail = parser.isSet(QStringLiteral("detalhe"))
                                       ? detailLine(parser.value(QStringLiteral("detalhe")))

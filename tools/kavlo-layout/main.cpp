@@ -1,12 +1,11 @@
 // Renders the balance sheet layout to PDF (with its bookmarks) and XLSX from rows in a CSV file.
 
-#include "balance_sheet/BalanceSheetCsv.h"
-#include "balance_sheet/BalanceSheetExport.h"
-#include "balance_sheet/BalanceSheetHeaderOptions.h"
-#include "balance_sheet/BalanceSheetLayout.h"
+#include "balance_sheet/core/BalanceSheetCsv.h"
+#include "balance_sheet/core/BalanceSheetExport.h"
+#include "balance_sheet/core/BalanceSheetHeaderOptions.h"
+#include "balance_sheet/core/BalanceSheetLayout.h"
 #include "platform/core/error.h"
 #include "platform/report/document.h"
-#include "platform/report/report.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -66,19 +65,17 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("--ocultar-saldo-zero takes 0 or 1, not \"%1\"").arg(hide));
 
     try {
-        report::MemoryRowSource rows = balance_sheet::BalanceSheetCsv::readFile(parser.value(csv));
-        report::Report *layout = balance_sheet::BalanceSheetLayout::create(&app);
-        layout->setDataSource(&rows);
-        captions.applyTo(parser, *layout);
-        layout->element<report::CheckBox>(QStringLiteral("myCheckBoxSaldoZero"))
-            ->setChecked(hide == QLatin1String("1"));
-        const report::Document document = layout->generate();
-        const auto content =
-            balance_sheet::BalanceSheetContent::fromReport(*layout, document.printDateTime());
-        if (parser.isSet(pdf))
-            balance_sheet::writeBalanceSheetPdf(document, content, parser.value(pdf));
+        balance_sheet::BalanceSheetResult result =
+            balance_sheet::BalanceSheetCsv::readFile(parser.value(csv));
+        captions.applyTo(parser, result.captions);
+        result.captions.ocultarSaldoZero = hide == QLatin1String("1");
+        result.captions.emissao = QDateTime::currentDateTime();
+        if (parser.isSet(pdf)) {
+            balance_sheet::writeBalanceSheetPdf(balance_sheet::BalanceSheetLayout::layOut(result),
+                                                result, parser.value(pdf));
+        }
         if (parser.isSet(xlsx))
-            balance_sheet::writeBalanceSheetXlsx(content, parser.value(xlsx));
+            balance_sheet::writeBalanceSheetXlsx(result, parser.value(xlsx));
     } catch (const balance_sheet::CsvError &error) {
         return fail(
             QStringLiteral("%1: %2").arg(parser.value(csv), QString::fromStdString(error.what())));

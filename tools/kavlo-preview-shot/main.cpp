@@ -1,10 +1,10 @@
 // Opens the preview window on the balance sheet printed from a CSV file of rows and saves a
 // picture of the window, as a user sees it after opening the preview.
 
-#include "balance_sheet/BalanceSheetCsv.h"
-#include "balance_sheet/BalanceSheetHeaderOptions.h"
-#include "balance_sheet/BalanceSheetLayout.h"
-#include "platform/report/pageviewer.h"
+#include "balance_sheet/core/BalanceSheetCsv.h"
+#include "balance_sheet/core/BalanceSheetHeaderOptions.h"
+#include "balance_sheet/core/BalanceSheetLayout.h"
+#include "platform/reportui/pageviewer.h"
 #include "platform/report/report.h"
 #include "platform/ui/messagepresenter.h"
 #include "printing/U_Preview.h"
@@ -72,16 +72,17 @@ int main(int argc, char *argv[])
     if (!parser.isSet(csv) || !parser.isSet(png))
         return fail(QStringLiteral("both --csv and --png are required"));
 
-    std::optional<report::MemoryRowSource> rows;
+    balance_sheet::BalanceSheetResult result;
     try {
-        rows.emplace(balance_sheet::BalanceSheetCsv::readFile(parser.value(csv)));
+        result = balance_sheet::BalanceSheetCsv::readFile(parser.value(csv));
     } catch (const balance_sheet::CsvError &error) {
-        return fail(
-            QStringLiteral("%1: %2").arg(parser.value(csv), QString::fromStdString(error.what())));
+        return fail(QStringLiteral("%1: %2").arg(parser.value(csv), error.message()));
     }
+    captions.applyTo(parser, result.captions);
+    const std::unique_ptr<report::RowSource> rows = result.rowSource();
     report::Report *layout = balance_sheet::BalanceSheetLayout::create(&app);
-    layout->setDataSource(&*rows);
-    captions.applyTo(parser, *layout);
+    layout->setDataSource(rows.get());
+    balance_sheet::BalanceSheetLayout::apply(*layout, result);
 
     TF_Preview window;
     if (parser.isSet(zoom) && window.AdrockComboBox1->findText(parser.value(zoom)) < 0)

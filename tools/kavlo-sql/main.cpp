@@ -5,8 +5,8 @@
 // "balance-sheet" is the balance sheet dataset, the one statement behind every figure;
 // "balance-sheet-detail-GRUPO" lists the records behind the lines of one of its groups,
 // "balance-sheet-line-detail-GRUPO" those behind one line of it, found by its key.
-#include "balance_sheet/BalanceSheetDetail.h"
-#include "balance_sheet/BalanceSheetStatement.h"
+#include "balance_sheet/core/BalanceSheetDetail.h"
+#include "balance_sheet/core/BalanceSheetStatement.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/dialect.h"
 #include "platform/db/statementcatalogue.h"

@@ -21,4 +21,12 @@ private:
     QString m_message;
 };
 
+// A command line a tool cannot run: an option missing, unknown or out of its range. The message
+// says what to give instead.
+class UsageError : public Error
+{
+public:
+    using Error::Error;
+};
+
 } // namespace kavlo

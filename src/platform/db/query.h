@@ -92,6 +92,8 @@ public:
     Field field(const QString &name) const;
     QVariant value(const QString &name) const { return field(name).value(); }
     QVariant value(int column) const;
+    // Every row read, each in the order of fieldNames(): a reader that keeps them shares them.
+    const std::vector<QVariantList> &rows() const { return m_rows; }
 
 private:
     struct Param

@@ -4,7 +4,7 @@
 #include "platform/db/query.h"
 #include "platform/report/displayformat.h"
 #include "platform/reportdata/queryreportrows.h"
-#include "platform/ui/formatsettings.h"
+#include "platform/db/formatsettings.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -66,7 +66,7 @@ QVariant QueryTableModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         if (column.isDate && value.isValid())
-            return FormatSettings::module().dateToText(
+            return db::FormatSettings::module().dateToText(
                 db::DayDateTime::fromValue(value).value_or(db::DayDateTime()));
         return value;
     case Qt::TextAlignmentRole:

@@ -1,7 +1,7 @@
 #include "platform/ui/dateedit.h"
 
 #include "platform/i18n/localizer.h"
-#include "platform/ui/formatsettings.h"
+#include "platform/db/formatsettings.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -41,7 +41,7 @@ DateEdit::DateEdit(QWidget *parent) : QLineEdit(parent)
 
 db::DayDateTime DateEdit::date() const
 {
-    const std::optional<db::DayDateTime> parsed = FormatSettings::module().textToDate(text());
+    const std::optional<db::DayDateTime> parsed = db::FormatSettings::module().textToDate(text());
     return parsed ? *parsed : db::DayDateTime(NullDate);
 }
 

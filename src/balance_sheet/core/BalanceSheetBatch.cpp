@@ -1,0 +1,85 @@
+#include "balance_sheet/core/BalanceSheetBatch.h"
+
+#include "balance_sheet/core/BalanceSheetExport.h"
+#include "balance_sheet/core/BalanceSheetLayout.h"
+#include "balance_sheet/core/BalanceSheetRun.h"
+#include "platform/db/daydatetime.h"
+#include "platform/export/atomicfile.h"
+#include "platform/report/document.h"
+#include "routines/RotinasBanco.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+namespace kavlo::balance_sheet {
+
+namespace {
+
+db::DayDateTime day(const std::optional<QString> &text, RequestField field, const char *caption)
+{
+    if (!text)
+        return db::DayDateTime::fromDate(QDate::currentDate());
+    // Given but empty: no date, which the run's checks answer for.
+    if (text->trimmed().isEmpty())
+        return db::DayDateTime();
+    const std::optional<db::DayDateTime> date = db::DayDateTime::fromText(text->trimmed());
+    if (!date) {
+        throw RequestError({RequestProblem::Kind::Conversion, field,
+                            QStringLiteral("%1: data inválida \"%2\" (use DD/MM/AAAA).")
+                                .arg(QString::fromUtf8(caption), *text)});
+    }
+    return *date;
+}
+
+// A company code as typed: a number the list's keys are compared with, or the text itself,
+// which no list offers.
+QVariant code(const QString &typed)
+{
+    if (typed.trimmed().isEmpty())
+        return {};
+    return typed;
+}
+
+} // namespace
+
+BalanceSheetRequest balanceSheetRequest(const BalanceSheetFilesRequest &entries,
+                                        db::Database *database)
+{
+    BalanceSheetRequest request;
+    if (entries.empresa) {
+        request.empresa = code(*entries.empresa);
+    } else if (const QVariant session = module::EmpresaAtual();
+               isOffered(database, RequestField::Empresa, session)) {
+        request.empresa = session;
+    }
+    request.empresaLocal = entries.empresaLocal ? code(*entries.empresaLocal) : QVariant(0);
+    request.dataInicial = day(entries.dataInicio, RequestField::DataInicial, "Período Emissão");
+    request.dataFinal = day(entries.dataFim, RequestField::DataFinal, "Período Emissão");
+    request.dataBase = day(entries.dataBase, RequestField::DataBase, "Data Base");
+    if (entries.almoxarifados) {
+        request.almoxarifados =
+            entries.almoxarifados->split(QRegularExpression(QStringLiteral("[,\\r\\n]")));
+    }
+    request.ocultarSaldoZero = !entries.mostrarSaldoZero;
+    return request;
+}
+
+void writeBalanceSheetFiles(db::Database *database, const BalanceSheetFilesRequest &request)
+{
+    if (request.pdfFile.isEmpty() && request.xlsxFile.isEmpty() && request.csvFile.isEmpty())
+        throw UsageError(QStringLiteral("Informe o arquivo a gravar (PDF, XLSX ou CSV)."));
+    // A file that cannot be written is told before the run, so no run writes only some files.
+    for (const QString &file : {request.pdfFile, request.xlsxFile, request.csvFile}) {
+        if (!file.isEmpty())
+            exporting::checkWritable(file);
+    }
+    const BalanceSheetResult result = runBalanceSheet(database, balanceSheetRequest(request, database));
+    if (!request.pdfFile.isEmpty())
+        writeBalanceSheetPdf(BalanceSheetLayout::layOut(result), result, request.pdfFile);
+    if (!request.xlsxFile.isEmpty())
+        writeBalanceSheetXlsx(result, request.xlsxFile);
+    if (!request.csvFile.isEmpty())
+        writeBalanceSheetCsv(result, request.csvFile);
+}
+
+} // namespace kavlo::balance_sheet

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "balance_sheet/core/BalanceSheetRequest.h"
+#include "platform/decimal/decimal.h"
+#include "platform/report/rowsource.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kavlo::balance_sheet {
+
+// What the header of a run prints, beside its rows.
+struct BalanceSheetCaptions
+{
+    QString empresaLocal;
+    QString empresa;
+    QString periodo; // "dd/mm/yyyy a dd/mm/yyyy"
+    QString dataBase;
+    QString almoxarifado; // the warehouse lines as typed, joined by ","
+    QString usuario;
+    bool ocultarSaldoZero = false;
+    QDateTime emissao; // when the report was run
+    QImage logotipo;   // the company's logo; null when it has none
+};
+
+// One row of the balance sheet as the print and the files read it.
+struct BalanceSheetLine
+{
+    QVariant grandGroup; // CODIGO_GRANDE_GRUPO
+    QString grandGroupCaption;
+    QVariant group; // CODIGO_GRUPO
+    QString groupCaption;
+    QVariant subgroup; // CODIGO_SUBGRUPO
+    QString subgroupCaption;
+    QString details1;
+    QString details2;
+    std::optional<Decimal> saldo;
+    std::optional<Decimal> saldoComputado;
+    QString chaveLinha; // CHAVE_LINHA: what finds the line's records
+};
+
+// A run of the balance sheet: what was asked, what the header prints and the rows the statement
+// delivered, in delivered order. Everything shown or written of a run is built from it; the rows
+// are shared, never copied, with the layout that prints them.
+class BalanceSheetResult
+{
+public:
+    BalanceSheetRequest request;
+    BalanceSheetCaptions captions;
+
+    BalanceSheetResult() = default;
+    BalanceSheetResult(QStringList columns, std::vector<QVariantList> rows);
+
+    const QStringList &columns() const { return m_columns; }
+    qsizetype rowCount() const { return qsizetype(m_rows->size()); }
+    // A value by its upper-case column name; a null value is an invalid QVariant.
+    QVariant value(qsizetype row, const QString &column) const;
+    BalanceSheetLine line(qsizetype row) const;
+    QList<BalanceSheetLine> lines() const;
+
+    // The rows as a report reads them; the source shares them with this result.
+    std::unique_ptr<report::RowSource> rowSource() const;
+
+private:
+    QStringList m_columns;
+    std::shared_ptr<const std::vector<QVariantList>> m_rows =
+        std::make_shared<const std::vector<QVariantList>>();
+};
+
+} // namespace kavlo::balance_sheet

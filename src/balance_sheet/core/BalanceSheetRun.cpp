@@ -1,0 +1,78 @@
+#include "balance_sheet/core/BalanceSheetRun.h"
+
+#include "platform/db/query.h"
+#include "platform/db/statementcatalogue.h"
+#include "routines/RotinasBanco.h"
+
+namespace kavlo::balance_sheet {
+
+namespace {
+
+constexpr int ListaAlmoxarifados = 1;
+
+QString dayText(db::DayDateTime day)
+{
+    // As the screen's date boxes show it, whatever the locale.
+    return day.date().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// The caption a company list shows for `key`, as the screen's box shows the chosen company.
+QString listCaption(db::Database *database, const char *statement, const QVariant &key)
+{
+    db::Query list(database);
+    list.setStatement(QString::fromLatin1(statement));
+    list.open();
+    const double wanted = key.toDouble();
+    for (; !list.eof(); list.next()) {
+        if (list.field(QStringLiteral("CODIGO_EMPRESA")).value().toDouble() == wanted)
+            return list.field(QStringLiteral("RAZAO_SOCIAL")).asString();
+    }
+    return {};
+}
+
+BalanceSheetResult run(db::Query &dataset, const BalanceSheetRequest &request,
+                       db::Database *checkedAgainst)
+{
+    if (const auto problem = validateRequest(request, checkedAgainst))
+        throw RequestError(*problem);
+
+    module::ExcluiClausulaIn(ListaAlmoxarifados);
+    for (const int code : warehouseCodes(request))
+        module::InsereClausulaIn(ListaAlmoxarifados, code);
+
+    dataset.close();
+    prepareBalanceSheet(dataset, statementParams(request));
+    dataset.open();
+
+    BalanceSheetResult result(dataset.fieldNames(), dataset.rows());
+    result.request = request;
+    BalanceSheetCaptions &captions = result.captions;
+    db::Database *database = dataset.database();
+    captions.empresaLocal =
+        listCaption(database, db::statements::EmpresaLocal, request.empresaLocal);
+    captions.empresa = listCaption(database, db::statements::Empresa, request.empresa);
+    captions.periodo = dayText(request.dataInicial) + QStringLiteral(" a ") +
+                       dayText(request.dataFinal);
+    captions.dataBase = dayText(request.dataBase);
+    captions.almoxarifado = warehouseCaption(request);
+    captions.usuario = module::UsuarioBanco();
+    captions.ocultarSaldoZero = request.ocultarSaldoZero;
+    captions.emissao = QDateTime::currentDateTime();
+    captions.logotipo = module::LogotipoEmpresa().value_or(QImage());
+    return result;
+}
+
+} // namespace
+
+BalanceSheetResult runBalanceSheet(db::Database *database, const BalanceSheetRequest &request)
+{
+    db::Query dataset(database);
+    return run(dataset, request, database);
+}
+
+BalanceSheetResult runBalanceSheet(db::Query &dataset, const BalanceSheetRequest &request)
+{
+    return run(dataset, request, nullptr);
+}
+
+} // namespace kavlo::balance_sheet

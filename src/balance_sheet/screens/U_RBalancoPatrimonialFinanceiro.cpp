@@ -1,0 +1,342 @@
+#include "balance_sheet/screens/U_RBalancoPatrimonialFinanceiro.h"
+
+#include "balance_sheet/core/BalanceSheetExport.h"
+#include "balance_sheet/core/BalanceSheetLayout.h"
+#include "balance_sheet/core/BalanceSheetRun.h"
+#include "balance_sheet/core/BalanceSheetStatement.h"
+#include "balance_sheet/screens/U_DetalheBalanco.h"
+#include "dialogs/C_PesquisaGlobal5.h"
+#include "platform/db/query.h"
+#include "platform/db/statementcatalogue.h"
+#include "platform/decimal/decimalvariant.h"
+#include "platform/report/elements.h"
+#include "platform/reportui/pageviewer.h"
+#include "platform/reportui/printerdevice.h"
+#include "platform/report/report.h"
+#include "platform/db/database.h"
+#include "platform/i18n/languagecomponent.h"
+#include "platform/i18n/languagedispatcher.h"
+#include "platform/ui/dateedit.h"
+#include "platform/db/formatsettings.h"
+#include "platform/ui/handlerguard.h"
+#include "platform/ui/lookupcombo.h"
+#include "platform/ui/messagepresenter.h"
+#include "platform/ui/silentabort.h"
+#include "printing/U_Preview.h"
+#include "routines/RotinasBanco.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QTextBlock>
+#include <QToolButton>
+
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+
+using namespace kavlo;
+
+namespace {
+
+constexpr int ListaAlmoxarifados = 1;
+
+// A refused entry that is no warning: the error dialog shows it, as the platform's conversion
+// errors.
+void refuse(const std::optional<balance_sheet::RequestProblem> &problem)
+{
+    if (problem)
+        throw balance_sheet::RequestError(*problem);
+}
+constexpr int ControlsLeft = 112;
+
+QLabel *caption(QWidget *parent, const QString &name, const QString &text, int top)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setGeometry(0, top, ControlsLeft - 6, 21);
+    return label;
+}
+
+ui::DateEdit *dateBox(QWidget *parent, const QString &name, int left, int top)
+{
+    auto *box = new ui::DateEdit(parent);
+    box->setObjectName(name);
+    box->setGeometry(left, top, 122, 21);
+    return box;
+}
+
+} // namespace
+
+TF_RBalancoPatrimonialFinanceiro::TF_RBalancoPatrimonialFinanceiro(TF_PesquisaGlobal5 *pesquisa,
+                                                                   QWidget *parent)
+    : TF_Print_Form5(parent), m_pesquisa(pesquisa)
+{
+    setObjectName(QStringLiteral("F_RBalancoPatrimonialFinanceiro"));
+    setCaption(QStringLiteral("Balanço Patrimonial (Financeiro)"));
+    setFixedSize(542, Panel_ToolBar->height() + 289);
+
+    Q_Empresa = new db::Query(this);
+    Q_Empresa->setObjectName(QStringLiteral("Q_Empresa"));
+    Q_Empresa->setStatement(QString::fromLatin1(db::statements::Empresa));
+    Q_EmpresaLocal = new db::Query(this);
+    Q_EmpresaLocal->setObjectName(QStringLiteral("Q_EmpresaLocal"));
+    Q_EmpresaLocal->setStatement(QString::fromLatin1(db::statements::EmpresaLocal));
+    Qr_Relatorio = new db::Query(this);
+    Qr_Relatorio->setObjectName(QStringLiteral("Qr_Relatorio"));
+    ppBDEPipeline = m_resultado.rowSource();
+    ppReport = balance_sheet::BalanceSheetLayout::create(this);
+    ppReport->setObjectName(QStringLiteral("ppReport"));
+    ppReport->setDataSource(ppBDEPipeline.get());
+
+    buildControls();
+
+    // Preview and print run the same handler, told apart by the button.
+    OnImprimeClick = [this](QObject *sender) { B_VisualizaClick(sender); };
+    FormCreate();
+}
+
+TF_RBalancoPatrimonialFinanceiro::~TF_RBalancoPatrimonialFinanceiro()
+{
+    // The report reads the pipeline until it goes.
+    ppReport->setDataSource(nullptr);
+}
+
+void TF_RBalancoPatrimonialFinanceiro::buildControls()
+{
+    QWidget *area = clientArea();
+    const int left = ControlsLeft;
+
+    Label_EmpresaLocal =
+        caption(area, QStringLiteral("Label_EmpresaLocal"), QStringLiteral("Empresa Local"), 16);
+    cbxEmpresaLocal = new ui::LookupComboBox(area);
+    cbxEmpresaLocal->setObjectName(QStringLiteral("cbxEmpresaLocal"));
+    cbxEmpresaLocal->setGeometry(left, 16, 356, 21);
+    cbxEmpresaLocal->setListSource(Q_EmpresaLocal, QStringLiteral("CODIGO_EMPRESA"),
+                                   QStringLiteral("RAZAO_SOCIAL"));
+
+    Label_Empresa = caption(area, QStringLiteral("Label_Empresa"), QStringLiteral("Empresa"), 42);
+    cbxEmpresa = new ui::LookupComboBox(area);
+    cbxEmpresa->setObjectName(QStringLiteral("cbxEmpresa"));
+    cbxEmpresa->setGeometry(left, 42, 356, 21);
+    cbxEmpresa->setListSource(Q_Empresa, QStringLiteral("CODIGO_EMPRESA"),
+                              QStringLiteral("RAZAO_SOCIAL"));
+
+    Label_Periodo =
+        caption(area, QStringLiteral("Label_Periodo"), QStringLiteral("Período Emissão"), 68);
+    Edt_DataInicio = dateBox(area, QStringLiteral("Edt_DataInicio"), left, 68);
+    Edt_DataFim = dateBox(area, QStringLiteral("Edt_DataFim"), left + 122 + 8, 68);
+
+    Label_DataBase =
+        caption(area, QStringLiteral("Label_DataBase"), QStringLiteral("Data Base"), 94);
+    Edt_DataBase = dateBox(area, QStringLiteral("Edt_DataBase"), left, 94);
+
+    Label_Almoxarifado =
+        caption(area, QStringLiteral("Label_Almoxarifado"), QStringLiteral("Almoxarifado"), 120);
+    MAlmoxarifado = new QPlainTextEdit(area);
+    MAlmoxarifado->setObjectName(QStringLiteral("MAlmoxarifado"));
+    MAlmoxarifado->setGeometry(left, 120, 80, 84);
+    MAlmoxarifado->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MAlmoxarifado->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MAlmoxarifado->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Tab leaves the box like any field; Enter stays a new line.
+    MAlmoxarifado->setTabChangesFocus(true);
+
+    Btn_PesquisaAlmoxarifado = new QToolButton(area);
+    Btn_PesquisaAlmoxarifado->setObjectName(QStringLiteral("Btn_PesquisaAlmoxarifado"));
+    Btn_PesquisaAlmoxarifado->setGeometry(left + 80 + 4, 120, 20, 20);
+    Btn_PesquisaAlmoxarifado->setAutoRaise(true);
+    Btn_PesquisaAlmoxarifado->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    Btn_PesquisaAlmoxarifado->setToolTip(QStringLiteral("Consulta ..."));
+    Btn_PesquisaAlmoxarifado->setFocusPolicy(Qt::NoFocus);
+    connect(Btn_PesquisaAlmoxarifado, &QToolButton::clicked, this,
+            ui::guarded(this, [this] { Btn_PesquisaAlmoxarifadoClick(); }));
+
+    ChkBxOcultarSaldoZero = new QCheckBox(QStringLiteral("Ocultar Contas com Saldo Zero"), area);
+    ChkBxOcultarSaldoZero->setObjectName(QStringLiteral("ChkBxOcultarSaldoZero"));
+    ChkBxOcultarSaldoZero->setGeometry(left, 214, 356, 21);
+    ChkBxOcultarSaldoZero->setChecked(true);
+
+    QWidget *order[] = {cbxEmpresaLocal, cbxEmpresa,    Edt_DataInicio,       Edt_DataFim,
+                        Edt_DataBase,    MAlmoxarifado, ChkBxOcultarSaldoZero};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    cbxEmpresaLocal->setFocus();
+}
+
+void TF_RBalancoPatrimonialFinanceiro::FormShow()
+{
+    TF_Print_Form5::FormShow();
+    const db::DayDateTime hoje = db::DayDateTime::fromDate(QDate::currentDate());
+    Edt_DataInicio->setDate(hoje);
+    Edt_DataFim->setDate(hoje);
+    Edt_DataBase->setDate(hoje);
+    Q_Empresa->open();
+    cbxEmpresa->refresh();
+    cbxEmpresa->setKeyValue(module::EmpresaAtual());
+    Q_EmpresaLocal->close();
+    Q_EmpresaLocal->open();
+    cbxEmpresaLocal->refresh();
+    cbxEmpresaLocal->setKeyValue(0);
+}
+
+balance_sheet::BalanceSheetRequest TF_RBalancoPatrimonialFinanceiro::pedido() const
+{
+    balance_sheet::BalanceSheetRequest pedido;
+    pedido.empresa = cbxEmpresa->keyValue();
+    pedido.empresaLocal = cbxEmpresaLocal->keyValue();
+    pedido.dataInicial = Edt_DataInicio->date();
+    pedido.dataFinal = Edt_DataFim->date();
+    pedido.dataBase = Edt_DataBase->date();
+    for (QTextBlock line = MAlmoxarifado->document()->begin(); line.isValid(); line = line.next())
+        pedido.almoxarifados << line.text();
+    pedido.ocultarSaldoZero = ChkBxOcultarSaldoZero->isChecked();
+    pedido.idioma = siLang_F_Print_Form5->language();
+    return pedido;
+}
+
+QWidget *TF_RBalancoPatrimonialFinanceiro::campo(balance_sheet::RequestField field) const
+{
+    using balance_sheet::RequestField;
+    switch (field) {
+    case RequestField::EmpresaLocal:
+        return cbxEmpresaLocal;
+    case RequestField::Empresa:
+        return cbxEmpresa;
+    case RequestField::DataInicial:
+        return Edt_DataInicio;
+    case RequestField::DataFinal:
+        return Edt_DataFim;
+    case RequestField::DataBase:
+        return Edt_DataBase;
+    case RequestField::Almoxarifados:
+        return MAlmoxarifado;
+    }
+    return nullptr;
+}
+
+void TF_RBalancoPatrimonialFinanceiro::gravaAlmoxarifados()
+{
+    const balance_sheet::BalanceSheetRequest entradas = pedido();
+    refuse(balance_sheet::warehouseLineProblem(entradas));
+    module::ExcluiClausulaIn(ListaAlmoxarifados);
+    for (const int codigo : balance_sheet::warehouseCodes(entradas))
+        module::InsereClausulaIn(ListaAlmoxarifados, codigo);
+}
+
+void TF_RBalancoPatrimonialFinanceiro::Btn_PesquisaAlmoxarifadoClick()
+{
+    gravaAlmoxarifados();
+    MAlmoxarifado->setFocus();
+
+    QStringList sql{
+        QStringLiteral("select tmp.codigo_almoxarifado \"Código\", tmp.nome \"Descrição\""),
+        QStringLiteral("from (select codigo_almoxarifado, nome, ativo from kavlo_mat.almoxarifado"),
+        QStringLiteral("where kavlo.permissao_empresa(codigo_empresa) = 1"),
+        QStringLiteral("and not exists (select 1 from kavlo.clausula_in c where c.chave = 1 and "
+                       "c.numero = almoxarifado.codigo_almoxarifado)"),
+    };
+    const balance_sheet::BalanceSheetRequest entradas = pedido();
+    refuse(balance_sheet::choiceProblem(entradas, balance_sheet::RequestField::Empresa));
+    const double empresa = balance_sheet::statementParams(entradas).codigoEmpresa;
+    if (empresa != 0)
+        // A number from the company list, written back as a number: never typed text.
+        sql << QStringLiteral(" and  codigo_empresa = ") +
+                   db::FormatSettings::module().floatToText(empresa);
+    sql << QStringLiteral("and ativo = 1")
+        << QStringLiteral("order by codigo_almoxarifado asc) tmp");
+
+    if (!m_pesquisa)
+        throw Error(QStringLiteral("A pesquisa do módulo não está disponível."));
+    const QVariant escolhido = m_pesquisa->Open(sql.join(QLatin1Char('\n')), 1, 1, 1, pgWordSearch,
+                                                QStringLiteral("Código"));
+    if (escolhido.isNull() || !escolhido.isValid())
+        return;
+    MAlmoxarifado->appendPlainText(escolhido.toString());
+}
+
+void TF_RBalancoPatrimonialFinanceiro::PreparaRelatorio()
+{
+    const balance_sheet::BalanceSheetRequest entradas = pedido();
+    if (const auto problema = balance_sheet::validateRequest(entradas)) {
+        if (problema->kind != balance_sheet::RequestProblem::Kind::Warning)
+            throw balance_sheet::RequestError(*problema);
+        QWidget *box = campo(problema->field);
+        ui::showWarning(box->window(), problema->message);
+        box->setFocus(Qt::OtherFocusReason);
+        throw ui::SilentAbort();
+    }
+    // The layout lets go of the last run's rows before they go.
+    ppReport->setDataSource(nullptr);
+    m_resultado = balance_sheet::runBalanceSheet(*Qr_Relatorio, entradas);
+    ppBDEPipeline = m_resultado.rowSource();
+    ppReport->setDataSource(ppBDEPipeline.get());
+    balance_sheet::BalanceSheetLayout::apply(*ppReport, m_resultado);
+    Almoxarifado = m_resultado.captions.almoxarifado;
+}
+
+void TF_RBalancoPatrimonialFinanceiro::B_VisualizaClick(QObject *Sender)
+{
+    TF_Print_Form5::B_VisualizaClick(Sender);
+    PreparaRelatorio();
+    if (Sender == B_Imprime) {
+        ppReport->setAllowPrintToFile(true);
+        ppReport->setDeviceType(report::PrinterDeviceType);
+        report::PrinterDevice(*ppReport).exec(this);
+        return;
+    }
+    ppReport->setDeviceType(report::ScreenDeviceType);
+    F_Preview = new TF_Preview(this);
+    F_Preview->SetExports(QStringLiteral("Balanço Patrimonial"),
+                          [this](const report::Document &document) {
+                              return balance_sheet::balanceSheetExports(document, m_resultado);
+                          });
+    const auto release = qScopeGuard([] {
+        if (F_Preview)
+            F_Preview->deleteLater();
+    });
+    connect(F_Preview->ppViewer1, &report::PageViewer::rowActivated, this,
+            ui::guarded(this, [this](const report::RowHit &hit) { ppViewer1RowActivated(hit); }));
+    F_Preview->Execute(ppReport);
+}
+
+void TF_RBalancoPatrimonialFinanceiro::ppViewer1RowActivated(const report::RowHit &hit)
+{
+    if (hit.band != ppReport->detail()->objectName())
+        return; // headers and totals have no records of their own
+    DetalheBalancoPedido pedido;
+    pedido.params = balance_sheet::statementParams(m_resultado.request);
+    pedido.codigoGrupo = hit.data.value(QStringLiteral("CODIGO_GRUPO")).toInt();
+    if (!balance_sheet::detailGroups().contains(pedido.codigoGrupo))
+        return;
+    const QString grupo = hit.data.value(QStringLiteral("DESCRICAO_GRUPO")).toString();
+    if (hit.element == u"ppDBCalcSubtotal" || hit.element == u"ppLineSubtotal") {
+        pedido.titulo = grupo + QStringLiteral(" — subtotal");
+        Decimal subtotal;
+        for (const report::Row &row : F_Preview->ppViewer1->document().rows()) {
+            if (row.value(QStringLiteral("CODIGO_GRUPO")).toInt() == pedido.codigoGrupo)
+                subtotal += decimalOf(row.value(QStringLiteral("SALDO"))).value_or(0);
+        }
+        pedido.saldoImpresso = subtotal;
+    } else {
+        // The key, not the line's number: lines renumber when the book changes.
+        pedido.chaveLinha = hit.data.value(QStringLiteral("CHAVE_LINHA")).toString();
+        if (pedido.chaveLinha.isEmpty())
+            return;
+        QStringList partes{grupo, hit.data.value(QStringLiteral("DESCRICAO_SUBGRUPO")).toString(),
+                           hit.data.value(QStringLiteral("DETALHES_1")).toString()};
+        partes.removeAll(QString());
+        pedido.titulo = partes.join(QStringLiteral(" — "));
+        pedido.saldoImpresso = decimalOf(hit.data.value(QStringLiteral("SALDO")));
+    }
+    auto *detalhe = new TF_DetalheBalanco(
+        pedido,
+        balance_sheet::loadDetail(db::Database::find(QStringLiteral("Data_Base")), pedido),
+        F_Preview);
+    const auto release = qScopeGuard([detalhe] { detalhe->deleteLater(); });
+    detalhe->exec();
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "balance_sheet/core/BalanceSheetResult.h"
+#include "printing/C_Print_Form5.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QToolButton;
+class TF_PesquisaGlobal5;
+
+namespace kavlo::db {
+class Query;
+}
+namespace kavlo::report {
+struct RowHit;
+}
+namespace kavlo::ui {
+class DateEdit;
+class LookupComboBox;
+} // namespace kavlo::ui
+
+// The parameter screen of the financial balance sheet: local company, company, issue period,
+// base date, warehouses and whether zero-balance accounts are hidden; previews or prints it.
+class TF_RBalancoPatrimonialFinanceiro : public TF_Print_Form5
+{
+    Q_OBJECT
+
+public:
+    // `pesquisa` is the module's search dialog instance, through which warehouses are picked.
+    explicit TF_RBalancoPatrimonialFinanceiro(TF_PesquisaGlobal5 *pesquisa,
+                                              QWidget *parent = nullptr);
+    ~TF_RBalancoPatrimonialFinanceiro() override;
+
+    QLabel *Label_EmpresaLocal;
+    kavlo::ui::LookupComboBox *cbxEmpresaLocal;
+    QLabel *Label_Empresa;
+    kavlo::ui::LookupComboBox *cbxEmpresa;
+    QLabel *Label_Periodo;
+    kavlo::ui::DateEdit *Edt_DataInicio;
+    kavlo::ui::DateEdit *Edt_DataFim;
+    QLabel *Label_DataBase;
+    kavlo::ui::DateEdit *Edt_DataBase;
+    QLabel *Label_Almoxarifado;
+    QPlainTextEdit *MAlmoxarifado;
+    QToolButton *Btn_PesquisaAlmoxarifado;
+    QCheckBox *ChkBxOcultarSaldoZero;
+
+    kavlo::db::Query *Q_Empresa;
+    kavlo::db::Query *Q_EmpresaLocal;
+    kavlo::db::Query *Qr_Relatorio;
+    // The rows of the last run as the layout reads them.
+    std::unique_ptr<kavlo::report::RowSource> ppBDEPipeline;
+    kavlo::report::Report *ppReport;
+
+    // The warehouse codes of the last run, joined by ",", as the header prints them.
+    QString Almoxarifado;
+
+    void FormShow() override;
+    void Btn_PesquisaAlmoxarifadoClick();
+    void B_VisualizaClick(QObject *Sender) override;
+
+    // The entries as the boxes hold them.
+    kavlo::balance_sheet::BalanceSheetRequest pedido() const;
+    // Steps of a run up to the laid-out header: checks the entries (a refused one has told the
+    // user, focused its box and ends with a silent abort; a value that is no number reaches the
+    // error dialog), runs the balance sheet on Qr_Relatorio and fills ppReport from the result.
+    // Preview and print start here.
+    void PreparaRelatorio();
+    // The last run's result.
+    const kavlo::balance_sheet::BalanceSheetResult &resultado() const { return m_resultado; }
+
+    // A line of the previewed balance sheet was chosen (double click or Enter): its records
+    // open in a window of their own; its group's subtotal opens the whole group's.
+    void ppViewer1RowActivated(const kavlo::report::RowHit &hit);
+
+private:
+    void buildControls();
+    // Writes each non-empty line of the warehouse box to list 1, top to bottom.
+    void gravaAlmoxarifados();
+    QWidget *campo(kavlo::balance_sheet::RequestField field) const;
+
+    QPointer<TF_PesquisaGlobal5> m_pesquisa;
+    // The last run, which the preview, its exports and the lists of its lines show.
+    kavlo::balance_sheet::BalanceSheetResult m_resultado;
+};

@@ -1,0 +1,125 @@
+#include "platform/reportui/exportdialog.h"
+
+#include "platform/export/exporterror.h"
+#include "platform/report/reporterror.h"
+#include "platform/ui/messagepresenter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <iterator>
+
+namespace kavlo::exporting {
+
+namespace {
+
+struct FormatText
+{
+    ExportFormat format;
+    const char *filter;
+    const char *suffix;
+};
+
+const FormatText &textsOf(ExportFormat format)
+{
+    static const FormatText texts[] = {
+        {ExportFormat::Pdf, "PDF (*.pdf)", "pdf"},
+        {ExportFormat::Xlsx, "Planilha Excel (*.xlsx)", "xlsx"},
+        {ExportFormat::Csv, "Texto separado (CSV) (*.csv)", "csv"},
+    };
+    return *std::find_if(std::begin(texts), std::end(texts),
+                         [format](const FormatText &t) { return t.format == format; });
+}
+
+} // namespace
+
+QString ExportDialog::filterText(ExportFormat format)
+{
+    return QString::fromUtf8(textsOf(format).filter);
+}
+
+QString ExportDialog::suffix(ExportFormat format)
+{
+    return QString::fromLatin1(textsOf(format).suffix);
+}
+
+ExportDialog::ExportDialog(QWidget *parent, const QList<ExportFormat> &formats,
+                           const QString &suggestedName)
+    : QFileDialog(parent), m_formats(formats)
+{
+    setObjectName(QStringLiteral("ExportDialog"));
+    setWindowTitle(QStringLiteral("Exportar"));
+    setAcceptMode(QFileDialog::AcceptSave);
+    setFileMode(QFileDialog::AnyFile);
+    // The same dialog on every desktop, and one a test can drive.
+    setOption(QFileDialog::DontUseNativeDialog);
+    QStringList filters;
+    for (ExportFormat format : formats)
+        filters << filterText(format);
+    setNameFilters(filters);
+    // The user's documents, where the report engine saves too; the home folder without them.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    setDirectory(QFileInfo(documents).isDir() ? documents : QDir::homePath());
+    if (!formats.isEmpty()) {
+        setDefaultSuffix(suffix(formats.first()));
+        selectFile(suggestedName + u'.' + suffix(formats.first()));
+    }
+    connect(this, &QFileDialog::filterSelected, this,
+            [this](const QString &) { setDefaultSuffix(suffix(selectedFormat())); });
+}
+
+ExportFormat ExportDialog::selectedFormat() const
+{
+    const qsizetype index = nameFilters().indexOf(selectedNameFilter());
+    return m_formats.value(index < 0 ? 0 : index, ExportFormat::Pdf);
+}
+
+QString ExportDialog::chosenFile() const
+{
+    const QStringList files = selectedFiles();
+    if (files.isEmpty())
+        return QString();
+    QString file = files.first();
+    const QString wanted = u'.' + suffix(selectedFormat());
+    if (!file.endsWith(wanted, Qt::CaseInsensitive))
+        file += wanted;
+    return file;
+}
+
+QString exportInteractively(QWidget *parent, const QString &suggestedName,
+                            const QList<ExportOption> &options)
+{
+    QList<ExportFormat> formats;
+    for (const ExportOption &option : options)
+        formats << option.format;
+    QPointer<ExportDialog> dialog = new ExportDialog(parent, formats, suggestedName);
+    const int answer = dialog->exec();
+    if (!dialog)
+        return QString();
+    const QString file = dialog->chosenFile();
+    const ExportFormat format = dialog->selectedFormat();
+    delete dialog;
+    if (answer != QDialog::Accepted || file.isEmpty())
+        return QString();
+    for (const ExportOption &option : options) {
+        if (option.format != format)
+            continue;
+        try {
+            option.write(file);
+        } catch (const ExportError &error) {
+            ui::showError(parent, error.message());
+            return QString();
+        } catch (const report::ReportError &error) {
+            // A PDF that could not be written.
+            ui::showError(parent, error.message());
+            return QString();
+        }
+        return file;
+    }
+    return QString();
+}
+
+} // namespace kavlo::exporting

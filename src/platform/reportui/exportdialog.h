@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/export/exportoptions.h"
+
+#include <QFileDialog>
+#include <QList>
+
+namespace kavlo::exporting {
+
+// The file dialog of "Exportar…": one filter per format offered, the chosen format's suffix
+// added to a name typed without it.
+class ExportDialog : public QFileDialog
+{
+    Q_OBJECT
+public:
+    ExportDialog(QWidget *parent, const QList<ExportFormat> &formats, const QString &suggestedName);
+
+    ExportFormat selectedFormat() const;
+    // The chosen file, with the format's suffix.
+    QString chosenFile() const;
+
+    static QString filterText(ExportFormat format);
+    static QString suffix(ExportFormat format);
+
+private:
+    QList<ExportFormat> m_formats;
+};
+
+// Asks for a file and a format among `options` and writes it. A file that cannot be written
+// (ExportError, or report::ReportError for a PDF) is told to the user and leaves nothing behind (an
+// older file of that name stays as it was). Returns the file written; empty when the user cancelled
+// or the file could not be written.
+QString exportInteractively(QWidget *parent, const QString &suggestedName,
+                            const QList<ExportOption> &options);
+
+} // namespace kavlo::exporting

@@ -1,0 +1,336 @@
+#include "platform/reportui/pageviewer.h"
+
+#include "platform/reportui/printerdevice.h"
+#include "platform/report/report.h"
+#include "platform/report/units.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <cmath>
+
+namespace kavlo::report {
+
+// The current page, rendered once per page change or zoom, centred in the dead space.
+class PageCanvas : public QWidget
+{
+public:
+    PageCanvas(PageViewer *viewer) : QWidget(viewer), m_viewer(viewer) {}
+
+    void setImage(const QImage &image, int margin)
+    {
+        m_image = image;
+        m_margin = margin;
+        const QSize size = image.isNull() ? QSize(0, 0) : image.size();
+        resize(size + QSize(2 * margin, 2 * margin));
+        update();
+    }
+    QImage image() const { return m_image; }
+    int margin() const { return m_margin; }
+    // The selected row's area, in the image's pixels; empty for none.
+    void setHighlight(const QRect &area)
+    {
+        m_highlight = area;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_image.isNull())
+            return;
+        QPainter painter(this);
+        painter.drawImage(QPoint(m_margin, m_margin), m_image);
+        if (!m_highlight.isEmpty()) {
+            const QColor mark = palette().color(QPalette::Highlight);
+            painter.fillRect(m_highlight.translated(m_margin, m_margin),
+                             QColor(mark.red(), mark.green(), mark.blue(), 60));
+        }
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            m_viewer->selectRowAt(event->position().toPoint() - QPoint(m_margin, m_margin));
+        QWidget::mousePressEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton &&
+            m_viewer->selectRowAt(event->position().toPoint() - QPoint(m_margin, m_margin)))
+            m_viewer->activateSelectedRow();
+        QWidget::mouseDoubleClickEvent(event);
+    }
+
+private:
+    PageViewer *m_viewer;
+    QImage m_image;
+    int m_margin = 0;
+    QRect m_highlight;
+};
+
+PageViewer::PageViewer(QWidget *parent) : QScrollArea(parent), m_canvas(new PageCanvas(this))
+{
+    setBackgroundRole(QPalette::Dark);
+    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    setWidgetResizable(false);
+    setWidget(m_canvas);
+}
+
+void PageViewer::setReport(Report *report)
+{
+    m_report = report;
+}
+
+void PageViewer::generate()
+{
+    if (!m_report)
+        return;
+    setStatus(tr("Gerando páginas..."));
+    setDocument(m_report->generate());
+}
+
+void PageViewer::setDocument(const Document &document)
+{
+    m_document = document;
+    m_selection.reset();
+    m_page = -1;
+    gotoPage(1);
+    if (m_document.pageCount() == 0)
+        updateStatus();
+}
+
+bool PageViewer::print()
+{
+    if (!m_report)
+        return false;
+    return PrinterDevice(*m_report).exec(this);
+}
+
+void PageViewer::gotoPage(int pageNo)
+{
+    if (m_document.pageCount() == 0)
+        return;
+    const int page = qBound(1, pageNo, m_document.pageCount()) - 1;
+    if (page == m_page)
+        return;
+    m_page = page;
+    m_selection.reset();
+    render();
+    updateStatus();
+    Q_EMIT pageChanged(absolutePageNo());
+}
+
+void PageViewer::setZoomSetting(ZoomSetting setting)
+{
+    m_zoomSetting = setting;
+    render();
+}
+
+void PageViewer::setZoomPercentage(int percent)
+{
+    m_zoomPercentage = qMax(1, percent);
+    m_zoomSetting = ZoomSetting::Percentage;
+    render();
+}
+
+qreal PageViewer::zoomFactor() const
+{
+    const QSizeF page =
+        m_document.pageCount() > 0 ? m_document.pageSetup().pageSize() : QSizeF(215.9, 279.4);
+    const qreal pxPerMm = units::pixelsPerMm(logicalDpiX());
+    const qreal frame = 2 * frameWidth();
+    switch (m_zoomSetting) {
+    case ZoomSetting::PageWidth: {
+        // A page at full width is usually taller than the view: leave room for the vertical
+        // scroll bar when it will show and takes space.
+        qreal available = width() - frame - 2 * m_deadSpace;
+        const qreal zoom = available / (page.width() * pxPerMm);
+        const bool barTakesSpace =
+            !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this);
+        if (barTakesSpace && page.height() * pxPerMm * zoom + 2 * m_deadSpace > height() - frame)
+            available -= verticalScrollBar()->sizeHint().width();
+        return qMax(0.01, available / (page.width() * pxPerMm));
+    }
+    case ZoomSetting::WholePage: {
+        const qreal w = (width() - frame - 2 * m_deadSpace) / (page.width() * pxPerMm);
+        const qreal h = (height() - frame - 2 * m_deadSpace) / (page.height() * pxPerMm);
+        return qMax(0.01, qMin(w, h));
+    }
+    case ZoomSetting::Percentage:
+        break;
+    }
+    return m_zoomPercentage / 100.0;
+}
+
+void PageViewer::setDeadSpace(int pixels)
+{
+    m_deadSpace = qMax(0, pixels);
+    render();
+}
+
+void PageViewer::setPageColor(const QColor &color)
+{
+    m_pageColor = color;
+    render();
+}
+
+QImage PageViewer::pageImage() const
+{
+    return m_canvas->image();
+}
+
+void PageViewer::render()
+{
+    if (m_page < 0 || m_page >= m_document.pageCount()) {
+        m_canvas->setImage(QImage(), 0);
+        return;
+    }
+    // Fonts and positions both follow the image's resolution, so the page is drawn at the
+    // zoom without scaling the painter.
+    // Fonts follow the device's whole-number resolution; a fitted page rounds down so it
+    // never overflows the view.
+    const qreal exactDpi = logicalDpiX() * zoomFactor();
+    const int dpi =
+        qMax(1, m_zoomSetting == ZoomSetting::Percentage ? qRound(exactDpi)
+                                                         : int(std::floor(exactDpi + 1e-9)));
+    const QSizeF pageMm = m_document.pageSetup().pageSize();
+    QImage image(qRound(units::pixelsFromMm(pageMm.width(), dpi)),
+                 qRound(units::pixelsFromMm(pageMm.height(), dpi)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(units::dotsPerMeter(dpi));
+    image.setDotsPerMeterY(units::dotsPerMeter(dpi));
+    image.fill(m_pageColor);
+    QPainter painter(&image);
+    m_document.paintPage(m_page, painter);
+    painter.end();
+    m_pixelsPerMm = units::pixelsFromMm(1, dpi);
+    m_canvas->setImage(image, m_deadSpace);
+    showSelection();
+}
+
+std::optional<RowHit> PageViewer::rowAt(const QPoint &position) const
+{
+    return rowAtPagePixel(m_canvas->mapFrom(this, position) -
+                          QPoint(m_canvas->margin(), m_canvas->margin()));
+}
+
+std::optional<RowHit> PageViewer::rowAtPagePixel(const QPoint &pixel) const
+{
+    if (m_page < 0 || m_pixelsPerMm <= 0)
+        return std::nullopt;
+    return m_document.rowAt(m_page, QPointF(pixel) / m_pixelsPerMm);
+}
+
+bool PageViewer::selectRowAt(const QPoint &pagePixel)
+{
+    m_selection = rowAtPagePixel(pagePixel);
+    setFocus(Qt::MouseFocusReason); // Enter then opens what was chosen
+    showSelection();
+    return m_selection.has_value();
+}
+
+void PageViewer::activateSelectedRow()
+{
+    if (m_selection)
+        Q_EMIT rowActivated(*m_selection);
+}
+
+void PageViewer::showSelection()
+{
+    if (!m_selection) {
+        m_canvas->setHighlight({});
+        return;
+    }
+    // Across the printable width, so the whole line reads as chosen.
+    const QSizeF page = m_document.pageSetup().pageSize();
+    const QRectF area(0, m_selection->area.top(), page.width(), m_selection->area.height());
+    const QRectF pixels(area.topLeft() * m_pixelsPerMm, area.size() * m_pixelsPerMm);
+    m_canvas->setHighlight(pixels.toAlignedRect());
+}
+
+void PageViewer::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_selection) {
+        activateSelectedRow();
+        return;
+    }
+    QScrollArea::keyPressEvent(event);
+}
+
+void PageViewer::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    if (m_zoomSetting != ZoomSetting::Percentage)
+        render();
+}
+
+void PageViewer::setStatus(const QString &status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    Q_EMIT statusChanged(m_status);
+}
+
+void PageViewer::updateStatus()
+{
+    if (m_document.pageCount() == 0)
+        setStatus(tr("Nenhuma página"));
+    else
+        setStatus(tr("Página %1 de %2").arg(absolutePageNo()).arg(pageCount()));
+}
+
+int PageViewer::verticalPosition() const
+{
+    return verticalScrollBar()->value();
+}
+
+void PageViewer::setVerticalPosition(int position)
+{
+    verticalScrollBar()->setValue(position);
+}
+
+int PageViewer::verticalRange() const
+{
+    return m_canvas->height();
+}
+
+int PageViewer::verticalIncrement() const
+{
+    return verticalScrollBar()->singleStep();
+}
+
+int PageViewer::horizontalPosition() const
+{
+    return horizontalScrollBar()->value();
+}
+
+void PageViewer::setHorizontalPosition(int position)
+{
+    horizontalScrollBar()->setValue(position);
+}
+
+int PageViewer::horizontalRange() const
+{
+    return m_canvas->width();
+}
+
+int PageViewer::horizontalIncrement() const
+{
+    return horizontalScrollBar()->singleStep();
+}
+
+int PageViewer::clientHeight() const
+{
+    return viewport()->height();
+}
+
+int PageViewer::clientWidth() const
+{
+    return viewport()->width();
+}
+
+} // namespace kavlo::report

@@ -1,0 +1,58 @@
+#include "platform/reportui/printerdevice.h"
+
+#include "platform/report/document.h"
+#include "platform/report/report.h"
+#include "platform/report/reporterror.h"
+
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace kavlo::report {
+
+void PrinterDevice::setUp(QPrinter &printer) const
+{
+    printer.setPageLayout(m_report.pageSetup().pageLayout());
+    printer.setFullPage(true);
+    printer.setDocName(m_report.documentName());
+}
+
+bool PrinterDevice::exec(QWidget *parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    setUp(printer);
+    QPrintDialog dialog(&printer, parent);
+    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintPageRange;
+    if (m_report.allowPrintToFile())
+        options |= QAbstractPrintDialog::PrintToFile;
+    dialog.setOptions(options);
+    dialog.setMinMax(1, 9999);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    print(printer, printer.fromPage(), printer.toPage());
+    return true;
+}
+
+void PrinterDevice::print(QPrinter &printer, int fromPage, int toPage)
+{
+    setUp(printer);
+    print(m_report.generate(), printer, fromPage, toPage);
+}
+
+void PrinterDevice::print(const Document &document, QPrinter &printer, int fromPage, int toPage)
+{
+    const int first = fromPage > 0 ? fromPage - 1 : 0;
+    const int last = toPage > 0 ? qMin(toPage, document.pageCount()) - 1 : document.pageCount() - 1;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw ReportError(QStringLiteral("A impressora \"%1\" não pôde iniciar a impressão")
+                              .arg(printer.printerName()));
+    for (int page = first; page <= last; ++page) {
+        if (page > first)
+            printer.newPage();
+        document.paintPage(page, painter);
+    }
+    painter.end();
+}
+
+} // namespace kavlo::report
