@@ -355,8 +355,8 @@ void TestScreen::checksStopTheRun()
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     QVERIFY(!m_screen->Qr_Relatorio->isActive());
     QVERIFY(!F_Preview);
-    // Only the warehouse check comes after list 1 was rewritten.
-    QCOMPARE(listOne(), focus == u"MAlmoxarifado" ? QList<int>{} : QList<int>{99});
+    // A refused run writes nothing: list 1 is still the previous run's.
+    QCOMPARE(listOne(), QList<int>{99});
     QVERIFY(!m_screen->BotaoClicado);
 }
 
@@ -394,13 +394,14 @@ void TestScreen::badWarehouseLineReachesErrorDialog_data()
 void TestScreen::badWarehouseLineReachesErrorDialog()
 {
     QFETCH(QString, line);
+    module::InsereClausulaIn(1, 99); // a previous run's list
     typeLines(m_screen->MAlmoxarifado, {QStringLiteral("4"), line, QStringLiteral("8")});
     QString shown;
     QVERIFY(expectErrorDialog(m_screen->B_Visualiza,
                               [&](TF_Erro *dialog) { shown = dialog->Memo1->toPlainText(); }));
     QVERIFY2(shown.contains(QStringLiteral("'%1' não é um valor inteiro válido").arg(line)),
              qPrintable(shown));
-    QCOMPARE(listOne(), QList<int>{4});
+    QCOMPARE(listOne(), QList<int>{99});
     QVERIFY(!m_screen->Qr_Relatorio->isActive());
     QVERIFY(!m_screen->BotaoClicado);
     // The screen stays usable: the corrected list runs.
@@ -412,12 +413,13 @@ void TestScreen::badWarehouseLineReachesErrorDialog()
 void TestScreen::noCompanyReachesErrorDialog()
 {
     m_screen->cbxEmpresa->setKeyValue(QVariant());
+    module::InsereClausulaIn(1, 99); // a previous run's list
     typeLines(m_screen->MAlmoxarifado, {QStringLiteral("4")});
     QString shown;
     QVERIFY(expectErrorDialog(m_screen->B_Visualiza,
                               [&](TF_Erro *dialog) { shown = dialog->Memo1->toPlainText(); }));
     QVERIFY2(shown.contains(QStringLiteral("Empresa não informada")), qPrintable(shown));
-    QCOMPARE(listOne(), QList<int>{4});
+    QCOMPARE(listOne(), QList<int>{99});
     QVERIFY(!m_screen->Qr_Relatorio->isActive());
 }
 
