@@ -3,8 +3,10 @@
 
     scripts/architecture.py [--out docs/architecture.svg]   (or .png)
 
-Fails (exit 1) on a cycle among the project's targets, or on a platform target that depends on
-anything but other platform targets and outside libraries (screens, the suite, the host).
+Fails (exit 1) on a cycle among the project's targets, on a platform target that depends on
+anything but other platform targets and outside libraries (screens, the suite, the host), on a
+core target that depends on a screen or the module, and on a core target or a command-line tool
+that reaches Qt Widgets or Qt PrintSupport, however indirectly.
 """
 import argparse
 import os
@@ -16,15 +18,34 @@ import tempfile
 # The platform layer: what the screens stand on. It may use Qt and the system, nothing of ours
 # above it.
 PLATFORM = {"kavlo_core", "kavlo_db", "kavlo_decimal", "kavlo_decimal_core", "kavlo_export",
-            "kavlo_i18n", "kavlo_ui", "kavlo_report", "kavlo_reportdata"}
+            "kavlo_i18n", "kavlo_ui", "kavlo_report", "kavlo_reportdata", "kavlo_reportui"}
+# The report without a screen: what the tools, the batch mode and the screens share.
+CORE = {"kavlo_balance_sheet_core", "kavlo_routines"}
+SCREENS = {"kavlo_balance_sheet_screens", "kavlo_printing", "kavlo_dialogs", "kavlo_errors",
+           "kavlo_routines_ui"}
+MODULE = {"kavlo_module_core", "kavlo_balanco"}
+SUITE_PREFIX = "kavlo_suite"
+# The command-line tools a DBA runs on a server: they link the core and the platform below it.
+TOOLS = {"kavlo-dataset", "kavlo-layout", "kavlo-sql", "kavlo-suite"}
+WIDGETS = {"Qt6::Widgets", "Qt6::PrintSupport"}
+LAYERS = [("platform", lambda t: t in PLATFORM), ("suite", lambda t: t.startswith(SUITE_PREFIX)),
+          ("core", lambda t: t in CORE), ("screens", lambda t: t in SCREENS),
+          ("module", lambda t: t in MODULE), ("host and tools", lambda t: True)]
 
 
 def read_graph(source_dir):
     # A scratch configuration of its own: redrawing never touches a build another run is using.
+    # Its options file names the outside libraries too, so Qt's modules are in the graph.
     with tempfile.TemporaryDirectory() as tmp:
+        build = os.path.join(tmp, "build")
+        os.makedirs(build)
+        with open(os.path.join(build, "CMakeGraphVizOptions.cmake"), "w", encoding="utf-8") as f:
+            f.write(open(os.path.join(source_dir, "CMakeGraphVizOptions.cmake"),
+                         encoding="utf-8").read())
+            f.write("set(GRAPHVIZ_EXTERNAL_LIBS TRUE)\n")
         dot = os.path.join(tmp, "deps.dot")
-        subprocess.run(["cmake", "-S", source_dir, "-B", os.path.join(tmp, "build"),
-                        "--graphviz=" + dot], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "-S", source_dir, "-B", build, "--graphviz=" + dot], check=True,
+                       stdout=subprocess.DEVNULL)
         text = open(dot, encoding="utf-8").read()
     names = dict(re.findall(r'"(node\d+)" \[ label = "([^"]+)"', text))
     edges = {name: set() for name in names.values()}
@@ -56,6 +77,43 @@ def find_cycle(edges):
     return None
 
 
+def reach(edges, start):
+    seen, todo = set(), [start]
+    while todo:
+        for nxt in edges.get(todo.pop(), ()):
+            if nxt not in seen:
+                seen.add(nxt)
+                todo.append(nxt)
+    return seen
+
+
+def ours(target):
+    return target.startswith("kavlo")
+
+
+def picture(edges):
+    """The project's targets grouped by layer, dependencies pointing down."""
+    lines = ["digraph kavlo {", "rankdir = BT;", "compound = true;",
+             'node [shape = box, fontname = "Liberation Sans", fontsize = 11];']
+    targets = sorted(t for t in edges if ours(t))
+    placed = set()
+    for i, (name, member) in enumerate(LAYERS):
+        members = [t for t in targets if t not in placed and member(t)]
+        placed.update(members)
+        lines.append(f'subgraph cluster_{i} {{ label = "{name}"; style = rounded; '
+                     'color = gray50; fontname = "Liberation Sans";')
+        lines += [f'  "{t}";' for t in members]
+        lines.append("}")
+    # Only the edges no longer path already implies, so the layers read at a glance.
+    for a in targets:
+        direct = {b for b in edges[a] if ours(b)}
+        implied = set().union(*(reach(edges, b) for b in direct)) if direct else set()
+        for b in sorted(direct - implied):
+            lines.append(f'"{a}" -> "{b}";')
+    lines.append("}")
+    return "\n".join(lines) + "\n"
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--out")
@@ -70,16 +128,21 @@ def main():
         for dep in sorted(edges[target]):
             if dep.startswith("kavlo") and dep not in PLATFORM:
                 problems.append(f"platform target {target} depends on {dep}")
-    missing = PLATFORM - edges.keys()
+    for target in sorted(CORE & edges.keys()):
+        for dep in sorted(reach(edges, target)):
+            if dep in SCREENS or dep in MODULE:
+                problems.append(f"core target {target} depends on {dep}")
+    for target in sorted((CORE | TOOLS) & edges.keys()):
+        for dep in sorted(reach(edges, target) & WIDGETS):
+            problems.append(f"{target} depends on {dep}")
+    missing = (PLATFORM | CORE | TOOLS) - edges.keys()
     if missing:
-        problems.append("platform targets not in the graph: " + ", ".join(sorted(missing)))
+        problems.append("targets not in the graph: " + ", ".join(sorted(missing)))
     for problem in problems:
         print(problem, file=sys.stderr)
 
     if args.out:
-        # The legend explains CMake's shapes, not our layers: leave it out of the picture.
-        text = re.sub(r"subgraph clusterLegend \{.*?\n\}\n", "", text, flags=re.S)
-        text = text.replace("node [", "rankdir = BT;\nnode [", 1)
+        text = picture(edges)
         kind = os.path.splitext(args.out)[1].lstrip(".") or "svg"
         subprocess.run(["dot", "-T" + kind, "-o", args.out], input=text, text=True, check=True)
     return 1 if problems else 0
