@@ -1,21 +1,19 @@
 #include "host/moduleloader.h"
 
-#include <stdexcept>
+#include "platform/core/error.h"
 
 ModuleLoader::ModuleLoader(const QString &path) : m_library(path) {}
 
 void ModuleLoader::load()
 {
     if (!m_library.load())
-        throw std::runtime_error(QString(QStringLiteral("Não foi possível carregar o módulo: ") +
-                                         m_library.errorString())
-                                     .toStdString());
+        throw kavlo::Error(QStringLiteral("Não foi possível carregar o módulo: ") +
+                    m_library.errorString());
     auto resolve = [this](const char *name) {
         QFunctionPointer function = m_library.resolve(name);
         if (!function)
-            throw std::runtime_error(QStringLiteral("O módulo %1 não exporta %2")
-                                         .arg(m_library.fileName(), QString::fromLatin1(name))
-                                         .toStdString());
+            throw kavlo::Error(QStringLiteral("O módulo %1 não exporta %2")
+                            .arg(m_library.fileName(), QString::fromLatin1(name)));
         return function;
     };
     dbSync = reinterpret_cast<KavloDBSyncFunction>(resolve("DBSync"));

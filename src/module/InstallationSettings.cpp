@@ -6,7 +6,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-#include <stdexcept>
+#include "platform/core/error.h"
 
 namespace kavlo::module {
 
@@ -14,7 +14,7 @@ namespace {
 
 [[noreturn]] void fail(const QString &message)
 {
-    throw std::runtime_error(message.toStdString());
+    throw Error(message);
 }
 
 } // namespace

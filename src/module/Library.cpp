@@ -105,8 +105,8 @@ void StartUp()
     if (isStarted())
         return;
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        throw std::runtime_error(
-            "O módulo precisa da QApplication do aplicativo: crie-a antes de chamar o módulo.");
+        throw Error(QStringLiteral(
+            "O módulo precisa da QApplication do aplicativo: crie-a antes de chamar o módulo."));
     controls::initialize();
     // The embedded suite database has no routines of its own: the module's own connections get
     // them as the host's do.

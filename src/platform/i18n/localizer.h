@@ -4,21 +4,15 @@
 #include <QObject>
 #include <QStringList>
 
-#include <stdexcept>
+#include "platform/core/error.h"
 
 namespace kavlo::i18n {
 
 // A translation file that exists but cannot be used.
-class LocalizerError : public std::runtime_error
+class LocalizerError : public Error
 {
 public:
-    explicit LocalizerError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {}
-    const QString &message() const { return m_message; }
-
-private:
-    QString m_message;
+    using Error::Error;
 };
 
 // Built-in texts of the date edit and the grid, replaced by those of a translation file in

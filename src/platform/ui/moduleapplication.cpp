@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include <stdexcept>
+#include "platform/core/error.h"
 
 namespace kavlo::ui {
 
@@ -34,8 +34,8 @@ QWidget *ModuleApplication::window()
 {
     if (!m_window) {
         if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-            throw std::runtime_error("O aplicativo ainda não criou sua QApplication: o módulo "
-                                     "não pode abrir janelas.");
+            throw Error(QStringLiteral("O aplicativo ainda não criou sua QApplication: o módulo "
+                                       "não pode abrir janelas."));
         m_window = new QWidget(nullptr, Qt::Window);
         m_window->setObjectName(QStringLiteral("ModuleApplicationWindow"));
         m_window->setAttribute(Qt::WA_QuitOnClose, false);
