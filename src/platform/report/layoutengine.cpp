@@ -123,8 +123,16 @@ LayoutEngine::BandPlan LayoutEngine::planBand(Band *band)
 void LayoutEngine::prepare()
 {
     m_document.m_setup = m_report.pageSetup();
-    if (RowSource *source = m_report.dataSource())
-        m_columns = source->columnNames();
+    if (RowSource *source = m_report.dataSource()) {
+        m_table = source->sharedTable();
+        if (m_table) {
+            m_columns = m_table->columnNames();
+        } else {
+            m_columns = source->columnNames();
+            m_ownTable = std::make_shared<RowTable>(m_columns);
+            m_table = m_ownTable;
+        }
+    }
     m_header = planBand(m_report.pageHeader());
     m_footer = planBand(m_report.pageFooter());
     m_detail = planBand(m_report.detail());
@@ -190,11 +198,19 @@ Document LayoutEngine::run(const QDateTime &printDateTime)
 
 void LayoutEngine::readRow()
 {
-    RowSource *source = m_report.dataSource();
-    for (qsizetype i = 0; i < m_columns.size(); ++i)
-        m_row.set(i, source->value(m_columns.at(i)));
+    ++m_rowIndex;
+    if (m_ownTable) {
+        RowSource *source = m_report.dataSource();
+        QVariantList values;
+        values.reserve(m_columns.size());
+        for (const QString &column : std::as_const(m_columns))
+            values.append(source->value(column));
+        m_ownTable->appendRow(values);
+    } else if (m_rowIndex >= m_table->rowCount()) {
+        throw ReportError(QStringLiteral("A fonte de dados entregou mais linhas que a sua tabela"));
+    }
+    m_row = Row(m_table, m_rowIndex);
     m_document.m_rows.append(m_row);
-    m_rowIndex = int(m_document.m_rows.size()) - 1;
 }
 
 void LayoutEngine::openGroups(qsizetype from)
