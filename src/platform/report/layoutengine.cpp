@@ -637,6 +637,7 @@ void LayoutEngine::moveBackOver(qsizetype level)
     QList<Primitive> moving =
         previous.mid(start.primitives, above.primitivesEnd - start.primitives);
     previous.remove(start.primitives, moving.size());
+    previous.squeeze(); // finished: it will not grow again
     above.primitivesEnd = start.primitives;
     above.bottom = start.y;
     for (Primitive &p : moving)
@@ -706,15 +707,18 @@ void LayoutEngine::startPage()
 
 void LayoutEngine::finishPage()
 {
-    if (!m_report.pageFooter()->isVisible())
-        return;
-    if (m_footer.band->beforePrint())
-        m_footer.band->beforePrint()(m_row);
-    std::vector<Primitive> footer;
-    buildBand(m_footer, m_row, footer);
-    const PageSetup &setup = m_document.m_setup;
-    append(footer,
-           setup.pageSize().height() - setup.margins.bottom() - m_report.pageFooter()->height());
+    QList<Primitive> &page = m_document.m_pages.last();
+    if (m_report.pageFooter()->isVisible()) {
+        if (m_footer.band->beforePrint())
+            m_footer.band->beforePrint()(m_row);
+        std::vector<Primitive> footer;
+        buildBand(m_footer, m_row, footer);
+        const PageSetup &setup = m_document.m_setup;
+        append(footer, setup.pageSize().height() - setup.margins.bottom() -
+                           m_report.pageFooter()->height());
+    }
+    // A page that outgrew the room reserved for it would hold up to twice what it needs.
+    page.squeeze();
 }
 
 void LayoutEngine::newPage()
