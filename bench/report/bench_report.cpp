@@ -1,9 +1,11 @@
 // Balance sheet over 20,000 rows: the engine (layout + PDF) against a plain QPainter loop that
 // draws the same strings at the same positions into a QPdfWriter, in one run. Then the exports
 // of the laid-out report (XLSX and CSV against its PDF with bookmarks), and the cost of a page
-// change in the viewer against one page paint.
+// change in the viewer against one page paint. Last, in a process of its own, the peak memory
+// of laying out 100,000 rows.
 //
 //   bench_report [rows] [repeats]
+//   bench_report --memory [rows=100000]
 
 #include "balance_sheet/core/BalanceSheetExport.h"
 #include "balance_sheet/core/BalanceSheetLayout.h"
@@ -16,8 +18,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -96,6 +100,38 @@ long peakMemoryMb()
     return usage.ru_maxrss / 1024;
 }
 
+// A "Vm…" line of /proc/self/status in MB: VmRSS is resident now, VmHWM its peak so far.
+long statusMb(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong() / 1024;
+    }
+    return -1;
+}
+
+constexpr int MemoryRows = 100000;
+
+// Run in a fresh process, so neither the timed runs nor their freed heap count in its peak.
+int measureMemory(QApplication &app, int rowCount)
+{
+    const long atStart = statusMb("VmRSS");
+    report::MemoryRowSource rows = bench::makeBalanceSheetRows(rowCount);
+    const long withRows = statusMb("VmRSS");
+    report::Report *layout = balance_sheet::BalanceSheetLayout::create(&app);
+    layout->setDataSource(&rows);
+    const report::Document document = layout->generate();
+    const long peak = statusMb("VmHWM");
+    std::printf("%d rows, %d pages: resident %ld MB at start, %ld MB with the rows; "
+                "peak while laying them out %ld MB (goal <= 250)\n",
+                rowCount, document.pageCount(), atStart, withRows, peak);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -103,6 +139,8 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--memory") == 0)
+        return measureMemory(app, argc > 2 ? std::max(1, atoi(argv[2])) : MemoryRows);
     const int rowCount = argc > 1 ? std::max(1, atoi(argv[1])) : 20000;
     const int repeats = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
     QTemporaryDir dir;
@@ -254,5 +292,13 @@ int main(int argc, char *argv[])
     std::printf("\nviewer at 100%% over %d pages:\n", pages);
     std::printf("  page change: %.2f ms; one page paint: %.2f ms; a new layout: %lld ms\n",
                 perChange, perPaint, bestLayout);
-    return 0;
+
+    std::printf("\npeak resident memory, VmHWM of a process of its own:\n  ");
+    std::fflush(stdout);
+    QProcess memory;
+    memory.setProcessChannelMode(QProcess::ForwardedChannels);
+    memory.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--memory"), QString::number(MemoryRows)});
+    memory.waitForFinished(-1);
+    return memory.exitCode();
 }

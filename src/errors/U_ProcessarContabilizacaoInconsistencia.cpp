@@ -3,9 +3,9 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/statementcatalogue.h"
+#include "platform/report/layoutkit.h"
 #include "platform/reportui/printerdevice.h"
 #include "platform/report/report.h"
-#include "platform/report/units.h"
 #include "platform/reportdata/queryreportrows.h"
 #include "platform/ui/datagrid.h"
 #include "platform/db/formatsettings.h"
@@ -23,41 +23,10 @@ using namespace kavlo::report;
 
 namespace {
 
-constexpr qreal LarguraUtil = 210.0 - 2 * 6.35;
-
-FontSpec arial(qreal size, bool bold = false, bool italic = false)
-{
-    return FontSpec{QStringLiteral("Arial"), size, bold, italic};
-}
-
-qreal alturaTexto(qreal pontos)
-{
-    return report::units::textLineHeight(pontos);
-}
-
-Label *rotulo(Band *band, const QString &name, qreal left, qreal top, qreal width,
-              const QString &text, const FontSpec &font, Qt::Alignment alignment = Qt::AlignLeft)
-{
-    auto *item = band->add<Label>(name, QRectF(left, top, width, alturaTexto(font.pointSize)));
-    item->setText(text);
-    item->setFont(font);
-    item->setAlignment(alignment);
-    return item;
-}
-
 DataText *campo(Band *band, const QString &name, const QString &field, qreal left, qreal width,
                 Qt::Alignment alignment = Qt::AlignLeft)
 {
-    auto *item = band->add<DataText>(name, QRectF(left, 0.5, width, alturaTexto(8)));
-    item->setFieldName(field);
-    item->setFont(arial(8));
-    item->setAlignment(alignment);
-    return item;
-}
-
-void linha(Band *band, const QString &name, qreal top)
-{
-    band->add<Line>(name, QRectF(0, top, LarguraUtil, 0.265));
+    return report::field(band, name, field, left, 0.5, width, arial(8), alignment);
 }
 
 } // namespace
@@ -141,8 +110,8 @@ void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint()
 
 void TF_ProcessarContabilizacaoInconsistencia::montaRelatorio()
 {
-    PageSetup page;
-    page.margins = QMarginsF(6.35, 6.35, 6.35, 19.05);
+    const PageSetup page = a4Page(QMarginsF(6.35, 6.35, 6.35, 19.05));
+    const qreal largura = printableWidth(page);
     Relatorio->setPageSetup(page);
     Relatorio->setDataSource(Q_Relatorio.get());
     Relatorio->setDocumentName(QStringLiteral("Relação Inconsistências Contabilização"));
@@ -153,18 +122,18 @@ void TF_ProcessarContabilizacaoInconsistencia::montaRelatorio()
     Band *cabecalho = Relatorio->pageHeader();
     cabecalho->setHeight(38.1);
     const qreal larguraTitulo = 120;
-    rotulo(cabecalho, QStringLiteral("ppTitulo"), 196.9 - larguraTitulo, 2, larguraTitulo,
-           QStringLiteral("Relação Inconsistências Contabilização"), arial(14, true),
-           Qt::AlignRight);
-    linha(cabecalho, QStringLiteral("ppLinhaTitulo"), 10.5);
-    rotulo(cabecalho, QStringLiteral("ppLabelEmpresa"), 0, 13, 15, QStringLiteral("Empresa:"),
-           arial(9, false, true));
-    rotulo(cabecalho, QStringLiteral("ppEmpresa"), 15.6, 13, 150, QString(), arial(9, false, true));
-    rotulo(cabecalho, QStringLiteral("ppLabelPeriodo"), 0, 18.5, 15, QStringLiteral("Período:"),
-           arial(9, false, true));
-    rotulo(cabecalho, QStringLiteral("ppPeriodo"), 15.6, 18.5, 150, QString(),
-           arial(9, false, true));
-    linha(cabecalho, QStringLiteral("ppLinhaColunasTopo"), 30.5);
+    label(cabecalho, QStringLiteral("ppTitulo"), 196.9 - larguraTitulo, 2, larguraTitulo,
+          QStringLiteral("Relação Inconsistências Contabilização"), arial(14, true),
+          Qt::AlignRight);
+    line(cabecalho, QStringLiteral("ppLinhaTitulo"), 0, 10.5, largura);
+    label(cabecalho, QStringLiteral("ppLabelEmpresa"), 0, 13, 15, QStringLiteral("Empresa:"),
+          arial(9, false, true));
+    label(cabecalho, QStringLiteral("ppEmpresa"), 15.6, 13, 150, QString(), arial(9, false, true));
+    label(cabecalho, QStringLiteral("ppLabelPeriodo"), 0, 18.5, 15, QStringLiteral("Período:"),
+          arial(9, false, true));
+    label(cabecalho, QStringLiteral("ppPeriodo"), 15.6, 18.5, 150, QString(),
+          arial(9, false, true));
+    line(cabecalho, QStringLiteral("ppLinhaColunasTopo"), 0, 30.5, largura);
     const struct
     {
         const char *name;
@@ -180,9 +149,9 @@ void TF_ProcessarContabilizacaoInconsistencia::montaRelatorio()
         {"ppColunaDescricao", "Descrição", 108.0, 85.5},
     };
     for (const auto &coluna : colunas)
-        rotulo(cabecalho, QString::fromLatin1(coluna.name), coluna.left, 32, coluna.width,
-               QString::fromUtf8(coluna.text), arial(8));
-    linha(cabecalho, QStringLiteral("ppLinhaColunasBase"), 36.5);
+        label(cabecalho, QString::fromLatin1(coluna.name), coluna.left, 32, coluna.width,
+              QString::fromUtf8(coluna.text), arial(8));
+    line(cabecalho, QStringLiteral("ppLinhaColunasBase"), 0, 36.5, largura);
 
     Band *detalhe = Relatorio->detail();
     detalhe->setHeight(4.5);
@@ -193,31 +162,21 @@ void TF_ProcessarContabilizacaoInconsistencia::montaRelatorio()
     campo(detalhe, QStringLiteral("ppChave"), QStringLiteral("CHAVE"), 31.0, 17.5, Qt::AlignRight);
     campo(detalhe, QStringLiteral("ppEspecie"), QStringLiteral("ESPECIE"), 49.2, 36.5);
     campo(detalhe, QStringLiteral("ppDocumento"), QStringLiteral("DOCUMENTO"), 86.5, 21);
-    auto *descricao = detalhe->add<Memo>(QStringLiteral("ppDescricaoErro"),
-                                         QRectF(108.0, 0.5, 85.5, alturaTexto(8)));
-    descricao->setFieldName(QStringLiteral("DESCRICAO_ERRO"));
-    descricao->setFont(arial(8));
-    descricao->setStretch(true);
+    memo(detalhe, QStringLiteral("ppDescricaoErro"), QStringLiteral("DESCRICAO_ERRO"), 108.0, 0.5,
+         85.5, arial(8));
 
     Band *rodape = Relatorio->pageFooter();
     rodape->setHeight(5.0);
-    linha(rodape, QStringLiteral("ppLinhaRodape"), 0);
-    rotulo(rodape, QStringLiteral("ppLabelKavlo"), 0, 0.8, 80,
-           QStringLiteral("Kavlo - Sistemas Corporativos - RB"), arial(9));
-    rotulo(rodape, QStringLiteral("ppLabelEmissao"), 138.4, 0.8, 14, QStringLiteral("Emissão:"),
-           arial(9))
+    line(rodape, QStringLiteral("ppLinhaRodape"), 0, 0, largura);
+    label(rodape, QStringLiteral("ppLabelKavlo"), 0, 0.8, 80,
+          QStringLiteral("Kavlo - Sistemas Corporativos - RB"), arial(9));
+    label(rodape, QStringLiteral("ppLabelEmissao"), 138.4, 0.8, 14, QStringLiteral("Emissão:"),
+          arial(9))
         ->setAutoSize(true);
-    auto *emissao = rodape->add<SystemVariable>(QStringLiteral("ppEmissao"),
-                                                QRectF(152.5, 0.8, 20, alturaTexto(9)));
-    emissao->setVariable(SystemVariable::Variable::PrintDateTime);
-    emissao->setDisplayFormat(QStringLiteral("dd/mm/yyyy"));
-    emissao->setFont(arial(9));
-    rotulo(rodape, QStringLiteral("ppLabelPagina"), 178.9, 0.8, 9, QStringLiteral("Pag.:"),
-           arial(9))
+    systemVariable(rodape, QStringLiteral("ppEmissao"), SystemVariable::Variable::PrintDateTime,
+                   152.5, 0.8, 20, arial(9), Qt::AlignLeft, DateFormat);
+    label(rodape, QStringLiteral("ppLabelPagina"), 178.9, 0.8, 9, QStringLiteral("Pag.:"), arial(9))
         ->setAutoSize(true);
-    auto *pagina = rodape->add<SystemVariable>(QStringLiteral("ppPagina"),
-                                               QRectF(186.9, 0.8, 10, alturaTexto(9)));
-    pagina->setVariable(SystemVariable::Variable::PageNumber);
-    pagina->setFont(arial(9));
-    pagina->setAlignment(Qt::AlignRight);
+    systemVariable(rodape, QStringLiteral("ppPagina"), SystemVariable::Variable::PageNumber, 186.9,
+                   0.8, 10, arial(9), Qt::AlignRight);
 }

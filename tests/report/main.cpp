@@ -7,6 +7,7 @@
 
 QObject *createTestDisplayFormat();
 QObject *createTestLayout();
+QObject *createTestLayoutKit();
 QObject *createTestBalanceSheetPdf();
 QObject *createTestPageViewer();
 QObject *createTestBalanceSheetExport();
@@ -15,8 +16,9 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     int failures = 0;
-    for (auto create : {createTestDisplayFormat, createTestLayout, createTestBalanceSheetPdf,
-                        createTestPageViewer, createTestBalanceSheetExport}) {
+    for (auto create :
+         {createTestDisplayFormat, createTestLayout, createTestLayoutKit, createTestBalanceSheetPdf,
+          createTestPageViewer, createTestBalanceSheetExport}) {
         const std::unique_ptr<QObject> test(create());
         failures += QTest::qExec(test.get(), argc, argv);
     }

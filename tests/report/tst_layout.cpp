@@ -34,6 +34,26 @@ QString words(int count, int seed)
     return list.join(u' ');
 }
 
+// Rows delivered one at a time, as a query delivers them: no table of their own unless one is
+// claimed (and then it may not match what is delivered).
+class StreamedRows final : public RowSource
+{
+public:
+    explicit StreamedRows(RowSource &rows, std::shared_ptr<const RowTable> claimed = nullptr)
+        : m_rows(rows), m_claimed(std::move(claimed))
+    {}
+    QStringList columnNames() const override { return m_rows.columnNames(); }
+    void first() override { m_rows.first(); }
+    void next() override { m_rows.next(); }
+    bool eof() const override { return m_rows.eof(); }
+    QVariant value(const QString &column) const override { return m_rows.value(column); }
+    std::shared_ptr<const RowTable> sharedTable() const override { return m_claimed; }
+
+private:
+    RowSource &m_rows;
+    std::shared_ptr<const RowTable> m_claimed;
+};
+
 } // namespace
 
 class TestLayout : public QObject
@@ -238,15 +258,25 @@ private Q_SLOTS:
         QCOMPARE(groupNodes, 8);
     }
 
+    void pointsLeadToTheirRows_data()
+    {
+        QTest::addColumn<bool>("streamed");
+        QTest::newRow("rows in memory") << false;
+        QTest::newRow("rows streamed") << true;
+    }
     // A point of a laid-out page leads back to the row printed there, on every page, also
     // after groups kept together moved to the next page; page headers lead to no row.
     void pointsLeadToTheirRows()
     {
+        QFETCH(bool, streamed);
         SmallReport small;
         Group *outer = small.addOuterGroup();
         outer->setKeepTogether(true);
         for (int n = 0; n < 40; ++n)
             small.addRow(QStringLiteral("G%1").arg(n / 7), n, QStringLiteral("r%1").arg(n), n);
+        StreamedRows stream(small.rows);
+        if (streamed)
+            small.report.setDataSource(&stream);
         const Document document = small.report.generate();
         QVERIFY(document.pageCount() >= 3);
         QCOMPARE(document.rows().size(), 40);
@@ -276,6 +306,87 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(names, 40);
+    }
+
+    void rowsShareTheSourcesTable_data()
+    {
+        QTest::addColumn<bool>("streamed");
+        QTest::newRow("rows in memory: the source's table") << false;
+        QTest::newRow("rows streamed: copied once") << true;
+    }
+    // The document reads its rows from the source's own table, not from copies; a source
+    // without a table is copied into one table of the document's. Either way the rows keep
+    // every value in delivered order, across the table's blocks of rows, and outlive the
+    // source and any row added to it later.
+    void rowsShareTheSourcesTable()
+    {
+        QFETCH(bool, streamed);
+        constexpr int Count = 600;
+        SmallReport small;
+        small.addOuterGroup();
+        for (int n = 0; n < Count; ++n) {
+            small.addRow(QStringLiteral("G%1").arg(n / 50), n, QStringLiteral("r%1").arg(n),
+                         n % 9 == 0 ? QVariant() : QVariant(n * 1.5));
+        }
+        const std::shared_ptr<const RowTable> table = small.rows.sharedTable();
+        QVERIFY(table);
+        const long usesBefore = table.use_count();
+        StreamedRows stream(small.rows);
+        if (streamed)
+            small.report.setDataSource(&stream);
+        const Document document = small.report.generate();
+
+        const QList<Row> &rows = document.rows();
+        QCOMPARE(rows.size(), Count);
+        const RowTable *kept = rows.first().table();
+        QVERIFY(kept);
+        QCOMPARE(kept == table.get(), !streamed);
+        QCOMPARE(kept->rowCount(), Count);
+        // The document holds on to the source's table, and only then.
+        QCOMPARE(table.use_count() > usesBefore, !streamed);
+        for (int n = 0; n < Count; ++n) {
+            const Row &row = rows.at(n);
+            QCOMPARE(row.table(), kept);
+            QCOMPARE(row.index(), n);
+            QCOMPARE(row.columnNames(), small.rows.columnNames());
+            QCOMPARE(row.value(QStringLiteral("NAME")).toString(), QStringLiteral("r%1").arg(n));
+            QCOMPARE(row.value(QStringLiteral("H")).toInt(), n);
+            QCOMPARE(row.at(3).isNull(), n % 9 == 0);
+            QCOMPARE(row.value(QStringLiteral("MISSING")), QVariant());
+            if (!streamed) // the very values of the source, not equal copies
+                QCOMPARE(&row.at(2), &table->at(n, 2));
+        }
+
+        small.addRow(QStringLiteral("Z"), 0, QStringLiteral("added later"));
+        QVERIFY(small.rows.sharedTable().get() != kept);
+        QCOMPARE(small.rows.rowCount(), Count + 1);
+        QCOMPARE(kept->rowCount(), Count);
+        Row changed = rows.at(7);
+        changed.set(2, QStringLiteral("changed"));
+        QCOMPARE(changed.value(QStringLiteral("NAME")).toString(), QStringLiteral("changed"));
+        QCOMPARE(changed.value(QStringLiteral("H")).toInt(), 7);
+        QCOMPARE(rows.at(7).value(QStringLiteral("NAME")).toString(), QStringLiteral("r7"));
+
+        small.rows = MemoryRowSource(); // the source's rows are gone; the document's stay
+        QCOMPARE(rows.at(Count - 1).value(QStringLiteral("NAME")).toString(),
+                 QStringLiteral("r%1").arg(Count - 1));
+        const auto hit = document.rowAt(0, QPointF(10, SmallReport::BodyTop + 7.5));
+        QVERIFY(hit);
+        QCOMPARE(hit->data.value(QStringLiteral("NAME")).toString(), QStringLiteral("r0"));
+    }
+
+    // A source whose table has fewer rows than it delivers would make the document read past
+    // the table's end: the layout stops with an error instead.
+    void tableShorterThanTheSourceIsAnError()
+    {
+        SmallReport small;
+        for (int n = 0; n < 3; ++n)
+            small.addRow(QStringLiteral("A"), n, QStringLiteral("r%1").arg(n));
+        auto shorter = std::make_shared<RowTable>(small.rows.columnNames());
+        shorter->appendRow({QStringLiteral("A"), 0, QStringLiteral("r0"), QVariant()});
+        StreamedRows stream(small.rows, shorter);
+        small.report.setDataSource(&stream);
+        QVERIFY_THROWS_EXCEPTION(ReportError, small.report.generate());
     }
 
     void noBandOverlapsFooter()

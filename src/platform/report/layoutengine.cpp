@@ -123,8 +123,16 @@ LayoutEngine::BandPlan LayoutEngine::planBand(Band *band)
 void LayoutEngine::prepare()
 {
     m_document.m_setup = m_report.pageSetup();
-    if (RowSource *source = m_report.dataSource())
-        m_columns = source->columnNames();
+    if (RowSource *source = m_report.dataSource()) {
+        m_table = source->sharedTable();
+        if (m_table) {
+            m_columns = m_table->columnNames();
+        } else {
+            m_columns = source->columnNames();
+            m_ownTable = std::make_shared<RowTable>(m_columns);
+            m_table = m_ownTable;
+        }
+    }
     m_header = planBand(m_report.pageHeader());
     m_footer = planBand(m_report.pageFooter());
     m_detail = planBand(m_report.detail());
@@ -190,11 +198,19 @@ Document LayoutEngine::run(const QDateTime &printDateTime)
 
 void LayoutEngine::readRow()
 {
-    RowSource *source = m_report.dataSource();
-    for (qsizetype i = 0; i < m_columns.size(); ++i)
-        m_row.set(i, source->value(m_columns.at(i)));
+    ++m_rowIndex;
+    if (m_ownTable) {
+        RowSource *source = m_report.dataSource();
+        QVariantList values;
+        values.reserve(m_columns.size());
+        for (const QString &column : std::as_const(m_columns))
+            values.append(source->value(column));
+        m_ownTable->appendRow(values);
+    } else if (m_rowIndex >= m_table->rowCount()) {
+        throw ReportError(QStringLiteral("A fonte de dados entregou mais linhas que a sua tabela"));
+    }
+    m_row = Row(m_table, m_rowIndex);
     m_document.m_rows.append(m_row);
-    m_rowIndex = int(m_document.m_rows.size()) - 1;
 }
 
 void LayoutEngine::openGroups(qsizetype from)
@@ -621,6 +637,7 @@ void LayoutEngine::moveBackOver(qsizetype level)
     QList<Primitive> moving =
         previous.mid(start.primitives, above.primitivesEnd - start.primitives);
     previous.remove(start.primitives, moving.size());
+    previous.squeeze(); // finished: it will not grow again
     above.primitivesEnd = start.primitives;
     above.bottom = start.y;
     for (Primitive &p : moving)
@@ -690,15 +707,18 @@ void LayoutEngine::startPage()
 
 void LayoutEngine::finishPage()
 {
-    if (!m_report.pageFooter()->isVisible())
-        return;
-    if (m_footer.band->beforePrint())
-        m_footer.band->beforePrint()(m_row);
-    std::vector<Primitive> footer;
-    buildBand(m_footer, m_row, footer);
-    const PageSetup &setup = m_document.m_setup;
-    append(footer,
-           setup.pageSize().height() - setup.margins.bottom() - m_report.pageFooter()->height());
+    QList<Primitive> &page = m_document.m_pages.last();
+    if (m_report.pageFooter()->isVisible()) {
+        if (m_footer.band->beforePrint())
+            m_footer.band->beforePrint()(m_row);
+        std::vector<Primitive> footer;
+        buildBand(m_footer, m_row, footer);
+        const PageSetup &setup = m_document.m_setup;
+        append(footer, setup.pageSize().height() - setup.margins.bottom() -
+                           m_report.pageFooter()->height());
+    }
+    // A page that outgrew the room reserved for it would hold up to twice what it needs.
+    page.squeeze();
 }
 
 void LayoutEngine::newPage()

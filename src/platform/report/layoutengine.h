@@ -127,6 +127,9 @@ private:
     std::vector<Sum> m_sums;
     std::vector<OpenGroup> m_open;
 
+    // The rows read: the source's own table when it has one, else a copy made as they come.
+    std::shared_ptr<const RowTable> m_table;
+    std::shared_ptr<RowTable> m_ownTable;
     Row m_row;
     Row m_previousRow;
     int m_rowIndex = -1; // m_row's place among the rows read
