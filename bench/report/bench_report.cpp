@@ -120,10 +120,13 @@ constexpr int MemoryRows = 100000;
 int measureMemory(QApplication &app, int rowCount)
 {
     const long atStart = statusMb("VmRSS");
-    report::MemoryRowSource rows = bench::makeBalanceSheetRows(rowCount);
+    // As the module lays out a run: the result's rows, shared with the document.
+    const balance_sheet::BalanceSheetResult result = bench::makeBalanceSheetRows(rowCount);
     const long withRows = statusMb("VmRSS");
+    const std::unique_ptr<report::RowSource> rows = result.rowSource();
     report::Report *layout = balance_sheet::BalanceSheetLayout::create(&app);
-    layout->setDataSource(&rows);
+    layout->setDataSource(rows.get());
+    balance_sheet::BalanceSheetLayout::apply(*layout, result);
     const report::Document document = layout->generate();
     const long peak = statusMb("VmHWM");
     std::printf("%d rows, %d pages: resident %ld MB at start, %ld MB with the rows; "

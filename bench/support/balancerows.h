@@ -14,7 +14,7 @@ namespace kavlo::bench {
 // the dataset numbers them, the same rows for every run (a fixed seed).
 inline balance_sheet::BalanceSheetResult makeBalanceSheetRows(int count)
 {
-    std::vector<QVariantList> rows;
+    auto rows = std::make_shared<report::RowTable>(balance_sheet::balanceSheetColumns());
     quint32 seed = 12345;
     auto random = [&seed] {
         seed = seed * 1664525u + 1013904223u;
@@ -28,7 +28,7 @@ inline balance_sheet::BalanceSheetResult makeBalanceSheetRows(int count)
         ++group;
         for (int n = 1; n <= size; ++n) {
             const double amount = (int(random() % 20000000) - 2000000) / 100.0;
-            rows.push_back({double(grandGroup),
+            rows->appendRow({double(grandGroup),
                             grandGroup == 1 ? QStringLiteral("ATIVO") : QStringLiteral("PASSIVO"),
                             double(group), QStringLiteral("GRUPO %1").arg(group),
                             QStringLiteral("B"), double(n),
@@ -40,7 +40,7 @@ inline balance_sheet::BalanceSheetResult makeBalanceSheetRows(int count)
         }
         made += size;
     }
-    balance_sheet::BalanceSheetResult result(balance_sheet::balanceSheetColumns(), std::move(rows));
+    balance_sheet::BalanceSheetResult result(std::move(rows));
     result.captions.empresa = QStringLiteral("EMPRESA");
     return result;
 }

@@ -112,8 +112,7 @@ BalanceSheetResult BalanceSheetCsv::read(QIODevice &device)
             throw CsvError(QStringLiteral("line 1: column \"%1\" is missing").arg(name));
     }
 
-    std::vector<QVariantList> rows;
-    rows.reserve(std::size_t(records.size()));
+    auto rows = std::make_shared<report::RowTable>(header);
     for (qsizetype r = 1; r < records.size(); ++r) {
         const Record &record = records.at(r);
         if (record.fields.size() != header.size()) {
@@ -140,9 +139,9 @@ BalanceSheetResult BalanceSheetCsv::read(QIODevice &device)
                 values.append(raw);
             }
         }
-        rows.push_back(std::move(values));
+        rows->appendRow(values);
     }
-    return BalanceSheetResult(header, std::move(rows));
+    return BalanceSheetResult(std::move(rows));
 }
 
 BalanceSheetResult BalanceSheetCsv::readFile(const QString &fileName)

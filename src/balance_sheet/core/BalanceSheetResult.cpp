@@ -6,57 +6,68 @@ namespace kavlo::balance_sheet {
 
 namespace {
 
-QVariant plain(const QVariant &value)
-{
-    return value.isValid() && !value.isNull() ? value : QVariant();
-}
-
-// The rows of a result for the layout, read in place.
+// The rows of a result as a report reads them: the report keeps the result's own table.
 class ResultRows final : public report::RowSource
 {
 public:
-    ResultRows(QStringList columns, std::shared_ptr<const std::vector<QVariantList>> rows)
-        : m_columns(std::move(columns)), m_rows(std::move(rows))
-    {}
+    explicit ResultRows(std::shared_ptr<const report::RowTable> rows) : m_rows(std::move(rows)) {}
 
-    QStringList columnNames() const override { return m_columns; }
+    QStringList columnNames() const override { return m_rows->columnNames(); }
     void first() override { m_current = 0; }
     void next() override
     {
         if (!eof())
             ++m_current;
     }
-    bool eof() const override { return m_current >= m_rows->size(); }
+    bool eof() const override { return m_current >= m_rows->rowCount(); }
     QVariant value(const QString &column) const override
     {
-        const qsizetype index = m_columns.indexOf(column);
-        if (index < 0 || eof())
-            return {};
-        return plain((*m_rows)[m_current].at(index));
+        const qsizetype index = m_rows->columnIndex(column);
+        return index < 0 || eof() ? QVariant() : m_rows->at(m_current, index);
     }
+    std::shared_ptr<const report::RowTable> sharedTable() const override { return m_rows; }
 
 private:
-    QStringList m_columns;
-    std::shared_ptr<const std::vector<QVariantList>> m_rows;
-    std::size_t m_current = 0;
+    std::shared_ptr<const report::RowTable> m_rows;
+    qsizetype m_current = 0;
 };
+
+QStringList upper(QStringList columns)
+{
+    for (QString &column : columns)
+        column = column.toUpper();
+    return columns;
+}
 
 } // namespace
 
-BalanceSheetResult::BalanceSheetResult(QStringList columns, std::vector<QVariantList> rows)
-    : m_columns(std::move(columns)),
-      m_rows(std::make_shared<const std::vector<QVariantList>>(std::move(rows)))
+BalanceSheetResult::BalanceSheetResult() : m_rows(std::make_shared<report::RowTable>()) {}
+
+BalanceSheetResult::BalanceSheetResult(std::shared_ptr<const report::RowTable> rows)
+    : m_rows(std::move(rows))
+{}
+
+BalanceSheetResult::BalanceSheetResult(const QStringList &columns,
+                                       const std::vector<QVariantList> &rows)
 {
-    for (QString &column : m_columns)
-        column = column.toUpper();
+    auto table = std::make_shared<report::RowTable>(upper(columns));
+    for (QVariantList values : rows) {
+        // One kind of null for every reader, as the print has always read them.
+        for (QVariant &value : values) {
+            if (value.isNull())
+                value = QVariant();
+        }
+        table->appendRow(values);
+    }
+    m_rows = std::move(table);
 }
 
 QVariant BalanceSheetResult::value(qsizetype row, const QString &column) const
 {
-    const qsizetype index = m_columns.indexOf(column);
+    const qsizetype index = m_rows->columnIndex(column);
     if (index < 0 || row < 0 || row >= rowCount())
         return {};
-    return plain((*m_rows)[std::size_t(row)].at(index));
+    return m_rows->at(row, index);
 }
 
 BalanceSheetLine BalanceSheetResult::line(qsizetype row) const
@@ -91,7 +102,7 @@ QList<BalanceSheetLine> BalanceSheetResult::lines() const
 
 std::unique_ptr<report::RowSource> BalanceSheetResult::rowSource() const
 {
-    return std::make_unique<ResultRows>(m_columns, m_rows);
+    return std::make_unique<ResultRows>(m_rows);
 }
 
 } // namespace kavlo::balance_sheet

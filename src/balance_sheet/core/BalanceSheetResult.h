@@ -56,11 +56,14 @@ public:
     BalanceSheetRequest request;
     BalanceSheetCaptions captions;
 
-    BalanceSheetResult() = default;
-    BalanceSheetResult(QStringList columns, std::vector<QVariantList> rows);
+    BalanceSheetResult();
+    // Rows in the order of `columns`; a null value is kept as an invalid QVariant.
+    BalanceSheetResult(const QStringList &columns, const std::vector<QVariantList> &rows);
+    // Rows already in a table (upper-case column names, nulls as invalid QVariants): shared.
+    explicit BalanceSheetResult(std::shared_ptr<const report::RowTable> rows);
 
-    const QStringList &columns() const { return m_columns; }
-    qsizetype rowCount() const { return qsizetype(m_rows->size()); }
+    const QStringList &columns() const { return m_rows->columnNames(); }
+    qsizetype rowCount() const { return m_rows->rowCount(); }
     // A value by its upper-case column name; a null value is an invalid QVariant.
     QVariant value(qsizetype row, const QString &column) const;
     BalanceSheetLine line(qsizetype row) const;
@@ -70,9 +73,7 @@ public:
     std::unique_ptr<report::RowSource> rowSource() const;
 
 private:
-    QStringList m_columns;
-    std::shared_ptr<const std::vector<QVariantList>> m_rows =
-        std::make_shared<const std::vector<QVariantList>>();
+    std::shared_ptr<const report::RowTable> m_rows;
 };
 
 } // namespace kavlo::balance_sheet
