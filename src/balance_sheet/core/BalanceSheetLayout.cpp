@@ -3,8 +3,8 @@
 #include "balance_sheet/core/BalanceSheetResult.h"
 #include "platform/report/document.h"
 #include "platform/report/elements.h"
+#include "platform/report/layoutkit.h"
 #include "platform/report/report.h"
-#include "platform/report/units.h"
 
 #include <memory>
 
@@ -14,60 +14,8 @@ using namespace kavlo::report;
 
 namespace {
 
-constexpr qreal FullWidth = 203.2;
-const QString AmountFormat = QStringLiteral("#,0.00;(#,0.00)");
-
-FontSpec arial(qreal size, bool bold = false, bool italic = false)
-{
-    return FontSpec{QStringLiteral("Arial"), size, bold, italic};
-}
-
-// Text height as the original layout sized its boxes for each font size.
-qreal textHeight(qreal pointSize)
-{
-    return units::textLineHeight(pointSize);
-}
-
-Label *label(Band *band, const QString &name, qreal left, qreal top, qreal width,
-             const QString &text, const FontSpec &font, Qt::Alignment alignment = Qt::AlignLeft)
-{
-    auto *item = band->add<Label>(name, QRectF(left, top, width, textHeight(font.pointSize)));
-    item->setText(text);
-    item->setFont(font);
-    item->setAlignment(alignment);
-    return item;
-}
-
-DataText *field(Band *band, const QString &name, const QString &fieldName, qreal left, qreal top,
-                qreal width, const FontSpec &font, Qt::Alignment alignment = Qt::AlignLeft,
-                const QString &format = QString())
-{
-    auto *item = band->add<DataText>(name, QRectF(left, top, width, textHeight(font.pointSize)));
-    item->setFieldName(fieldName);
-    item->setFont(font);
-    item->setAlignment(alignment);
-    item->setDisplayFormat(format);
-    return item;
-}
-
-SumVariable *sum(Band *band, const QString &name, const QString &fieldName, Group *reset,
-                 qreal left, qreal top, qreal width, const FontSpec &font)
-{
-    auto *item = band->add<SumVariable>(name, QRectF(left, top, width, textHeight(font.pointSize)));
-    item->setFieldName(fieldName);
-    item->setResetGroup(reset);
-    item->setFont(font);
-    item->setAlignment(Qt::AlignRight);
-    item->setDisplayFormat(AmountFormat);
-    return item;
-}
-
-Line *line(Band *band, const QString &name, qreal left, qreal top, qreal width)
-{
-    auto *item = band->add<Line>(name, QRectF(left, top, width, 0.265));
-    item->setWeight(0.75);
-    return item;
-}
+// The Letter page with 6.35 mm margins all round, as the report was drawn.
+const qreal FullWidth = printableWidth(letterPage());
 
 void buildHeader(Band *header)
 {
@@ -223,11 +171,8 @@ Report *BalanceSheetLayout::create(QObject *parent)
 {
     auto *report = new Report(parent);
     report->setObjectName(QStringLiteral("ppReport"));
-    PageSetup setup;
-    setup.paperName = QStringLiteral("Carta");
-    setup.paperSize = QSizeF(215.9, 279.4);
-    setup.orientation = QPageLayout::Portrait;
-    setup.margins = QMarginsF(6.35, 6.35, 6.35, 6.35);
+    PageSetup setup = letterPage();
+    setup.paperName = QStringLiteral("Carta"); // as the print dialog names it to the user
     report->setPageSetup(setup);
     report->setDeviceType(ScreenDeviceType);
     report->setAllowPrintToFile(true);

@@ -6,9 +6,9 @@
 #include "platform/report/displayformat.h"
 #include "platform/report/pdfdevice.h"
 #include "platform/reportui/printerdevice.h"
+#include "platform/report/layoutkit.h"
 #include "platform/report/report.h"
 #include "platform/report/rowsource.h"
-#include "platform/report/units.h"
 #include "platform/db/formatsettings.h"
 #include "platform/ui/handlerguard.h"
 
@@ -26,8 +26,7 @@ using namespace kavlo::report;
 
 namespace {
 
-const QString FormatoValor = QStringLiteral("#,0.00;(#,0.00)");
-constexpr qreal LarguraUtil = 210.0 - 2 * 6.35;
+const qreal LarguraUtil = printableWidth(a4Page());
 
 enum class Tipo { Texto, Data, Valor, Numero };
 
@@ -92,7 +91,7 @@ QString titulo(const QString &nome)
 QString valorTexto(const std::optional<Decimal> &valor)
 {
     // Parsed once: a listing formats the amounts of thousands of records.
-    static const DisplayFormat formato = *DisplayFormat::parse(FormatoValor);
+    static const DisplayFormat formato = *DisplayFormat::parse(AmountFormat);
     return valor ? formato.formatNumber(*valor) : QString();
 }
 
@@ -179,20 +178,10 @@ private:
     mutable QList<QStringList> m_textos;
 };
 
-FontSpec arial(qreal size, bool bold = false)
-{
-    return FontSpec{QStringLiteral("Arial"), size, bold, false};
-}
-
-Label *rotulo(Band *band, const QString &name, QRectF area, const QString &text,
+Label *rotulo(Band *band, const QString &name, const QRectF &area, const QString &text,
               const FontSpec &font, Qt::Alignment alignment = Qt::AlignLeft)
 {
-    area.setHeight(units::textLineHeight(font.pointSize));
-    auto *item = band->add<Label>(name, area);
-    item->setText(text);
-    item->setFont(font);
-    item->setAlignment(alignment);
-    return item;
+    return label(band, name, area.x(), area.y(), area.width(), text, font, alignment);
 }
 
 } // namespace
@@ -396,15 +385,10 @@ void TF_DetalheBalanco::montaRelatorio()
         const Qt::Alignment lado = alinhamento(c.tipo) & Qt::AlignHorizontal_Mask;
         rotulo(cabecalho, QStringLiteral("ppColuna") + nome, QRectF(x, 22, largura, 0),
                titulo(nome), arial(8, true), lado);
-        auto *campo = detalhe->add<DataText>(QStringLiteral("pp") + nome,
-                                             QRectF(x, 0.3, largura, units::textLineHeight(8)));
-        campo->setFieldName(nome);
-        campo->setFont(arial(8));
-        campo->setAlignment(lado);
-        if (c.tipo == Tipo::Data)
-            campo->setDisplayFormat(QStringLiteral("dd/mm/yyyy"));
-        else if (c.tipo == Tipo::Valor)
-            campo->setDisplayFormat(FormatoValor);
+        field(detalhe, QStringLiteral("pp") + nome, nome, x, 0.3, largura, arial(8), lado,
+              c.tipo == Tipo::Data    ? DateFormat
+              : c.tipo == Tipo::Valor ? AmountFormat
+                                      : QString());
         x += largura + espaco;
     }
     cabecalho->add<Line>(QStringLiteral("ppLinhaColunas"), QRectF(0, 26.5, LarguraUtil, 0.265));
@@ -421,9 +405,6 @@ void TF_DetalheBalanco::montaRelatorio()
     Band *rodape = Relatorio->pageFooter();
     rodape->setHeight(5);
     rodape->add<Line>(QStringLiteral("ppLinhaRodape"), QRectF(0, 0, LarguraUtil, 0.265));
-    auto *pagina = rodape->add<SystemVariable>(
-        QStringLiteral("ppPagina"), QRectF(LarguraUtil - 30, 0.8, 30, units::textLineHeight(8)));
-    pagina->setVariable(SystemVariable::Variable::PageNumber);
-    pagina->setFont(arial(8));
-    pagina->setAlignment(Qt::AlignRight);
+    systemVariable(rodape, QStringLiteral("ppPagina"), SystemVariable::Variable::PageNumber,
+                   LarguraUtil - 30, 0.8, 30, arial(8), Qt::AlignRight);
 }
