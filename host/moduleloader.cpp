@@ -8,12 +8,12 @@ void ModuleLoader::load()
 {
     if (!m_library.load())
         throw kavlo::Error(QStringLiteral("Não foi possível carregar o módulo: ") +
-                    m_library.errorString());
+                           m_library.errorString());
     auto resolve = [this](const char *name) {
         QFunctionPointer function = m_library.resolve(name);
         if (!function)
             throw kavlo::Error(QStringLiteral("O módulo %1 não exporta %2")
-                            .arg(m_library.fileName(), QString::fromLatin1(name)));
+                                   .arg(m_library.fileName(), QString::fromLatin1(name)));
         return function;
     };
     dbSync = reinterpret_cast<KavloDBSyncFunction>(resolve("DBSync"));

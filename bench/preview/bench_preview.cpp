@@ -6,8 +6,8 @@
 
 #include "balance_sheet/core/BalanceSheetLayout.h"
 #include "bench/support/balancerows.h"
-#include "platform/reportui/pageviewer.h"
 #include "platform/report/report.h"
+#include "platform/reportui/pageviewer.h"
 #include "printing/NumEdit.h"
 #include "printing/U_Preview.h"
 

@@ -11,10 +11,10 @@
 #include "balance_sheet/core/BalanceSheetLayout.h"
 #include "bench/support/balancerows.h"
 #include "platform/report/document.h"
-#include "platform/reportui/pageviewer.h"
 #include "platform/report/pdfdevice.h"
 #include "platform/report/report.h"
 #include "platform/report/units.h"
+#include "platform/reportui/pageviewer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

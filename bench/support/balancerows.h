@@ -28,15 +28,15 @@ inline balance_sheet::BalanceSheetResult makeBalanceSheetRows(int count)
         ++group;
         for (int n = 1; n <= size; ++n) {
             const double amount = (int(random() % 20000000) - 2000000) / 100.0;
-            rows->appendRow({double(grandGroup),
-                            grandGroup == 1 ? QStringLiteral("ATIVO") : QStringLiteral("PASSIVO"),
-                            double(group), QStringLiteral("GRUPO %1").arg(group),
-                            QStringLiteral("B"), double(n),
-                            QStringLiteral("CONTA %1 DO GRUPO %2").arg(n).arg(group),
-                            n % 3 == 0 ? QVariant(QStringLiteral("%1-%2").arg(n * 7919).arg(n % 10))
-                                       : QVariant(),
-                            QVariant(), n % 17 == 0 ? QVariant() : QVariant(amount),
-                            grandGroup == 1 ? amount : -amount, double(size), double(n)});
+            rows->appendRow(
+                {double(grandGroup),
+                 grandGroup == 1 ? QStringLiteral("ATIVO") : QStringLiteral("PASSIVO"),
+                 double(group), QStringLiteral("GRUPO %1").arg(group), QStringLiteral("B"),
+                 double(n), QStringLiteral("CONTA %1 DO GRUPO %2").arg(n).arg(group),
+                 n % 3 == 0 ? QVariant(QStringLiteral("%1-%2").arg(n * 7919).arg(n % 10))
+                            : QVariant(),
+                 QVariant(), n % 17 == 0 ? QVariant() : QVariant(amount),
+                 grandGroup == 1 ? amount : -amount, double(size), double(n)});
         }
         made += size;
     }

@@ -1,14 +1,14 @@
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
 
 #include "platform/db/database.h"
+#include "platform/db/formatsettings.h"
 #include "platform/db/query.h"
 #include "platform/db/statementcatalogue.h"
 #include "platform/report/layoutkit.h"
-#include "platform/reportui/printerdevice.h"
 #include "platform/report/report.h"
 #include "platform/reportdata/queryreportrows.h"
+#include "platform/reportui/printerdevice.h"
 #include "platform/ui/datagrid.h"
-#include "platform/db/formatsettings.h"
 #include "platform/ui/handlerguard.h"
 #include "routines/RotinasBanco.h"
 

@@ -1,12 +1,12 @@
 #include "module/InstallationSettings.h"
 
+#include "platform/core/error.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
-
-#include "platform/core/error.h"
 
 namespace kavlo::module {
 

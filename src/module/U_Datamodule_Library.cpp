@@ -2,12 +2,12 @@
 
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
+#include "platform/db/formatsettings.h"
 #include "platform/db/query.h"
 #include "platform/db/statementcatalogue.h"
 #include "platform/i18n/languagedispatcher.h"
 #include "platform/i18n/localizer.h"
 #include "platform/i18n/qttexts.h"
-#include "platform/db/formatsettings.h"
 
 using kavlo::db::Database;
 using kavlo::db::DatabaseError;

@@ -1,9 +1,9 @@
 #include "printing/U_Preview.h"
 
 #include "platform/report/document.h"
-#include "platform/reportui/pageviewer.h"
 #include "platform/report/pdfdevice.h"
 #include "platform/report/report.h"
+#include "platform/reportui/pageviewer.h"
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/openlistkeys.h"
 #include "printing/NumEdit.h"

@@ -2,9 +2,9 @@
 
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
+#include "platform/db/formatsettings.h"
 #include "platform/db/query.h"
 #include "platform/db/statementcatalogue.h"
-#include "platform/db/formatsettings.h"
 
 #include <QBuffer>
 #include <QtEndian>

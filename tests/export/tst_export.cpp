@@ -2,10 +2,10 @@
 // files written whole or not at all, and the "Exportar…" dialog.
 #include "platform/decimal/decimalvariant.h"
 #include "platform/export/atomicfile.h"
-#include "platform/reportui/exportdialog.h"
 #include "platform/export/exporterror.h"
 #include "platform/export/tablecsv.h"
 #include "platform/export/tablexlsx.h"
+#include "platform/reportui/exportdialog.h"
 #include "tests/export/xlsxreader.h"
 #include "tests/modulesupport/uitesthelpers.h"
 

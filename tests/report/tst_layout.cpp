@@ -1,8 +1,8 @@
 // Layout of pages, checked on the text dump of laid-out pages.
 
 #include "platform/report/pdfdevice.h"
-#include "platform/reportui/printerdevice.h"
 #include "platform/report/reporterror.h"
+#include "platform/reportui/printerdevice.h"
 #include "tests/report/pdfwords.h"
 #include "tests/reportsupport/smallreport.h"
 

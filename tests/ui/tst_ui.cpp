@@ -2,9 +2,9 @@
 // localizer's file and the module's own formats.
 #include "dialogs/C_Form5.h"
 #include "platform/db/databaseerror.h"
+#include "platform/db/formatsettings.h"
 #include "platform/i18n/localizer.h"
 #include "platform/ui/dateedit.h"
-#include "platform/db/formatsettings.h"
 #include "platform/ui/guarded.h"
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/moduleapplication.h"

@@ -71,7 +71,7 @@ db::DayDateTime date(const QCommandLineParser &parser, const QString &option)
     const auto value = db::DayDateTime::fromText(parser.value(option));
     if (!value)
         throw UsageError(QStringLiteral("--%1: data inválida \"%2\" (use DD/MM/AAAA)")
-                                    .arg(option, parser.value(option)));
+                             .arg(option, parser.value(option)));
     return *value;
 }
 

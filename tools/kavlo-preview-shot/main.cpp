@@ -4,8 +4,8 @@
 #include "balance_sheet/core/BalanceSheetCsv.h"
 #include "balance_sheet/core/BalanceSheetHeaderOptions.h"
 #include "balance_sheet/core/BalanceSheetLayout.h"
-#include "platform/reportui/pageviewer.h"
 #include "platform/report/report.h"
+#include "platform/reportui/pageviewer.h"
 #include "platform/ui/messagepresenter.h"
 #include "printing/U_Preview.h"
 

@@ -73,7 +73,8 @@ void writeBalanceSheetFiles(db::Database *database, const BalanceSheetFilesReque
         if (!file.isEmpty())
             exporting::checkWritable(file);
     }
-    const BalanceSheetResult result = runBalanceSheet(database, balanceSheetRequest(request, database));
+    const BalanceSheetResult result =
+        runBalanceSheet(database, balanceSheetRequest(request, database));
     if (!request.pdfFile.isEmpty())
         writeBalanceSheetPdf(BalanceSheetLayout::layOut(result), result, request.pdfFile);
     if (!request.xlsxFile.isEmpty())

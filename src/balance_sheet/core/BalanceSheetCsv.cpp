@@ -8,7 +8,6 @@
 
 namespace kavlo::balance_sheet {
 
-
 namespace {
 
 const QSet<QString> &numericColumns()

@@ -5,7 +5,6 @@
 
 #include <QString>
 
-
 class QIODevice;
 
 namespace kavlo::balance_sheet {

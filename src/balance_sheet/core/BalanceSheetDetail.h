@@ -58,8 +58,8 @@ struct DetalheBalancoPedido
 {
     BalanceSheetParams params;
     int codigoGrupo = 0;
-    QString chaveLinha;                  // the line's CHAVE_LINHA; empty: the whole group
-    QString titulo;                      // the line (or group) as the report names it
+    QString chaveLinha;                   // the line's CHAVE_LINHA; empty: the whole group
+    QString titulo;                       // the line (or group) as the report names it
     std::optional<Decimal> saldoImpresso; // the amount printed for it
 };
 

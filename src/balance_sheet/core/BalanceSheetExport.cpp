@@ -429,7 +429,9 @@ QList<exporting::ExportOption> balanceSheetExports(const report::Document &docum
 {
     return {
         {exporting::ExportFormat::Pdf,
-         [&document, result](const QString &file) { writeBalanceSheetPdf(document, result, file); }},
+         [&document, result](const QString &file) {
+             writeBalanceSheetPdf(document, result, file);
+         }},
         {exporting::ExportFormat::Xlsx,
          [result](const QString &file) { writeBalanceSheetXlsx(result, file); }},
         {exporting::ExportFormat::Csv,

@@ -42,8 +42,8 @@ RequestProblem conversion(RequestField field, const QString &message)
 RequestProblem notChosen(RequestField field, const QString &what)
 {
     return conversion(
-        field,
-        QStringLiteral("%1 não informada: o valor nulo não pode ser convertido em número").arg(what));
+        field, QStringLiteral("%1 não informada: o valor nulo não pode ser convertido em número")
+                   .arg(what));
 }
 
 const char *listStatement(RequestField field)
@@ -120,8 +120,7 @@ std::optional<RequestProblem> warehouseLineProblem(const BalanceSheetRequest &re
     return std::nullopt;
 }
 
-std::optional<RequestProblem> choiceProblem(const BalanceSheetRequest &request,
-                                            RequestField field)
+std::optional<RequestProblem> choiceProblem(const BalanceSheetRequest &request, RequestField field)
 {
     const bool local = field == RequestField::EmpresaLocal;
     if (numero(local ? request.empresaLocal : request.empresa))

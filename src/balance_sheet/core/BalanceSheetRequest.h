@@ -67,8 +67,7 @@ std::optional<RequestProblem> validateRequest(const BalanceSheetRequest &request
 // Parts of those checks for a screen that needs one of them alone: the first warehouse line
 // that is no code; a company box (Empresa or EmpresaLocal) with nothing chosen.
 std::optional<RequestProblem> warehouseLineProblem(const BalanceSheetRequest &request);
-std::optional<RequestProblem> choiceProblem(const BalanceSheetRequest &request,
-                                            RequestField field);
+std::optional<RequestProblem> choiceProblem(const BalanceSheetRequest &request, RequestField field);
 
 // Whether the company list of `field` (Empresa or EmpresaLocal) offers `key` to the user.
 bool isOffered(db::Database *database, RequestField field, const QVariant &key);

@@ -51,8 +51,8 @@ BalanceSheetResult run(db::Query &dataset, const BalanceSheetRequest &request,
     captions.empresaLocal =
         listCaption(database, db::statements::EmpresaLocal, request.empresaLocal);
     captions.empresa = listCaption(database, db::statements::Empresa, request.empresa);
-    captions.periodo = dayText(request.dataInicial) + QStringLiteral(" a ") +
-                       dayText(request.dataFinal);
+    captions.periodo =
+        dayText(request.dataInicial) + QStringLiteral(" a ") + dayText(request.dataFinal);
     captions.dataBase = dayText(request.dataBase);
     captions.almoxarifado = warehouseCaption(request);
     captions.usuario = module::UsuarioBanco();

@@ -1,15 +1,15 @@
 #include "balance_sheet/screens/U_DetalheBalanco.h"
 
+#include "platform/db/formatsettings.h"
 #include "platform/decimal/decimalvariant.h"
-#include "platform/reportui/exportdialog.h"
 #include "platform/export/table.h"
 #include "platform/report/displayformat.h"
-#include "platform/report/pdfdevice.h"
-#include "platform/reportui/printerdevice.h"
 #include "platform/report/layoutkit.h"
+#include "platform/report/pdfdevice.h"
 #include "platform/report/report.h"
 #include "platform/report/rowsource.h"
-#include "platform/db/formatsettings.h"
+#include "platform/reportui/exportdialog.h"
+#include "platform/reportui/printerdevice.h"
 #include "platform/ui/handlerguard.h"
 
 #include <QAbstractTableModel>

@@ -6,18 +6,18 @@
 #include "balance_sheet/core/BalanceSheetStatement.h"
 #include "balance_sheet/screens/U_DetalheBalanco.h"
 #include "dialogs/C_PesquisaGlobal5.h"
+#include "platform/db/database.h"
+#include "platform/db/formatsettings.h"
 #include "platform/db/query.h"
 #include "platform/db/statementcatalogue.h"
 #include "platform/decimal/decimalvariant.h"
-#include "platform/report/elements.h"
-#include "platform/reportui/pageviewer.h"
-#include "platform/reportui/printerdevice.h"
-#include "platform/report/report.h"
-#include "platform/db/database.h"
 #include "platform/i18n/languagecomponent.h"
 #include "platform/i18n/languagedispatcher.h"
+#include "platform/report/elements.h"
+#include "platform/report/report.h"
+#include "platform/reportui/pageviewer.h"
+#include "platform/reportui/printerdevice.h"
 #include "platform/ui/dateedit.h"
-#include "platform/db/formatsettings.h"
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/lookupcombo.h"
 #include "platform/ui/messagepresenter.h"
@@ -334,8 +334,7 @@ void TF_RBalancoPatrimonialFinanceiro::ppViewer1RowActivated(const report::RowHi
         pedido.saldoImpresso = decimalOf(hit.data.value(QStringLiteral("SALDO")));
     }
     auto *detalhe = new TF_DetalheBalanco(
-        pedido,
-        balance_sheet::loadDetail(db::Database::find(QStringLiteral("Data_Base")), pedido),
+        pedido, balance_sheet::loadDetail(db::Database::find(QStringLiteral("Data_Base")), pedido),
         F_Preview);
     const auto release = qScopeGuard([detalhe] { detalhe->deleteLater(); });
     detalhe->exec();

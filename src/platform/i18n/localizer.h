@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/core/error.h"
+
 #include <QHash>
 #include <QObject>
 #include <QStringList>
-
-#include "platform/core/error.h"
 
 namespace kavlo::i18n {
 

@@ -1,8 +1,8 @@
 #include "platform/reportui/pageviewer.h"
 
-#include "platform/reportui/printerdevice.h"
 #include "platform/report/report.h"
 #include "platform/report/units.h"
+#include "platform/reportui/printerdevice.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

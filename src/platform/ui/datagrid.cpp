@@ -1,10 +1,10 @@
 #include "platform/ui/datagrid.h"
 
 #include "platform/db/database.h"
+#include "platform/db/formatsettings.h"
 #include "platform/db/query.h"
 #include "platform/report/displayformat.h"
 #include "platform/reportdata/queryreportrows.h"
-#include "platform/db/formatsettings.h"
 
 #include <QHeaderView>
 #include <QPainter>

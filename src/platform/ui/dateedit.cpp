@@ -1,7 +1,7 @@
 #include "platform/ui/dateedit.h"
 
-#include "platform/i18n/localizer.h"
 #include "platform/db/formatsettings.h"
+#include "platform/i18n/localizer.h"
 
 #include <QAction>
 #include <QCalendarWidget>

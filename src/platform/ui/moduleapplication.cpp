@@ -1,8 +1,8 @@
 #include "platform/ui/moduleapplication.h"
 
-#include <QApplication>
-
 #include "platform/core/error.h"
+
+#include <QApplication>
 
 namespace kavlo::ui {
 
