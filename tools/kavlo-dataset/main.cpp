@@ -7,7 +7,6 @@
 // With --detalhe it prints instead the records behind line N of the group (its
 // ROWCONTROL_NUM in a run with the same entries), or behind every line of the group.
 #include "balance_sheet/core/BalanceSheetDetail.h"
-#include "balance_sheet/core/BalanceSheetLayout.h"
 #include "balance_sheet/core/BalanceSheetStatement.h"
 #include "platform/core/error.h"
 #include "platform/db/connectionlocation.h"

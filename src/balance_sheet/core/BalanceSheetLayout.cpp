@@ -147,26 +147,6 @@ void buildFooter(Band *footer)
 
 } // namespace
 
-const QStringList &balanceSheetColumns()
-{
-    static const QStringList columns{
-        QStringLiteral("CODIGO_GRANDE_GRUPO"),
-        QStringLiteral("DESCRICAO_GRANDE_GRUPO"),
-        QStringLiteral("CODIGO_GRUPO"),
-        QStringLiteral("DESCRICAO_GRUPO"),
-        QStringLiteral("ORIGEM"),
-        QStringLiteral("CODIGO_SUBGRUPO"),
-        QStringLiteral("DESCRICAO_SUBGRUPO"),
-        QStringLiteral("DETALHES_1"),
-        QStringLiteral("DETALHES_2"),
-        QStringLiteral("SALDO"),
-        QStringLiteral("SALDO_COMPUTADO"),
-        QStringLiteral("ROWCONTROL_COUNT"),
-        QStringLiteral("ROWCONTROL_NUM"),
-    };
-    return columns;
-}
-
 Report *BalanceSheetLayout::create(QObject *parent)
 {
     auto *report = new Report(parent);

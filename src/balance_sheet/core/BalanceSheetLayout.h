@@ -1,5 +1,7 @@
 #pragma once
 
+#include "balance_sheet/core/BalanceSheetStatement.h"
+
 #include <QStringList>
 
 class QObject;
@@ -12,9 +14,6 @@ class Element;
 } // namespace kavlo::report
 
 namespace kavlo::balance_sheet {
-
-// The thirteen columns of a balance sheet row, as the report's pipeline names them.
-const QStringList &balanceSheetColumns();
 
 class BalanceSheetResult;
 

@@ -89,4 +89,24 @@ void prepareBalanceSheet(db::Query &query, const BalanceSheetParams &params)
     bindBalanceSheetParams(query, params);
 }
 
+const QStringList &balanceSheetColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("CODIGO_GRANDE_GRUPO"),
+        QStringLiteral("DESCRICAO_GRANDE_GRUPO"),
+        QStringLiteral("CODIGO_GRUPO"),
+        QStringLiteral("DESCRICAO_GRUPO"),
+        QStringLiteral("ORIGEM"),
+        QStringLiteral("CODIGO_SUBGRUPO"),
+        QStringLiteral("DESCRICAO_SUBGRUPO"),
+        QStringLiteral("DETALHES_1"),
+        QStringLiteral("DETALHES_2"),
+        QStringLiteral("SALDO"),
+        QStringLiteral("SALDO_COMPUTADO"),
+        QStringLiteral("ROWCONTROL_COUNT"),
+        QStringLiteral("ROWCONTROL_NUM"),
+    };
+    return columns;
+}
+
 } // namespace kavlo::balance_sheet

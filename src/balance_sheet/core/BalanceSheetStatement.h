@@ -12,6 +12,10 @@ class Query;
 
 namespace kavlo::balance_sheet {
 
+// The thirteen printed columns of a balance sheet row, as the report's pipeline names them
+// (the statement delivers the line's key, CHAVE_LINHA, after them).
+const QStringList &balanceSheetColumns();
+
 // Qr_Relatorio's statement, assembled from its group files: SQL written once for every
 // database, with the suite routines under their Oracle names (see db::renderSql).
 QStringList balanceSheetSql();
