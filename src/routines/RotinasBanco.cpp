@@ -6,7 +6,6 @@
 #include "platform/db/query.h"
 #include "platform/db/statementcatalogue.h"
 
-
 namespace kavlo::module {
 
 using db::Query;

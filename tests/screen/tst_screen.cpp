@@ -1,6 +1,7 @@
 // The balance sheet screen inside the real module, on the demo book, driven offscreen with keys
 // sent where focus is: defaults, checks, the warehouse list and its search, preview and print,
 // the re-entry guard and the three languages.
+#include "balance_sheet/core/BalanceSheetBatch.h"
 #include "balance_sheet/screens/U_DetalheBalanco.h"
 #include "balance_sheet/screens/U_RBalancoPatrimonialFinanceiro.h"
 #include "dialogs/C_PesquisaGlobal5.h"
@@ -32,6 +33,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -129,6 +131,7 @@ private Q_SLOTS:
     void search();
     void cancelledSearchChangesNothing();
     void previewThenPrint();
+    void batchExportMakesNoWindow();
     void previewExports_data();
     void previewExports();
     void secondClickIgnored();
@@ -607,6 +610,32 @@ void TestScreen::previewThenPrint()
     QVERIFY2(printed.contains(QStringLiteral("Data Base: 30/06/2026")), qPrintable(printed));
     QVERIFY2(printed.contains(QStringLiteral("Empresa Local: ( 01) KAVLO DEMONSTRAÇÃO LTDA")),
              qPrintable(printed));
+}
+
+// The files of a batch run come from the report's core: no screen and no widget of any kind is
+// made for them, and the open screen is left as it was.
+void TestScreen::batchExportMakesNoWindow()
+{
+    const QList<QWidget *> before = QApplication::allWidgets();
+    QTemporaryDir dir;
+    balance_sheet::BalanceSheetFilesRequest request;
+    request.pdfFile = dir.filePath(QStringLiteral("balanco.pdf"));
+    request.csvFile = dir.filePath(QStringLiteral("balanco.csv"));
+    request.empresa = QStringLiteral("1");
+    request.dataInicio = QStringLiteral("01/01/2026");
+    request.dataFim = QStringLiteral("31/12/2026");
+    request.dataBase = QStringLiteral("31/12/2026");
+    request.almoxarifados = QStringLiteral("4,8");
+    try {
+        module::Ex_Export_RBalancoPatrimonialFinanceiro(request);
+    } catch (const std::exception &e) {
+        QFAIL(e.what());
+    }
+    QVERIFY(QFileInfo(request.pdfFile).size() > 0);
+    QVERIFY(QFileInfo(request.csvFile).size() > 0);
+    QCOMPARE(QApplication::allWidgets().size(), before.size());
+    QCOMPARE(module::F_RBalancoPatrimonialFinanceiro.data(), static_cast<QWidget *>(m_screen));
+    QVERIFY(!m_screen->Qr_Relatorio->isActive());
 }
 
 void TestScreen::previewExports_data()
