@@ -1,6 +1,7 @@
 // bench_screen: the balance sheet screen's preview, from the click on "&Visualiza" to the first
-// page painted in the preview window, against its floor: opening the dataset alone and laying
-// the report out, with nothing else around them. The two alternate on the same connection.
+// page painted in the preview window, against its floor: opening the dataset alone, laying
+// the report out and drawing its first page at the preview's size, with nothing else around
+// them. The two alternate on the same connection.
 //
 //   bench_screen --db LOCATION [--runs N]      (LOCATION: sqlite:DIR or a PostgreSQL URL)
 #include "balance_sheet/core/BalanceSheetLayout.h"
@@ -22,6 +23,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextStream>
@@ -30,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 
 using namespace kavlo;
 
@@ -40,13 +44,24 @@ namespace {
 const QString Inicio = QStringLiteral("01/01/2026");
 const QString Fim = QStringLiteral("31/12/2026");
 
+// The process's CPU time: on a shared machine the wall clock also measures the neighbours.
+qint64 cpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
 // Stamps the end of the first paint of the preview's page, then closes the preview.
 class FirstPaint : public QObject
 {
 public:
     QElapsedTimer clock;
     qint64 paintedAt = -1;
+    qint64 cpuAtStart = 0;
+    qint64 cpuAtPaint = 0;
     int pages = 0;
+    QImage page; // as the preview drew it: the floor draws the same
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -56,7 +71,9 @@ public:
         // The page is on screen once the canvas has handled this very paint.
         watched->event(event);
         paintedAt = clock.nsecsElapsed();
+        cpuAtPaint = cpuNs();
         pages = F_Preview->ppViewer1->pageCount();
+        page = F_Preview->ppViewer1->pageImage();
         QTimer::singleShot(0, F_Preview.data(), [] { F_Preview->close(); });
         return true;
     }
@@ -101,9 +118,11 @@ int main(int argc, char *argv[])
 
     FirstPaint firstPaint;
     qApp->installEventFilter(&firstPaint);
+    // Each side gives its wall and CPU milliseconds.
     auto screenRun = [&] {
         firstPaint.paintedAt = -1;
         firstPaint.clock.start();
+        firstPaint.cpuAtStart = cpuNs();
         QTest::mouseClick(screen->B_Visualiza, Qt::LeftButton);
         // Returns once the preview is closed; the preview goes with the next event loop turn.
         QCoreApplication::processEvents();
@@ -112,12 +131,14 @@ int main(int argc, char *argv[])
             QTextStream(stderr) << "bench_screen: the preview never painted a page\n";
             std::exit(1);
         }
-        return firstPaint.paintedAt / 1e6;
+        return std::pair(firstPaint.paintedAt / 1e6,
+                         (firstPaint.cpuAtPaint - firstPaint.cpuAtStart) / 1e6);
     };
     int floorPages = 0;
     auto floorRun = [&] {
         QElapsedTimer clock;
         clock.start();
+        const qint64 cpuAtStart = cpuNs();
         db::Query query(module::DataModule_Library->Database1);
         balance_sheet::BalanceSheetParams params;
         params.codigoEmpresa = 1;
@@ -130,41 +151,60 @@ int main(int argc, char *argv[])
         reportdata::QueryReportRows rows(&query);
         std::unique_ptr<report::Report> layout(balance_sheet::BalanceSheetLayout::create());
         layout->setDataSource(&rows);
-        floorPages = layout->generate().pageCount();
-        return clock.nsecsElapsed() / 1e6;
+        const report::Document document = layout->generate();
+        floorPages = document.pageCount();
+        QImage image(firstPaint.page.size(), QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(firstPaint.page.dotsPerMeterX());
+        image.setDotsPerMeterY(firstPaint.page.dotsPerMeterY());
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        document.paintPage(0, painter);
+        painter.end();
+        return std::pair(clock.nsecsElapsed() / 1e6, (cpuNs() - cpuAtStart) / 1e6);
     };
 
     // One of each to warm the caches, then alternating.
     screenRun();
     floorRun();
     const int runs = parser.value(QStringLiteral("runs")).toInt();
-    QList<double> screenTimes, floorTimes, ratios;
+    QList<double> screenTimes, floorTimes, ratios, screenCpu, floorCpu, cpuRatios;
     for (int i = 0; i < runs; ++i) {
         const bool screenFirst = i % 2 == 0;
-        const double a = screenFirst ? screenRun() : floorRun();
-        const double b = screenFirst ? floorRun() : screenRun();
-        const double s = screenFirst ? a : b;
-        const double f = screenFirst ? b : a;
+        const auto a = screenFirst ? screenRun() : floorRun();
+        const auto b = screenFirst ? floorRun() : screenRun();
+        const auto [s, sCpu] = screenFirst ? a : b;
+        const auto [f, fCpu] = screenFirst ? b : a;
         screenTimes << s;
         floorTimes << f;
         ratios << s / f;
-        out << QStringLiteral(
-                   "run %1: click to first page %2 ms, dataset + layout %3 ms, ratio %4\n")
+        screenCpu << sCpu;
+        floorCpu << fCpu;
+        cpuRatios << sCpu / fCpu;
+        out << QStringLiteral("run %1: click to first page %2 ms (CPU %3), dataset + first page "
+                              "%4 ms (CPU %5), ratio %6 (CPU %7)\n")
                    .arg(i + 1)
                    .arg(s, 0, 'f', 1)
+                   .arg(sCpu, 0, 'f', 1)
                    .arg(f, 0, 'f', 1)
-                   .arg(s / f, 0, 'f', 3);
+                   .arg(fCpu, 0, 'f', 1)
+                   .arg(s / f, 0, 'f', 3)
+                   .arg(sCpu / fCpu, 0, 'f', 3);
         out.flush();
     }
     out << QStringLiteral("rows %1, pages %2 (preview) / %3 (floor)\n")
                .arg(screen->Qr_Relatorio->recordCount())
                .arg(firstPaint.pages)
                .arg(floorPages);
-    out << QStringLiteral("median: click to first page %1 ms, dataset + layout %2 ms, "
+    out << QStringLiteral("median: click to first page %1 ms, dataset + first page %2 ms, "
                           "median ratio %3\n")
                .arg(median(screenTimes), 0, 'f', 1)
                .arg(median(floorTimes), 0, 'f', 1)
                .arg(median(ratios), 0, 'f', 3);
+    out << QStringLiteral("median CPU: click to first page %1 ms, dataset + first page %2 ms, "
+                          "median ratio %3\n")
+               .arg(median(screenCpu), 0, 'f', 1)
+               .arg(median(floorCpu), 0, 'f', 1)
+               .arg(median(cpuRatios), 0, 'f', 3);
     out.flush();
     module::LibExit();
     return 0;

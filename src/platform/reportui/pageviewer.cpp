@@ -14,21 +14,33 @@
 
 namespace kavlo::report {
 
-// The current page, rendered once per page change or zoom, centred in the dead space.
+// The current page, centred in the dead space. It is drawn when it is first painted or asked
+// for after a page change or zoom: a window that resizes several times while it opens draws
+// its page once.
 class PageCanvas : public QWidget
 {
 public:
     PageCanvas(PageViewer *viewer) : QWidget(viewer), m_viewer(viewer) {}
 
-    void setImage(const QImage &image, int margin)
+    // The page at `dpi`, `size` pixels; an empty size for no page.
+    void setPage(const QSize &size, int dpi, int margin)
     {
-        m_image = image;
+        m_image = QImage();
+        m_size = size;
+        m_dpi = dpi;
+        m_stale = !size.isEmpty();
         m_margin = margin;
-        const QSize size = image.isNull() ? QSize(0, 0) : image.size();
         resize(size + QSize(2 * margin, 2 * margin));
         update();
     }
-    QImage image() const { return m_image; }
+    QImage image() const
+    {
+        if (m_stale) {
+            m_image = m_viewer->drawPage(m_size, m_dpi);
+            m_stale = false;
+        }
+        return m_image;
+    }
     int margin() const { return m_margin; }
     // The selected row's area, in the image's pixels; empty for none.
     void setHighlight(const QRect &area)
@@ -40,10 +52,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (m_image.isNull())
+        const QImage page = image();
+        if (page.isNull())
             return;
         QPainter painter(this);
-        painter.drawImage(QPoint(m_margin, m_margin), m_image);
+        painter.drawImage(QPoint(m_margin, m_margin), page);
         if (!m_highlight.isEmpty()) {
             const QColor mark = palette().color(QPalette::Highlight);
             painter.fillRect(m_highlight.translated(m_margin, m_margin),
@@ -66,7 +79,10 @@ protected:
 
 private:
     PageViewer *m_viewer;
-    QImage m_image;
+    mutable QImage m_image;
+    mutable bool m_stale = false;
+    QSize m_size;
+    int m_dpi = 0;
     int m_margin = 0;
     QRect m_highlight;
 };
@@ -185,7 +201,7 @@ QImage PageViewer::pageImage() const
 void PageViewer::render()
 {
     if (m_page < 0 || m_page >= m_document.pageCount()) {
-        m_canvas->setImage(QImage(), 0);
+        m_canvas->setPage(QSize(), 0, 0);
         return;
     }
     // Fonts and positions both follow the image's resolution, so the page is drawn at the
@@ -197,18 +213,24 @@ void PageViewer::render()
         qMax(1, m_zoomSetting == ZoomSetting::Percentage ? qRound(exactDpi)
                                                          : int(std::floor(exactDpi + 1e-9)));
     const QSizeF pageMm = m_document.pageSetup().pageSize();
-    QImage image(qRound(units::pixelsFromMm(pageMm.width(), dpi)),
-                 qRound(units::pixelsFromMm(pageMm.height(), dpi)),
-                 QImage::Format_ARGB32_Premultiplied);
+    m_pixelsPerMm = units::pixelsFromMm(1, dpi);
+    m_canvas->setPage(QSize(qRound(units::pixelsFromMm(pageMm.width(), dpi)),
+                            qRound(units::pixelsFromMm(pageMm.height(), dpi))),
+                      dpi, m_deadSpace);
+    showSelection();
+}
+
+QImage PageViewer::drawPage(const QSize &size, int dpi) const
+{
+    if (m_page < 0 || m_page >= m_document.pageCount())
+        return {};
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.setDotsPerMeterX(units::dotsPerMeter(dpi));
     image.setDotsPerMeterY(units::dotsPerMeter(dpi));
     image.fill(m_pageColor);
     QPainter painter(&image);
     m_document.paintPage(m_page, painter);
-    painter.end();
-    m_pixelsPerMm = units::pixelsFromMm(1, dpi);
-    m_canvas->setImage(image, m_deadSpace);
-    showSelection();
+    return image;
 }
 
 std::optional<RowHit> PageViewer::rowAt(const QPoint &position) const

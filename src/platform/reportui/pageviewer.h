@@ -89,7 +89,9 @@ private:
     void activateSelectedRow();
     void showSelection();
 
+    // Sizes the page for the page, zoom and view; the canvas draws it when it is shown.
     void render();
+    QImage drawPage(const QSize &size, int dpi) const;
     void setStatus(const QString &status);
     void updateStatus();
 
