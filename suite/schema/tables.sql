@@ -204,8 +204,12 @@ CREATE TABLE kavlo_fin.titulo_receber (
     codigo_indice INTEGER,
     valor_fechamento_cambio NUMERIC(18,6)
 );
-CREATE INDEX titulo_receber_origem ON kavlo_fin.titulo_receber (origem, data_emissao);
-CREATE INDEX titulo_receber_especie ON kavlo_fin.titulo_receber (origem, id_especie_cobranca, data_emissao);
+-- The balance sheet's filters (company, settlement, local company) ride in the index after the
+-- range it searches, so a title that fails them is never read from the table.
+CREATE INDEX titulo_receber_origem ON kavlo_fin.titulo_receber
+    (origem, data_emissao, codigo_empresa, data_baixa, codigo_empresa_local);
+CREATE INDEX titulo_receber_especie ON kavlo_fin.titulo_receber
+    (origem, id_especie_cobranca, data_emissao, codigo_empresa, data_baixa, codigo_empresa_local);
 CREATE TABLE kavlo_fin.relacionamento_titulo_receber (
     id @ID,
     sequencial_titulo_receber INTEGER NOT NULL REFERENCES kavlo_fin.titulo_receber (sequencial_titulo_receber),
@@ -292,7 +296,8 @@ CREATE TABLE kavlo_fin.titulo_pagar (
     codigo_indice INTEGER,
     valor_fechamento_cambio NUMERIC(18,6)
 );
-CREATE INDEX titulo_pagar_origem ON kavlo_fin.titulo_pagar (origem, data_emissao);
+CREATE INDEX titulo_pagar_origem ON kavlo_fin.titulo_pagar
+    (origem, data_emissao, codigo_empresa, data_baixa, codigo_empresa_local);
 CREATE INDEX titulo_pagar_baixa ON kavlo_fin.titulo_pagar (origem, data_baixa);
 CREATE TABLE kavlo_fin.pagamento_titulo (
     id_pagamento_titulo @ID,
@@ -308,7 +313,9 @@ CREATE TABLE kavlo_fin.custo_titulo_pagar (
     codigo_empenho INTEGER,
     valor NUMERIC(15,2)
 );
-CREATE INDEX custo_titulo_pagar_titulo ON kavlo_fin.custo_titulo_pagar (sequencial_titulo_pagar);
+-- Covering: a payable's allocations are read from the index alone.
+CREATE INDEX custo_titulo_pagar_titulo ON kavlo_fin.custo_titulo_pagar
+    (sequencial_titulo_pagar, codigo_empenho, valor);
 CREATE TABLE kavlo_fin.adiantamento_fornecedor (
     id_adiantamento_fornecedor INTEGER PRIMARY KEY,
     sequencial_titulo_pagar INTEGER REFERENCES kavlo_fin.titulo_pagar (sequencial_titulo_pagar),

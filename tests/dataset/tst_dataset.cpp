@@ -77,6 +77,8 @@ private Q_SLOTS:
     void suppliers();
     void customerAdvancesAndUnidentifiedCredits();
     void salesReturns();
+    void chosenCompanyOnly_data();
+    void chosenCompanyOnly();
     void loansAndSundryPayables();
     void supplierAdvances();
     void supplierAdvancesByCurrencyAndGroups();
@@ -434,7 +436,7 @@ void TestDataset::compensations()
     receipt(1, 1, 1, "2026-12-31", 10);  // final date, movement the next day: counts
     receipt(2, 1, 2, "2026-12-20", 20);  // movement on the final date: no
     receipt(3, 1, 3, "2026-11-30", 40);  // previous month: no
-    receipt(4, 2, 4, "2026-12-15", 80);  // company 2: never, whatever the parameters
+    receipt(4, 2, 4, "2026-12-15", 80);  // company 2's, never company 1's
     receipt(5, 3, 5, "2026-12-01", 160); // first day of the month, any issue date: counts
     receipt(6, 3, 5, "2026-12-02", 320); // registered as an identified credit: no
     row(QStringLiteral("kavlo_fin.credito_identificado"), {{"id_recebimento_titulo", 6}});
@@ -455,10 +457,10 @@ void TestDataset::compensations()
                                     "105|DC|9999|DEVOLUÇÕES DE COMPRAS|~|~|-700.00|700.00|2|2",
                                     "199|D|1991|ADIANT FUNC|~|~|300.00|300.00|1|1",
                                 }));
-    // Line 9998 reads company 1 whatever company is chosen; 9999 follows the parameters.
+    // Both lines follow the chosen company.
     m_params.codigoEmpresa = 2;
     QCOMPARE(lines({105}), (QStringList{
-                               "105|B|9998|RECEBIMENTOS A REGULARIZAR|~|~|170.00|170.00|2|1",
+                               "105|B|9998|RECEBIMENTOS A REGULARIZAR|~|~|80.00|80.00|2|1",
                                "105|DC|9999|DEVOLUÇÕES DE COMPRAS|~|~|~|~|2|2",
                            }));
 }
@@ -637,6 +639,118 @@ void TestDataset::salesReturns()
     // Returned 1000 + 300 twice (two bulletins share invoice 4) = 1600; abated 100.50;
     // abatement reversed 20; offset 40 (the pair counted once); reimbursed 25.
     QCOMPARE(lines({203}), QStringList{"203|DV|1|DEVOLUCOES DE VENDAS|~|~|1454.50|-1454.50|1|1"});
+    // Company 2's return: invoice 2 less its abatement.
+    m_params.codigoEmpresa = 2;
+    QCOMPARE(lines({203}), QStringList{"203|DV|1|DEVOLUCOES DE VENDAS|~|~|-4999.00|4999.00|1|1"});
+}
+
+void TestDataset::chosenCompanyOnly_data()
+{
+    QTest::addColumn<bool>("demoBook");
+    QTest::addColumn<int>("empresa");
+    QTest::addColumn<QStringList>("expected"); // groups 105 and 203
+    QTest::addColumn<bool>("noMovement");
+    const QStringList none{"105|B|9998|RECEBIMENTOS A REGULARIZAR|~|~|~|~|2|1",
+                           "105|DC|9999|DEVOLUÇÕES DE COMPRAS|~|~|~|~|2|2",
+                           "203|DV|1|DEVOLUCOES DE VENDAS|~|~|0.00|0.00|1|1"};
+    QTest::newRow("company 1")
+        << false << 1
+        << QStringList{"105|B|9998|RECEBIMENTOS A REGULARIZAR|~|~|10.00|10.00|2|1",
+                       "105|DC|9999|DEVOLUÇÕES DE COMPRAS|~|~|~|~|2|2",
+                       "203|DV|1|DEVOLUCOES DE VENDAS|~|~|855.00|-855.00|1|1"}
+        << false;
+    QTest::newRow("company 2")
+        << false << 2
+        << QStringList{"105|B|9998|RECEBIMENTOS A REGULARIZAR|~|~|80.00|80.00|2|1",
+                       "105|DC|9999|DEVOLUÇÕES DE COMPRAS|~|~|~|~|2|2",
+                       "203|DV|1|DEVOLUCOES DE VENDAS|~|~|2450.00|-2450.00|1|1"}
+        << false;
+    QTest::newRow("company without movement") << false << 3 << none << true;
+    QTest::newRow("demo book, company without movement") << true << 4 << none << true;
+}
+
+// Companies 1 and 2 each have receipts to regularise and sales returns with every kind of
+// abatement and settlement; each sees its own, and a company without movement sees nothing.
+void TestDataset::chosenCompanyOnly()
+{
+    QFETCH(bool, demoBook);
+    QFETCH(int, empresa);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, noMovement);
+    if (demoBook) {
+        fixture().reset();
+        suite::GeneratorOptions options = suite::demoOptions();
+        options.withLogos = false;
+        QSqlDatabase admin = fixture().admin();
+        suite::generateSuiteData(admin, fixture().dialect(), options);
+    } else {
+        fixture().exec(QStringLiteral(
+            "INSERT INTO kavlo_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, "
+            "sequencial_agencia, nome, numero_conta, saldo_inicial, ativa, incide_fluxo) VALUES "
+            "(1, 1, 1, 'UM', '1', 500, 'S', 1), (2, 2, 1, 'DOIS', '2', 700, 'S', 1)"));
+        fixture().exec(QStringLiteral(
+            "INSERT INTO kavlo_fin.movimento_bancario (sequencial_movimento_bancario, "
+            "sequencial_conta_corrente, data, valor) VALUES (1, 1, '2027-01-02', 0), "
+            "(2, 2, '2027-01-03', 0)"));
+        receber(1, "F", {{"codigo_empenho", 1101}, {"valor", 100}});
+        receber(2, "F", {{"codigo_empenho", 1101}, {"valor", 900}, {"codigo_empresa", 2}});
+        for (const auto &[id, titulo, liquido] :
+             QList<std::tuple<int, int, double>>{{1, 1, 10}, {2, 2, 80}})
+            row(QStringLiteral("kavlo_fin.recebimento_titulo"),
+                {{"id_recebimento_titulo", id},
+                 {"sequencial_titulo_receber", titulo},
+                 {"sequencial_movimento_bancario", id},
+                 {"codigo_tipo_baixa", 1},
+                 {"data", "2026-12-20"},
+                 {"valor", liquido},
+                 {"valor_liquido", liquido}});
+        fixture().exec(QStringLiteral(
+            "INSERT INTO kavlo_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, "
+            "data_entrada, valor_total) VALUES (1, 1, '2026-02-01', 1000), "
+            "(2, 2, '2026-02-01', 3000)"));
+        fixture().exec(QStringLiteral(
+            "INSERT INTO kavlo_ven.boletim_ocorrencia_dev VALUES (1, 1, 1), (2, 1, 2)"));
+        fixture().exec(QStringLiteral("INSERT INTO kavlo_fin.instrucao_cobranca VALUES (1, "
+                                      "'ABAT', 'A'), (2, 'CANC', 'S')"));
+        fixture().exec(QStringLiteral(
+            "INSERT INTO kavlo_fin.instrucao_titulo (codigo_instrucao_cobranca, "
+            "id_boletim_ocorrencia_dev, data, complemento) VALUES (1, 1, '2026-02-10', '100'), "
+            "(2, 1, '2026-02-11', '20'), (1, 2, '2026-02-10', '300')"));
+        fixture().exec(QStringLiteral("INSERT INTO kavlo_fin.pagamento_fatura VALUES "
+                                      "(1, '2026-03-01', 40), (2, '2026-03-01', 200)"));
+        fixture().exec(QStringLiteral("INSERT INTO kavlo_fin.transacao_receber_pagar "
+                                      "(id_transacao_pagamento, sequencial_nota_entrada) "
+                                      "VALUES (1, 1), (2, 2)"));
+        fixture().exec(QStringLiteral("INSERT INTO kavlo_fin.transacao_pagar_efetuada "
+                                      "(id_transacao_pagamento, id_pagamento_fatura) "
+                                      "VALUES (1, 1), (2, 2)"));
+        pagar(1, "V", {{"valor", 25}});
+        pagar(2, "V", {{"valor", 50}, {"codigo_empresa", 2}});
+        fixture().exec(
+            QStringLiteral("INSERT INTO kavlo_mat.vencimentos_nota (sequencial_nota_entrada, "
+                           "sequencial_titulo_pagar, valor_pago) VALUES (1, 1, 25), (2, 2, 50)"));
+        fixture().exec(
+            QStringLiteral("INSERT INTO kavlo_fin.pagamento_titulo "
+                           "(sequencial_titulo_pagar, data, valor, valor_bruto) "
+                           "VALUES (1, '2026-04-01', 25, 25), (2, '2026-04-01', 50, 50)"));
+    }
+    m_params.codigoEmpresa = empresa;
+    // The local company and the period do not restrict either line.
+    m_params.codigoEmpresaLocal = 7;
+    m_params.dataInicial = day("01/12/2026");
+    QCOMPARE(lines({105, 203}), expected);
+    if (!noMovement)
+        return;
+    db::Query q(m_db);
+    balance_sheet::prepareBalanceSheet(q, m_params);
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        for (const char *column : {"SALDO", "SALDO_COMPUTADO"}) {
+            const QVariant v = q.value(QString::fromLatin1(column));
+            QVERIFY2(v.isNull() || exactAmount(v).toDouble() == 0,
+                     qPrintable(q.field(QStringLiteral("DESCRICAO_SUBGRUPO")).asString()));
+        }
+    }
 }
 
 void TestDataset::loansAndSundryPayables()

@@ -8,28 +8,6 @@ namespace kavlo::balance_sheet {
 
 namespace {
 
-struct DetailGroup
-{
-    int codigoGrupo;
-    const char *file;
-    const char *sharedWithTheGroup; // CTEs the group's own branch reads too, or null
-};
-
-constexpr DetailGroup Groups[] = {
-    {101, "101_bancos_detalhe.sql", nullptr},
-    {102, "102_clientes_detalhe.sql", nullptr},
-    {103, "103_estoques_detalhe.sql", nullptr},
-    {104, "104_adiantamentos_detalhe.sql", "104_adiantamentos_ctes.sql"},
-    {105, "105_compensacoes_detalhe.sql", nullptr},
-    {180, "180_emprestimos_receber_detalhe.sql", nullptr},
-    {199, "199_diversos_detalhe.sql", nullptr},
-    {201, "201_fornecedores_detalhe.sql", nullptr},
-    {202, "202_adiantamentos_detalhe.sql", "202_creditos_ctes.sql"},
-    {203, "203_devolucoes_vendas_detalhe.sql", nullptr},
-    {280, "280_emprestimos_pagar_detalhe.sql", nullptr},
-    {299, "299_diversos_detalhe.sql", nullptr},
-};
-
 // Columns that place a record among the lines; the listing shows the line itself instead.
 const QStringList &keyColumns()
 {
@@ -42,10 +20,10 @@ const QStringList &keyColumns()
     return columns;
 }
 
-const DetailGroup &detailGroup(int codigoGrupo)
+const BalanceSheetGroup &detailGroup(int codigoGrupo)
 {
-    for (const DetailGroup &group : Groups) {
-        if (group.codigoGrupo == codigoGrupo)
+    for (const BalanceSheetGroup &group : balanceSheetGroups()) {
+        if (group.codigo == codigoGrupo)
             return group;
     }
     throw db::DatabaseError(
@@ -55,13 +33,13 @@ const DetailGroup &detailGroup(int codigoGrupo)
 // The group's records and lines inside `wrapper`, which picks from them.
 QStringList detailSql(int codigoGrupo, const QString &wrapper)
 {
-    const DetailGroup &group = detailGroup(codigoGrupo);
-    QString ctes = balanceSheetSqlFile(QString::fromLatin1(group.file));
-    if (group.sharedWithTheGroup)
-        ctes = balanceSheetSqlFile(QString::fromLatin1(group.sharedWithTheGroup)) +
-               QStringLiteral(",\n") + ctes;
+    const BalanceSheetGroup &group = detailGroup(codigoGrupo);
+    QString ctes = balanceSheetSqlFile(group.name + QStringLiteral("_detalhe.sql"));
+    if (group.hasRules)
+        ctes = balanceSheetGroupRules(group, true) + QStringLiteral(",\n") + ctes;
     QString text = balanceSheetSqlFile(wrapper);
     text.replace(QStringLiteral("@CTES"), ctes);
+    text.replace(QStringLiteral("@LINE_ORDER"), balanceSheetLineOrder());
     return text.split(QLatin1Char('\n'));
 }
 
@@ -114,8 +92,8 @@ const QList<int> &detailGroups()
 {
     static const QList<int> groups = [] {
         QList<int> list;
-        for (const DetailGroup &group : Groups)
-            list << group.codigoGrupo;
+        for (const BalanceSheetGroup &group : balanceSheetGroups())
+            list << group.codigo;
         return list;
     }();
     return groups;

@@ -15,37 +15,76 @@ QString balanceSheetSqlFile(const QString &name)
     return QString::fromUtf8(file.readAll()).trimmed();
 }
 
+const QList<BalanceSheetGroup> &balanceSheetGroups()
+{
+    static const QList<BalanceSheetGroup> groups = [] {
+        QList<BalanceSheetGroup> list;
+        const QStringList lines = balanceSheetSqlFile(QStringLiteral("groups.txt")).split(u'\n');
+        for (const QString &line : lines) {
+            const QStringList fields = line.simplified().split(u' ');
+            if (fields.size() != 2 || fields[0].startsWith(u'#'))
+                continue;
+            BalanceSheetGroup group;
+            group.codigo = fields[0].toInt();
+            group.name = fields[1];
+            group.hasRules = QFile::exists(QStringLiteral(":/kavlo/balance_sheet/sql/") +
+                                           group.name + QStringLiteral("_ctes.sql"));
+            list << group;
+        }
+        return list;
+    }();
+    return groups;
+}
+
 const QStringList &balanceSheetGroupFiles()
 {
-    static const QStringList files = {
-        QStringLiteral("101_bancos.sql"),
-        QStringLiteral("102_clientes.sql"),
-        QStringLiteral("103_estoques.sql"),
-        QStringLiteral("104_adiantamentos.sql"),
-        QStringLiteral("105_compensacoes.sql"),
-        QStringLiteral("180_emprestimos_receber.sql"),
-        QStringLiteral("199_diversos.sql"),
-        QStringLiteral("201_fornecedores.sql"),
-        QStringLiteral("202_adiantamentos.sql"),
-        QStringLiteral("203_devolucoes_vendas.sql"),
-        QStringLiteral("280_emprestimos_pagar.sql"),
-        QStringLiteral("299_diversos.sql"),
-    };
+    static const QStringList files = [] {
+        QStringList list;
+        for (const BalanceSheetGroup &group : balanceSheetGroups())
+            list << group.name + QStringLiteral(".sql");
+        return list;
+    }();
     return files;
+}
+
+QString balanceSheetGroupRules(const BalanceSheetGroup &group, bool forList)
+{
+    if (!group.hasRules)
+        return {};
+    static const QString marker = QStringLiteral("@FOR_LINE ");
+    QStringList kept;
+    for (const QString &line :
+         balanceSheetSqlFile(group.name + QStringLiteral("_ctes.sql")).split(u'\n')) {
+        if (!line.contains(marker))
+            kept << line;
+        else if (forList)
+            kept << QString(line).remove(marker);
+    }
+    return kept.join(u'\n');
+}
+
+QString balanceSheetLineOrder()
+{
+    return QStringLiteral("\n") + balanceSheetSqlFile(QStringLiteral("line_order.sql"));
 }
 
 QStringList balanceSheetSql(const QStringList &files, const QHash<QString, QString> &replaced)
 {
     QStringList branches;
-    for (const QString &file : balanceSheetGroupFiles()) {
-        if (files.isEmpty() || files.contains(file))
-            branches << replaced.value(file, balanceSheetSqlFile(file)).trimmed();
+    QStringList rules;
+    for (const BalanceSheetGroup &group : balanceSheetGroups()) {
+        const QString file = group.name + QStringLiteral(".sql");
+        if (!files.isEmpty() && !files.contains(file))
+            continue;
+        branches << replaced.value(file, balanceSheetSqlFile(file)).trimmed();
+        if (group.hasRules)
+            rules << balanceSheetGroupRules(group, false);
     }
     QString text = balanceSheetSqlFile(QStringLiteral("numbering.sql"));
-    text.replace(QStringLiteral("@ADVANCES"),
-                 balanceSheetSqlFile(QStringLiteral("104_adiantamentos_ctes.sql")) +
-                     QStringLiteral(",\n") +
-                     balanceSheetSqlFile(QStringLiteral("202_creditos_ctes.sql")));
+    text.replace(QStringLiteral("@RULES"),
+                 rules.isEmpty() ? QString()
+                                 : QStringLiteral("WITH\n") + rules.join(QStringLiteral(",\n")));
+    text.replace(QStringLiteral("@LINE_ORDER"), balanceSheetLineOrder());
     text.replace(QStringLiteral("@BRANCHES"), branches.join(QStringLiteral("\nUNION ALL\n")));
     return text.split(QLatin1Char('\n'));
 }

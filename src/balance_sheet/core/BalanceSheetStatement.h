@@ -22,8 +22,23 @@ QStringList balanceSheetSql();
 // The whole statement as one database runs it, ready for psql, sqlite3 or SQL*Plus.
 QString balanceSheetSql(db::Dialect dialect);
 
+// One group of the balance sheet, as the table of groups (sql/groups.txt) names it.
+struct BalanceSheetGroup
+{
+    int codigo = 0;
+    QString name; // NAME.sql, its branch; NAME_detalhe.sql, its records; NAME_ctes.sql, its rules
+    bool hasRules = false;
+};
+// The groups, in report order.
+const QList<BalanceSheetGroup> &balanceSheetGroups();
 // The group files, in report order; each holds one or more branches joined by UNION ALL.
 const QStringList &balanceSheetGroupFiles();
+// The group's rules (CTEs ending without a comma) as the balance sheet reads them, or, with
+// `forList`, as its records list does: there the lines marked @FOR_LINE filter on a line's key
+// before any amount is computed. Empty for a group without a rules file.
+QString balanceSheetGroupRules(const BalanceSheetGroup &group, bool forList);
+// The order in which a group's lines are numbered, over lines named l.
+QString balanceSheetLineOrder();
 // The statement with only the groups of `files` (every group when empty), and with the texts
 // of `replaced` (by file name) instead of the module's own: for measuring one group, or a
 // former text of it, beside the statement as it is.

@@ -1,30 +1,14 @@
--- Records of 102 CLIENTES: each open receivable with each of its invoice links that the
--- invoice situation rule lets through, with its open amount at the base date.
+-- Records of 102 CLIENTES: each receivable and invoice link of the group's rules whose open
+-- amount is not 0.
 registros AS (
     SELECT CAST(x.id_especie_cobranca AS VARCHAR(20)) AS linha_chave, x.id_especie_cobranca AS linha_subgrupo,
            x.descricao AS linha_descricao, CAST(NULL AS VARCHAR(100)) AS linha_detalhes,
            @CONCAT('TR ', x.sequencial_titulo_receber, ' ', x.id_relacionamento) AS registro,
            x.sequencial_titulo_receber AS ordem,
-           x.numero_titulo AS titulo, x.nota AS nota, x.cliente AS cliente, x.data_emissao AS emissao,
+           x.numero_titulo AS titulo, x.nota AS nota, cl.nome AS cliente, x.data_emissao AS emissao,
            x.data_vencimento AS vencimento, x.valor_titulo AS valor_titulo, x.aberto AS valor
-    FROM (SELECT ec.id_especie_cobranca, ec.descricao, t.sequencial_titulo_receber,
-                 rel.id AS id_relacionamento, t.numero_titulo, ns.numero AS nota, cl.nome AS cliente,
-                 t.data_emissao, t.data_vencimento, t.valor AS valor_titulo,
-                 kavlo_fin.pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, :data_base) AS aberto
-          FROM kavlo_fin.titulo_receber t
-          JOIN kavlo_fin.especie_cobranca ec ON ec.id_especie_cobranca = t.id_especie_cobranca
-          LEFT JOIN kavlo_fin.cliente cl ON cl.codigo_cliente = t.codigo_cliente
-          LEFT JOIN kavlo_fin.relacionamento_titulo_receber rel
-                 ON rel.sequencial_titulo_receber = t.sequencial_titulo_receber
-          LEFT JOIN kavlo_mat.nota_saida ns ON ns.sequencial_nota_saida = rel.sequencial_nota_saida
-          WHERE t.origem = 'F'
-            AND (t.data_baixa IS NULL OR t.data_baixa > :data_base)
-            AND t.codigo_empresa_local = CASE WHEN :codigo_empresa_local = 0 THEN t.codigo_empresa_local
-                                              ELSE :codigo_empresa_local END
-            AND t.data_emissao BETWEEN :data_inicial AND :data_final
-            AND t.codigo_empresa = CASE WHEN :codigo_empresa = 0 THEN t.codigo_empresa ELSE :codigo_empresa END
-            AND (ns.situacao = 'I' OR ns.situacao IS NULL)
-            AND (:chave_linha IS NULL OR CAST(t.id_especie_cobranca AS VARCHAR(20)) = :chave_linha)@ONCE) x
+    FROM regra_102 x
+    LEFT JOIN kavlo_fin.cliente cl ON cl.codigo_cliente = x.codigo_cliente
     WHERE x.aberto <> 0
 ),
 linhas AS (

@@ -1,5 +1,6 @@
--- 105 COMPENSAÇÕES, line 9998: receipts of company 1 booked from the first day of the final
--- date's month to the final date whose bank movement falls after the final date.
+-- 105 COMPENSAÇÕES, line 9998: receipts of the chosen company booked from the first day of the
+-- final date's month to the final date whose bank movement falls after the final date. Company 0
+-- takes its own receipts only; the local company and the period do not apply.
 SELECT 1 AS codigo_grande_grupo, 'ATIVO' AS descricao_grande_grupo,
        105 AS codigo_grupo, 'COMPENSAÇÕES' AS descricao_grupo, 'B' AS origem,
        9998 AS codigo_subgrupo, 'RECEBIMENTOS A REGULARIZAR' AS descricao_subgrupo,
@@ -11,7 +12,7 @@ JOIN kavlo_fin.titulo_receber t ON t.sequencial_titulo_receber = r.sequencial_ti
 JOIN kavlo_fin.movimento_bancario mb ON mb.sequencial_movimento_bancario = r.sequencial_movimento_bancario
 LEFT JOIN kavlo_fin.relacionamento_titulo_receber rel ON rel.sequencial_titulo_receber = t.sequencial_titulo_receber
 LEFT JOIN kavlo_mat.nota_saida ns ON ns.sequencial_nota_saida = rel.sequencial_nota_saida
-WHERE t.codigo_empresa = 1
+WHERE t.codigo_empresa = :codigo_empresa
   AND t.origem IN ('F', 'O')
   AND r.data BETWEEN @MONTH_START(:data_final) AND :data_final
   AND mb.data > :data_final

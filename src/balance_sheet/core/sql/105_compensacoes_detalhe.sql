@@ -15,7 +15,7 @@ registros AS (
     JOIN kavlo_fin.cliente cl ON cl.codigo_cliente = t.codigo_cliente
     LEFT JOIN kavlo_fin.relacionamento_titulo_receber rel ON rel.sequencial_titulo_receber = t.sequencial_titulo_receber
     LEFT JOIN kavlo_mat.nota_saida ns ON ns.sequencial_nota_saida = rel.sequencial_nota_saida
-    WHERE t.codigo_empresa = 1
+    WHERE t.codigo_empresa = :codigo_empresa
       AND t.origem IN ('F', 'O')
       AND r.data BETWEEN @MONTH_START(:data_final) AND :data_final
       AND mb.data > :data_final

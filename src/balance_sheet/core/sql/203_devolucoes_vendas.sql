@@ -1,4 +1,6 @@
--- 203 COMPENSAÇÕES, line 1: goods returned by customers (company 1) still to be settled.
+-- 203 COMPENSAÇÕES, line 1: goods returned by customers still to be settled. A return is the
+-- company's whose return invoice it is, in each of the five sums; the local company and the
+-- period do not apply.
 SELECT 2 AS codigo_grande_grupo, 'PASSIVO' AS descricao_grande_grupo,
        203 AS codigo_grupo, 'COMPENSAÇÕES' AS descricao_grupo, 'DV' AS origem,
        1 AS codigo_subgrupo, 'DEVOLUCOES DE VENDAS' AS descricao_subgrupo,
@@ -9,7 +11,7 @@ FROM (SELECT @EXACT(COALESCE((SELECT @SUM(ne.valor_total)
                        FROM kavlo_ven.boletim_ocorrencia_dev b
                        JOIN kavlo_fin.cliente cl ON cl.codigo_cliente = b.codigo_cliente
                        JOIN kavlo_mat.nota_entrada ne ON ne.sequencial_nota_entrada = b.sequencial_nota_entrada
-                       WHERE ne.codigo_empresa = 1
+                       WHERE ne.codigo_empresa = :codigo_empresa
                          AND ne.data_entrada <= :data_base), 0)
              - COALESCE((SELECT @SUM(@TO_NUMBER(it.complemento))
                          FROM kavlo_fin.instrucao_titulo it
@@ -21,7 +23,7 @@ FROM (SELECT @EXACT(COALESCE((SELECT @SUM(ne.valor_total)
                          JOIN kavlo_mat.nota_entrada ne ON ne.sequencial_nota_entrada = b.sequencial_nota_entrada
                          WHERE it.data <= :data_base
                            AND ic.tipo_modificacao = 'A'
-                           AND ne.codigo_empresa = 1), 0)
+                           AND ne.codigo_empresa = :codigo_empresa), 0)
              + COALESCE((SELECT @SUM(@TO_NUMBER(it.complemento))
                          FROM kavlo_fin.instrucao_titulo it
                          JOIN kavlo_fin.instrucao_cobranca ic
@@ -32,7 +34,7 @@ FROM (SELECT @EXACT(COALESCE((SELECT @SUM(ne.valor_total)
                          JOIN kavlo_mat.nota_entrada ne ON ne.sequencial_nota_entrada = b.sequencial_nota_entrada
                          WHERE it.data <= :data_base
                            AND ic.tipo_modificacao = 'S'
-                           AND ne.codigo_empresa = 1), 0)
+                           AND ne.codigo_empresa = :codigo_empresa), 0)
              - COALESCE((SELECT @SUM(pf.valor_bruto)
                          FROM (SELECT DISTINCT trp.sequencial_nota_entrada, tpe.id_pagamento_fatura
                                FROM kavlo_fin.transacao_receber_pagar trp
@@ -41,6 +43,7 @@ FROM (SELECT @EXACT(COALESCE((SELECT @SUM(ne.valor_total)
                          JOIN kavlo_fin.pagamento_fatura pf ON pf.id_pagamento_fatura = p.id_pagamento_fatura
                          JOIN kavlo_mat.nota_entrada ne ON ne.sequencial_nota_entrada = p.sequencial_nota_entrada
                          WHERE pf.data <= :data_base
+                           AND ne.codigo_empresa = :codigo_empresa
                            AND EXISTS (SELECT 1 FROM kavlo_ven.boletim_ocorrencia_dev b
                                        JOIN kavlo_fin.cliente cl ON cl.codigo_cliente = b.codigo_cliente
                                        WHERE b.sequencial_nota_entrada = ne.sequencial_nota_entrada)), 0)
@@ -52,5 +55,8 @@ FROM (SELECT @EXACT(COALESCE((SELECT @SUM(ne.valor_total)
                                        JOIN kavlo_ven.boletim_ocorrencia_dev b
                                          ON b.sequencial_nota_entrada = vn.sequencial_nota_entrada
                                        JOIN kavlo_fin.cliente cl ON cl.codigo_cliente = b.codigo_cliente
-                                       WHERE vn.sequencial_titulo_pagar = tp.sequencial_titulo_pagar)), 0)) AS valor
+                                       JOIN kavlo_mat.nota_entrada ne
+                                         ON ne.sequencial_nota_entrada = vn.sequencial_nota_entrada
+                                       WHERE vn.sequencial_titulo_pagar = tp.sequencial_titulo_pagar
+                                         AND ne.codigo_empresa = :codigo_empresa)), 0)) AS valor
       FROM @DUAL) d

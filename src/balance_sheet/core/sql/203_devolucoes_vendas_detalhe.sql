@@ -1,5 +1,5 @@
--- Records of 203 COMPENSAÇÕES, line 1: the returned values of the return bulletins of
--- company 1, less the abatements, plus the reversed abatements, less the offset payments and
+-- Records of 203 COMPENSAÇÕES, line 1: the returned values of the chosen company's return
+-- bulletins, less the abatements, plus the reversed abatements, less the offset payments and
 -- the reimbursements, each signed as it counts in the line.
 registros AS (
     SELECT '1' AS linha_chave, 1 AS linha_subgrupo, 'DEVOLUCOES DE VENDAS' AS linha_descricao,
@@ -10,7 +10,7 @@ registros AS (
     FROM kavlo_ven.boletim_ocorrencia_dev b
     JOIN kavlo_fin.cliente cl ON cl.codigo_cliente = b.codigo_cliente
     JOIN kavlo_mat.nota_entrada ne ON ne.sequencial_nota_entrada = b.sequencial_nota_entrada
-    WHERE ne.codigo_empresa = 1
+    WHERE ne.codigo_empresa = :codigo_empresa
       AND ne.data_entrada <= :data_base
     UNION ALL
     SELECT '1', 1, 'DEVOLUCOES DE VENDAS', CAST(NULL AS VARCHAR(100)),
@@ -26,7 +26,7 @@ registros AS (
     JOIN kavlo_mat.nota_entrada ne ON ne.sequencial_nota_entrada = b.sequencial_nota_entrada
     WHERE it.data <= :data_base
       AND ic.tipo_modificacao IN ('A', 'S')
-      AND ne.codigo_empresa = 1
+      AND ne.codigo_empresa = :codigo_empresa
     UNION ALL
     SELECT '1', 1, 'DEVOLUCOES DE VENDAS', CAST(NULL AS VARCHAR(100)),
            @CONCAT('PF ', p.sequencial_nota_entrada, ' ', p.id_pagamento_fatura), 3,
@@ -37,6 +37,7 @@ registros AS (
     JOIN kavlo_fin.pagamento_fatura pf ON pf.id_pagamento_fatura = p.id_pagamento_fatura
     JOIN kavlo_mat.nota_entrada ne ON ne.sequencial_nota_entrada = p.sequencial_nota_entrada
     WHERE pf.data <= :data_base
+      AND ne.codigo_empresa = :codigo_empresa
       AND EXISTS (SELECT 1 FROM kavlo_ven.boletim_ocorrencia_dev b
                   JOIN kavlo_fin.cliente cl ON cl.codigo_cliente = b.codigo_cliente
                   WHERE b.sequencial_nota_entrada = ne.sequencial_nota_entrada)
@@ -50,7 +51,9 @@ registros AS (
       AND EXISTS (SELECT 1 FROM kavlo_mat.vencimentos_nota vn
                   JOIN kavlo_ven.boletim_ocorrencia_dev b ON b.sequencial_nota_entrada = vn.sequencial_nota_entrada
                   JOIN kavlo_fin.cliente cl ON cl.codigo_cliente = b.codigo_cliente
-                  WHERE vn.sequencial_titulo_pagar = tp.sequencial_titulo_pagar)
+                  JOIN kavlo_mat.nota_entrada ne ON ne.sequencial_nota_entrada = vn.sequencial_nota_entrada
+                  WHERE vn.sequencial_titulo_pagar = tp.sequencial_titulo_pagar
+                    AND ne.codigo_empresa = :codigo_empresa)
 ),
 linhas AS (
     SELECT '1' AS linha_chave, 1 AS linha_subgrupo, 'DEVOLUCOES DE VENDAS' AS linha_descricao,

@@ -1,29 +1,16 @@
--- Records of 299 DIVERSOS: each allocation to a liability budget item of an open sundry payable, with the payable's open amount and the allocated part of it, under
--- the item's ledger account (items without one form one line).
+-- Records of 299 DIVERSOS: each allocation, with the payable's open amount and the
+-- allocated part of it, under the item's ledger account (items without one form one line).
 registros AS (
-    SELECT @CONCAT('C', x.conta) AS linha_chave, x.conta AS linha_subgrupo, x.descricao AS linha_descricao,
+    SELECT r.chave AS linha_chave, r.conta AS linha_subgrupo, r.descricao AS linha_descricao,
            CAST(NULL AS VARCHAR(100)) AS linha_detalhes,
-           @CONCAT('TP ', x.sequencial_titulo_pagar, ' ', x.id_custo) AS registro,
-           x.sequencial_titulo_pagar AS ordem,
-           x.numero_titulo AS titulo, x.fornecedor AS fornecedor, x.data_emissao AS emissao,
-           x.data_vencimento AS vencimento, x.valor_titulo AS valor_titulo, x.aberto AS aberto,
-           x.rateio AS rateio, @ROUND(@EXACT(x.aberto * @DIV(x.rateio, x.valor_titulo)), 2) AS valor
-    FROM (SELECT ctb.conta, ctb.descricao, t.sequencial_titulo_pagar, ctp.id AS id_custo,
-                 t.numero_titulo, fo.nome AS fornecedor, t.data_emissao, t.data_vencimento,
-                 t.valor AS valor_titulo, ctp.valor AS rateio,
-                 kavlo_fin.pkg_titulo_pagar.valor_aberto(t.sequencial_titulo_pagar, :data_base) AS aberto
-          FROM kavlo_fin.titulo_pagar t
-            LEFT JOIN kavlo_fin.custo_titulo_pagar ctp ON ctp.sequencial_titulo_pagar = t.sequencial_titulo_pagar
-          LEFT JOIN kavlo_ger.empenho emp ON emp.codigo_empenho = ctp.codigo_empenho
-          LEFT JOIN kavlo_ger.grupo_empenho ge ON ge.codigo_grupo_empenho = emp.codigo_grupo_empenho
-          LEFT JOIN kavlo_fis.conta_contabil ctb ON ctb.codigo_conta_contabil = emp.codigo_conta_contabil
-          LEFT JOIN kavlo_mat.fornecedor fo ON fo.codigo_fornecedor = t.codigo_fornecedor
-          WHERE t.origem = 'D'
-            AND (t.data_baixa IS NULL OR t.data_baixa > :data_base)
-            AND t.data_emissao <= :data_base
-            AND t.codigo_empresa = :codigo_empresa
-            AND ge.tipo = 'P'
-            AND (:chave_linha IS NULL OR @CONCAT('C', ctb.conta) = :chave_linha)@ONCE) x
+           @CONCAT('TP ', r.sequencial_titulo_pagar, ' ', r.id_custo) AS registro,
+           r.sequencial_titulo_pagar AS ordem,
+           t.numero_titulo AS titulo, fo.nome AS fornecedor, t.data_emissao AS emissao,
+           t.data_vencimento AS vencimento, r.valor_titulo AS valor_titulo, r.aberto AS aberto,
+           r.rateio AS rateio, @ROUND(@EXACT(r.aberto * @DIV(r.rateio, r.valor_titulo)), 2) AS valor
+    FROM regra_299 r
+    JOIN kavlo_fin.titulo_pagar t ON t.sequencial_titulo_pagar = r.sequencial_titulo_pagar
+    LEFT JOIN kavlo_mat.fornecedor fo ON fo.codigo_fornecedor = t.codigo_fornecedor
 ),
 linhas AS (
     SELECT DISTINCT r.linha_chave, r.linha_subgrupo, r.linha_descricao, r.linha_detalhes FROM registros r

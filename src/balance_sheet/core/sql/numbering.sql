@@ -1,11 +1,9 @@
 -- Qr_Relatorio: every line of the balance sheet, numbered within its group and delivered in
 -- report order. The group branches are concatenated below, all rows kept.
--- Ties on group, sub-group and details are broken by the numbering itself, so the delivered
--- order and rowcontrol_num always agree; the numbering orders ties by caption and amount, so
--- that every database delivers them alike. chave_linha, not printed, names the line for the
--- list of the records behind it, where its caption and number may not.
-WITH
-@ADVANCES
+-- Ties on group, sub-group and details are broken by the numbering itself (line_order.sql),
+-- so the delivered order and rowcontrol_num always agree. chave_linha, not printed, names the
+-- line for the list of the records behind it, where its caption and number may not.
+@RULES
 SELECT l.codigo_grande_grupo AS codigo_grande_grupo,
        l.descricao_grande_grupo AS descricao_grande_grupo,
        l.codigo_grupo AS codigo_grupo,
@@ -18,10 +16,7 @@ SELECT l.codigo_grande_grupo AS codigo_grande_grupo,
        l.saldo AS saldo,
        l.saldo_computado AS saldo_computado,
        COUNT(*) OVER (PARTITION BY l.codigo_grupo) AS rowcontrol_count,
-       ROW_NUMBER() OVER (PARTITION BY l.codigo_grupo
-                          ORDER BY l.codigo_subgrupo NULLS LAST, l.detalhes_1 NULLS LAST,
-                                   l.descricao_subgrupo NULLS LAST, l.saldo NULLS LAST,
-                                   l.chave_linha) AS rowcontrol_num,
+       ROW_NUMBER() OVER (PARTITION BY l.codigo_grupo ORDER BY @LINE_ORDER) AS rowcontrol_num,
        l.chave_linha AS chave_linha
 FROM (
 @BRANCHES
