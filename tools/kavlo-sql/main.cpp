@@ -7,6 +7,7 @@
 // "balance-sheet-line-detail-GRUPO" those behind one line of it, found by its key.
 #include "balance_sheet/core/BalanceSheetDetail.h"
 #include "balance_sheet/core/BalanceSheetStatement.h"
+#include "platform/core/error.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/dialect.h"
 #include "platform/db/statementcatalogue.h"
@@ -77,8 +78,7 @@ int main(int argc, char *argv[])
             return 0;
         }
         if (parser.positionalArguments().size() != 1)
-            throw db::DatabaseError(
-                QStringLiteral("Informe o nome de uma instrução (veja --list)"));
+            throw UsageError(QStringLiteral("Informe o nome de uma instrução (veja --list)"));
         const db::Dialect dialect = db::dialectFromName(parser.value(dialectOption));
         const QString name = parser.positionalArguments().constFirst();
         const char *end = dialect == db::Dialect::Oracle ? "\n" : ";\n";
@@ -103,7 +103,7 @@ int main(int argc, char *argv[])
             for (const QString &text : statement.statements(dialect))
                 out << text << ";\n";
         }
-    } catch (const db::DatabaseError &e) {
+    } catch (const Error &e) {
         err << "kavlo-sql: " << e.message() << Qt::endl;
         return 1;
     }

@@ -4,6 +4,7 @@
 //   kavlo-suite fill   (--sqlite DIR | --postgres URL) (--demo | --scale N) [--seed S]
 //   kavlo-suite grant-user (--sqlite DIR | --postgres URL) --user NAME --empresas 1,2,3
 //       (PostgreSQL: the new user's password is read from KAVLO_USER_PASSWORD)
+#include "platform/core/error.h"
 #include "platform/db/connectionlocation.h"
 #include "platform/db/databaseerror.h"
 #include "suite/generator.h"
@@ -79,29 +80,27 @@ int main(int argc, char *argv[])
     try {
         if (args.size() != 1 ||
             (command != u"create" && command != u"fill" && command != u"grant-user"))
-            throw db::DatabaseError(
-                QStringLiteral("Informe um comando: create, fill ou grant-user"));
+            throw UsageError(QStringLiteral("Informe um comando: create, fill ou grant-user"));
         if (parser.isSet(sqlite) == parser.isSet(postgres))
-            throw db::DatabaseError(QStringLiteral("Informe --sqlite DIR ou --postgres URL"));
+            throw UsageError(QStringLiteral("Informe --sqlite DIR ou --postgres URL"));
         if (parser.isSet(demo) && parser.isSet(scale))
-            throw db::DatabaseError(QStringLiteral("Use --demo ou --scale, não os dois"));
+            throw UsageError(QStringLiteral("Use --demo ou --scale, não os dois"));
 
         const bool generate = parser.isSet(demo) || parser.isSet(scale);
         if (command == u"fill" && !generate)
-            throw db::DatabaseError(QStringLiteral("Informe --demo ou --scale N"));
+            throw UsageError(QStringLiteral("Informe --demo ou --scale N"));
         suite::GeneratorOptions options = suite::demoOptions();
         if (parser.isSet(scale)) {
             bool ok = false;
             const int n = parser.value(scale).toInt(&ok);
             if (!ok || n < 1 || n > 1000)
-                throw db::DatabaseError(
-                    QStringLiteral("Escala inválida: %1").arg(parser.value(scale)));
+                throw UsageError(QStringLiteral("Escala inválida: %1").arg(parser.value(scale)));
             options = suite::scaleOptions(n);
         }
         bool seedOk = false;
         options.seed = parser.value(seed).toULongLong(&seedOk);
         if (!seedOk)
-            throw db::DatabaseError(QStringLiteral("Semente inválida: %1").arg(parser.value(seed)));
+            throw UsageError(QStringLiteral("Semente inválida: %1").arg(parser.value(seed)));
 
         db::ConnectionSpec target =
             parser.isSet(sqlite)
@@ -124,14 +123,14 @@ int main(int argc, char *argv[])
             }
             if (command == u"grant-user") {
                 if (!parser.isSet(user))
-                    throw db::DatabaseError(QStringLiteral("Informe --user NAME"));
+                    throw UsageError(QStringLiteral("Informe --user NAME"));
                 QList<int> list;
                 for (const QString &part :
                      parser.value(empresas).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                     bool ok = false;
                     list << part.trimmed().toInt(&ok);
                     if (!ok)
-                        throw db::DatabaseError(QStringLiteral("Empresa inválida: %1").arg(part));
+                        throw UsageError(QStringLiteral("Empresa inválida: %1").arg(part));
                 }
                 suite::grantUser(db, dialect, parser.value(user),
                                  qEnvironmentVariable("KAVLO_USER_PASSWORD"), list);
@@ -156,6 +155,9 @@ int main(int argc, char *argv[])
         else if (e.message().contains(QStringLiteral("readonly database")))
             hint = QStringLiteral(": sem permissão para gravar nos arquivos ou na pasta do banco");
         err() << "kavlo-suite: " << e.message() << where << hint << Qt::endl;
+        return 1;
+    } catch (const UsageError &e) {
+        err() << "kavlo-suite: " << e.message() << Qt::endl;
         return 1;
     }
     return 0;
