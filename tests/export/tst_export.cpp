@@ -1,10 +1,10 @@
 // The generic exports: CSV in the user's locale, XLSX of a plain table read back by openpyxl,
 // files written whole or not at all, and the "Exportar…" dialog.
 #include "platform/decimal/decimalvariant.h"
-#include "platform/export/atomicfile.h"
 #include "platform/export/exporterror.h"
 #include "platform/export/tablecsv.h"
 #include "platform/export/tablexlsx.h"
+#include "platform/files/outputfiles.h"
 #include "platform/reportui/exportdialog.h"
 #include "tests/export/xlsxreader.h"
 #include "tests/modulesupport/uitesthelpers.h"
@@ -183,9 +183,9 @@ void TestExport::failedWriteLeavesNothing()
     QFETCH(QString, message);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pasta")));
-    writeBytesAtomically(dir.filePath(QStringLiteral("old.csv")), "antigo");
+    files::writeBytes(dir.filePath(QStringLiteral("old.csv")), "antigo");
     try {
-        writeFileAtomically(dir.filePath(target), [writerFails](const QString &work) {
+        files::writeFile(dir.filePath(target), [writerFails](const QString &work) {
             QFile file(work);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("metade");
@@ -261,7 +261,7 @@ void TestExport::dialogTellsWhyAFileWasNotWritten()
     });
     const QList<ExportOption> failing{
         {ExportFormat::Xlsx, [](const QString &file) {
-             writeFileAtomically(file, [](const QString &) {
+             files::writeFile(file, [](const QString &) {
                  throw ExportError(QStringLiteral("Não foi possível gravar: sem espaço"));
              });
          }}};

@@ -7,12 +7,16 @@
 #include "tests/modulesupport/modulefixture.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kavlo;
 
@@ -28,6 +32,7 @@ struct Run
     int exitCode = -1;
     QString out;
     QString err;
+    QByteArray rawOut;
 };
 
 } // namespace
@@ -57,6 +62,9 @@ private Q_SLOTS:
     void filesBatch();
     void filesBatchRefusesUnwritableFile_data() { pdfBatch_data(); }
     void filesBatchRefusesUnwritableFile();
+    void targets_data();
+    void targets();
+    void failingXlsxLeavesThePdfUnchanged();
 
 private:
     Run runHost(const QString &backend, const QStringList &arguments,
@@ -99,7 +107,8 @@ Run TestHost::runHost(const QString &backend, const QStringList &arguments,
         return run;
     }
     run.exitCode = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -2;
-    run.out = QString::fromUtf8(host.readAllStandardOutput());
+    run.rawOut = host.readAllStandardOutput();
+    run.out = QString::fromUtf8(run.rawOut);
     run.err = QString::fromUtf8(host.readAllStandardError());
     return run;
 }
@@ -623,6 +632,192 @@ void TestHost::filesBatchRefusesUnwritableFile()
              QStringList{QStringLiteral("balanco.pdf")});
     QVERIFY(older.open(QIODevice::ReadOnly));
     QCOMPARE(older.readAll(), QByteArray("older"));
+}
+
+namespace {
+
+// Every entry under `folder`, links not followed: its kind with its bytes or where it points.
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        const QString name = QDir(folder).relativeFilePath(path);
+        if (info.isSymLink()) {
+            entries[name] = "link " + QFile::encodeName(info.symLinkTarget());
+        } else if (info.isDir()) {
+            entries[name] = "folder";
+        } else if (info.isFile()) {
+            QFile file(path);
+            entries[name] =
+                file.open(QIODevice::ReadOnly)
+                    ? "file " + QByteArray::number(int(info.permissions())) + ' ' + file.readAll()
+                    : QByteArray("unreadable");
+        } else {
+            entries[name] = "special";
+        }
+    }
+    return entries;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+}
+
+const QStringList OneWarehouse{QStringLiteral("--almoxarifado"), QStringLiteral("4")};
+
+} // namespace
+
+void TestHost::targets_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("message"); // empty: written to standard output
+    // Targets relative to the folder "out" (a link to a file outside it, a folder, a FIFO, a
+    // write-protected file...), "@db" for a file of the open database.
+    const QList<std::pair<const char *, const char *>> targets{
+        {"link to a file", "link-to-file"},
+        {"link to nothing", "link-to-nothing"},
+        {"folder", "folder"},
+        {"FIFO", "fifo"},
+        {"device", "/dev/null"},
+        {"read-only file", "readonly.bin"},
+        {"open database", "@db"},
+        {"named twice through ./", "./twice.bin"},
+        {"named twice through ..", "folder/../twice.bin"},
+        {"named twice through a linked folder", "@linked/twice.bin"},
+        {"named twice through a hard link", "hard-link.bin"},
+        {"standard output", "-"},
+    };
+    const QStringList messages{"é um link simbólico",
+                               "é um link simbólico",
+                               "é uma pasta",
+                               "não é um arquivo comum",
+                               "não é um arquivo comum",
+                               "protegido contra gravação",
+                               "é um arquivo do banco de dados aberto",
+                               "são o mesmo arquivo",
+                               "são o mesmo arquivo",
+                               "são o mesmo arquivo",
+                               "são o mesmo arquivo",
+                               ""};
+    for (const char *kind : {"pdf", "xlsx", "csv"}) {
+        for (qsizetype i = 0; i < targets.size(); ++i) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(
+                QString::fromLatin1(kind), QString::fromLatin1(targets.at(i).first))))
+                << QString::fromLatin1(kind) << QString::fromLatin1(targets.at(i).second)
+                << messages.at(i);
+        }
+    }
+}
+
+// Every output kind against every target a careless or hostile user can name: each refusal
+// says why and names the target, before the run, and leaves every old file byte-identical;
+// "-" streams the one output to standard output.
+void TestHost::targets()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    const QString backend = QStringLiteral("sqlite");
+    useDemoBook(backend);
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("out/folder")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("private")));
+    auto put = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(put(dir.filePath(QStringLiteral("private/precious.conf")), "segredo\n"));
+    QVERIFY(put(out + QStringLiteral("/folder/inside.txt"), "dentro\n"));
+    QVERIFY(put(out + QStringLiteral("/twice.bin"), "velho\n"));
+    QVERIFY(put(out + QStringLiteral("/readonly.bin"), "protegido\n"));
+    QVERIFY(QFile::setPermissions(out + QStringLiteral("/readonly.bin"),
+                                  QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(QFile::link(QStringLiteral("../private/precious.conf"),
+                        out + QStringLiteral("/link-to-file")));
+    QVERIFY(
+        QFile::link(QStringLiteral("../private/nada"), out + QStringLiteral("/link-to-nothing")));
+    QVERIFY(QFile::link(out, dir.filePath(QStringLiteral("linked"))));
+    QCOMPARE(::link(QFile::encodeName(out + QStringLiteral("/twice.bin")).constData(),
+                    QFile::encodeName(out + QStringLiteral("/hard-link.bin")).constData()),
+             0);
+    QCOMPARE(::mkfifo(QFile::encodeName(out + QStringLiteral("/fifo")).constData(), 0600), 0);
+
+    test::SuiteFixture &suite = m_fixtures.fixture(backend);
+    const QString database =
+        QDir(suite.location().mid(QStringLiteral("sqlite:").size())).filePath("kavlo_fin.db");
+    QString path = target;
+    if (target == u"@db")
+        path = database;
+    else if (target.startsWith(u"@linked/"))
+        path = dir.filePath(target.mid(1));
+    else if (!target.startsWith(u'/') && target != u"-")
+        path = out + u'/' + target;
+    QStringList arguments{u"--" + kind, path};
+    if (target.contains(QStringLiteral("twice")) || target == u"hard-link.bin") {
+        // The same file under its plain name, for another kind of output.
+        const QString other = kind == u"pdf" ? QStringLiteral("--xlsx") : QStringLiteral("--pdf");
+        arguments = QStringList{other, out + QStringLiteral("/twice.bin")} + arguments;
+    }
+
+    const QMap<QString, QByteArray> before = snapshot(dir.path());
+    const QByteArray databaseBefore = fileBytes(database);
+    QVERIFY(!before.isEmpty() && databaseBefore.size() > 0);
+    const Run run = runHost(backend, arguments + DemoEntries + OneWarehouse);
+
+    QCOMPARE(snapshot(dir.path()), before);
+    QVERIFY(fileBytes(database) == databaseBefore);
+    QVERIFY(!QFileInfo(QStringLiteral("/dev/null")).isFile());
+    if (message.isEmpty()) {
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QByteArray magic = kind == u"pdf"    ? QByteArray("%PDF-")
+                                 : kind == u"xlsx" ? QByteArray("PK\x03\x04")
+                                                   : QByteArray("\xEF\xBB\xBF");
+        QVERIFY2(run.rawOut.startsWith(magic), run.rawOut.left(40).constData());
+        // The host's own lines stay out of the document.
+        QVERIFY(!run.rawOut.contains("Banco:"));
+        QVERIFY(run.err.contains(QStringLiteral("saída padrão")));
+        return;
+    }
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY2(run.err.contains(u'"' + path + u'"'), qPrintable(run.err));
+}
+
+// A run whose XLSX fails after its PDF is ready (a warehouse caption longer than a cell holds)
+// leaves both old files as they were, and no temporary.
+void TestHost::failingXlsxLeavesThePdfUnchanged()
+{
+    const QString backend = QStringLiteral("sqlite");
+    useDemoBook(backend);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("balanco.pdf"));
+    const QString xlsx = dir.filePath(QStringLiteral("balanco.xlsx"));
+    const QString csv = dir.filePath(QStringLiteral("balanco.csv"));
+    for (const QString &file : {pdf, xlsx, csv}) {
+        QFile older(file);
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("antigo " + QFile::encodeName(file));
+    }
+    const QMap<QString, QByteArray> before = snapshot(dir.path());
+    QStringList codes;
+    for (int i = 0; i < 3300; ++i)
+        codes << QString::number(1000000000 + i);
+    const Run run = runHost(
+        backend, QStringList{QStringLiteral("--pdf"), pdf, QStringLiteral("--xlsx"), xlsx,
+                             QStringLiteral("--csv"), csv} +
+                     DemoEntries + QStringList{QStringLiteral("--almoxarifado"), codes.join(u',')});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(xlsx) && run.err.contains(QStringLiteral("32,767")),
+             qPrintable(run.err.left(2000)));
+    QCOMPARE(snapshot(dir.path()), before);
 }
 
 QTEST_MAIN(TestHost)

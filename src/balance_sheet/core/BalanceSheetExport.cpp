@@ -2,9 +2,9 @@
 
 #include "platform/db/daydatetime.h"
 #include "platform/decimal/decimalvariant.h"
-#include "platform/export/atomicfile.h"
 #include "platform/export/tablecsv.h"
 #include "platform/export/xlsxbook.h"
+#include "platform/files/outputfiles.h"
 #include "platform/report/document.h"
 #include "platform/report/elements.h"
 #include "platform/report/pdfdevice.h"
@@ -366,23 +366,35 @@ QList<report::PdfBookmark> balanceSheetBookmarks(const report::Document &documen
     return bookmarks;
 }
 
+QByteArray balanceSheetPdf(const report::Document &document, const BalanceSheetResult &result)
+{
+    return report::PdfDevice::render(document, balanceSheetTitle(result),
+                                     balanceSheetBookmarks(document, result));
+}
+
 void writeBalanceSheetPdf(const report::Document &document, const BalanceSheetResult &result,
                           const QString &fileName)
 {
-    report::PdfDevice::write(document, fileName, balanceSheetTitle(result),
-                             balanceSheetBookmarks(document, result));
+    files::checkTarget(fileName);
+    files::writeBytes(fileName, balanceSheetPdf(document, result));
+}
+
+void writeBalanceSheetXlsxAt(const BalanceSheetResult &result, const QString &path,
+                             const QString &shownName)
+{
+    XlsxBook book(path, shownName);
+    QByteArray title = balanceSheetTitle(result).toUtf8();
+    lxw_doc_properties properties{};
+    properties.title = title.data();
+    workbook_set_properties(book.workbook(), &properties);
+    SheetWriter(book, result).write();
+    book.close();
 }
 
 void writeBalanceSheetXlsx(const BalanceSheetResult &result, const QString &fileName)
 {
-    exporting::writeFileAtomically(fileName, [&](const QString &workPath) {
-        XlsxBook book(workPath, fileName);
-        QByteArray title = balanceSheetTitle(result).toUtf8();
-        lxw_doc_properties properties{};
-        properties.title = title.data();
-        workbook_set_properties(book.workbook(), &properties);
-        SheetWriter(book, result).write();
-        book.close();
+    files::writeFile(fileName, [&](const QString &workPath) {
+        writeBalanceSheetXlsxAt(result, workPath, fileName);
     });
 }
 
@@ -418,10 +430,15 @@ exporting::Table balanceSheetTable(const BalanceSheetResult &result)
     return table;
 }
 
+QByteArray balanceSheetCsv(const BalanceSheetResult &result, const QLocale &locale)
+{
+    return exporting::TableCsv(locale).toCsv(balanceSheetTable(result));
+}
+
 void writeBalanceSheetCsv(const BalanceSheetResult &result, const QString &fileName,
                           const QLocale &locale)
 {
-    exporting::TableCsv(locale).write(balanceSheetTable(result), fileName);
+    files::writeBytes(fileName, balanceSheetCsv(result, locale));
 }
 
 QList<exporting::ExportOption> balanceSheetExports(const report::Document &document,

@@ -1,8 +1,8 @@
 #include "platform/export/tablecsv.h"
 
 #include "platform/decimal/decimalvariant.h"
-#include "platform/export/atomicfile.h"
 #include "platform/export/tablesums.h"
+#include "platform/files/outputfiles.h"
 
 #include <QDateTime>
 
@@ -119,7 +119,7 @@ QByteArray TableCsv::toCsv(const Table &table) const
 
 void TableCsv::write(const Table &table, const QString &fileName) const
 {
-    writeBytesAtomically(fileName, toCsv(table));
+    files::writeBytes(fileName, toCsv(table));
 }
 
 } // namespace kavlo::exporting
