@@ -560,13 +560,17 @@ void TestHost::filesBatch()
         backend, entries << QStringLiteral("--ocultar-saldo-zero") << QStringLiteral("0"));
     QVERIFY(rows.size() > 10);
     QCOMPARE(sheet.lines, rows.size());
+    // The amounts as printed, at the cent: the demo book's supplier advance carries a fraction
+    // of a cent (82910.089 from a foreign-currency rate), which the sheet must not keep.
     QList<Decimal> amounts;
     for (const QStringList &row : rows) {
         if (!row.at(0).isEmpty())
-            amounts << *Decimal::parse(row.at(0).toStdString());
+            amounts << Decimal::parse(row.at(0).toStdString())->rounded(2);
     }
     QCOMPARE(sheet.amounts, amounts);
     QCOMPARE(sheet.cached, sheet.figures);
+    for (const Decimal &amount : sheet.amounts + sheet.figures)
+        QVERIFY2(amount.scale() <= 2, amount.toString().c_str());
 
     // Subtotals, totals and result, as the PDF prints them and in its order.
     const QString printed = pdfText(pdf);
@@ -597,6 +601,28 @@ void TestHost::filesBatch()
     QVERIFY2(lines.contains(QStringLiteral("\r\nGrupo;Código;Descrição;Detalhes 1;Detalhes 2;Saldo;"
                                            "Subtotal do Grupo;Valor no Resultado\r\n")),
              qPrintable(lines));
+    // The CSV holds the sheet's very values: each line's amount and each figure.
+    QList<Decimal> csvAmounts;
+    QList<Decimal> csvFigures;
+    const QStringList csvLines = lines.split(QStringLiteral("\r\n"));
+    const qsizetype titles = csvLines.indexOf(QStringLiteral(
+        "Grupo;Código;Descrição;Detalhes 1;Detalhes 2;Saldo;Subtotal do Grupo;Valor no Resultado"));
+    QVERIFY(titles > 0);
+    for (const QString &line : csvLines.mid(titles + 1)) {
+        const QStringList fields = line.split(u';');
+        if (fields.size() < 7)
+            continue;
+        auto value = [](QString text) {
+            return Decimal::parse(text.replace(u',', u'.').toStdString());
+        };
+        if (!fields.at(5).isEmpty())
+            csvAmounts << *value(fields.at(5));
+        if (!fields.at(6).isEmpty())
+            csvFigures << *value(fields.at(6));
+    }
+    QCOMPARE(csvAmounts, sheet.amounts);
+    QCOMPARE(csvFigures, sheet.figures);
+
     // The result to the cent, with a decimal comma and no grouping.
     QString result = printedAmount(QString::fromStdString(sheet.figures.last().toString()));
     result.remove(u'.');
