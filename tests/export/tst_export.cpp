@@ -68,6 +68,8 @@ class TestExport : public QObject
 private Q_SLOTS:
     void csvFollowsTheLocale_data();
     void csvFollowsTheLocale();
+    void csvTextStaysText_data();
+    void csvTextStaysText();
     void xlsxReadBackByOpenpyxl();
     void xlsxOfAnEmptyTable();
     void failedWriteLeavesNothing_data();
@@ -117,6 +119,50 @@ void TestExport::csvFollowsTheLocale()
     QVERIFY(text.endsWith(QStringLiteral("\r\n")));
     text.chop(2);
     QCOMPARE(text.split(QStringLiteral("\r\n")), lines);
+}
+
+void TestExport::csvTextStaysText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("field"); // in a Portuguese CSV
+    QTest::newRow("formula") << "=1+1"
+                             << "'=1+1";
+    QTest::newRow("plus") << "+55 11"
+                          << "'+55 11";
+    QTest::newRow("minus") << "-2"
+                           << "'-2";
+    QTest::newRow("at") << "@SUM(A1)"
+                        << "'@SUM(A1)";
+    QTest::newRow("tab") << "\t=1+1"
+                         << "'\t=1+1";
+    QTest::newRow("carriage return") << "\r=1+1"
+                                     << "\"'\r=1+1\"";
+    QTest::newRow("warehouse list") << "4,8"
+                                    << "'4,8";
+    QTest::newRow("warehouse list of two digits") << "4,10"
+                                                  << "'4,10";
+    QTest::newRow("dotted code") << "1.234"
+                                 << "'1.234";
+    QTest::newRow("leading zero") << "0341"
+                                  << "'0341";
+    QTest::newRow("plain number text") << "11462"
+                                       << "11462";
+    QTest::newRow("words") << "CONTA 4,8"
+                           << "CONTA 4,8";
+}
+
+// Text cells stay text in a spreadsheet: nothing read as a formula, nothing read as another
+// number ("4,10" would show 4,1).
+void TestExport::csvTextStaysText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, field);
+    Table table;
+    table.columns = {{QStringLiteral("Texto"), TableColumn::Kind::Text}};
+    table.rows = {{text}};
+    const QString csv = QString::fromUtf8(
+        TableCsv(QLocale(QLocale::Portuguese, QLocale::Brazil)).toCsv(table).mid(3));
+    QCOMPARE(csv, QStringLiteral("Texto\r\n") + field + QStringLiteral("\r\n"));
 }
 
 void TestExport::xlsxReadBackByOpenpyxl()
