@@ -62,6 +62,8 @@ private Q_SLOTS:
     void filesBatch();
     void filesBatchRefusesUnwritableFile_data() { pdfBatch_data(); }
     void filesBatchRefusesUnwritableFile();
+    void ownLoginBatch_data() { pdfBatch_data(); }
+    void ownLoginBatch();
     void targets_data();
     void targets();
     void failingXlsxLeavesThePdfUnchanged();
@@ -698,6 +700,33 @@ QByteArray fileBytes(const QString &path)
 const QStringList OneWarehouse{QStringLiteral("--almoxarifado"), QStringLiteral("4")};
 
 } // namespace
+
+// The module's own login (no DBSync) with an ordinary grant-user user writes its session rows
+// under row-level security and the balance sheet to a file, on both databases.
+void TestHost::ownLoginBatch()
+{
+    QFETCH(QString, backend);
+    useDemoBook(backend);
+    test::SuiteFixture &suite = m_fixtures.fixture(backend);
+    QProcessEnvironment settings;
+    settings.insert(QStringLiteral("KAVLO_MODULE_SERVER"), suite.location());
+    settings.insert(QStringLiteral("KAVLO_MODULE_USER"), QStringLiteral("kavlo_test"));
+    settings.insert(QStringLiteral("KAVLO_MODULE_PASSWORD"),
+                    suite.passwordOf(QStringLiteral("kavlo_test")));
+    settings.insert(QStringLiteral("KAVLO_ROLE_PASSWORD"), QStringLiteral("KAVLO2026ROLE"));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("balanco.pdf"));
+    const Run run =
+        runHost(backend,
+                QStringList{QStringLiteral("--skip-dbsync"), QStringLiteral("--pdf"), pdf} +
+                    DemoEntries + OneWarehouse,
+                settings);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
+    QVERIFY(!run.out.contains(QStringLiteral("DBSync")));
+    QVERIFY(pdfText(pdf).contains(QStringLiteral("RESULTADO DO BALANÇO")));
+    const QString password = suite.passwordOf(QStringLiteral("kavlo_test"));
+    QVERIFY(password.isEmpty() || !QString(run.err + run.out).contains(password));
+}
 
 void TestHost::targets_data()
 {
