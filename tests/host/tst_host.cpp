@@ -50,6 +50,7 @@ private Q_SLOTS:
     void ownLoginWithoutDBSync();
     void ownLoginRolePasswordNeverShown();
     void missingModuleReported();
+    void moduleMustBeARegularFile();
     void argumentsCheckedBeforeAnyWindow_data();
     void argumentsCheckedBeforeAnyWindow();
     void pdfBatch_data();
@@ -241,6 +242,19 @@ void TestHost::ownLoginRolePasswordNeverShown()
              qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral("KAVLO_USER")), qPrintable(run.err));
     QVERIFY(!QString(run.err + run.out).contains(QStringLiteral("segredo")));
+}
+
+void TestHost::moduleMustBeARegularFile()
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("modulo.so"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &module : {fifo, dir.path(), QStringLiteral("/dev/zero")}) {
+        const Run run = runHost(QStringLiteral("sqlite"), {QStringLiteral("--module"), module});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("\"%1\" não é um arquivo comum").arg(module)),
+                 qPrintable(run.err));
+    }
 }
 
 void TestHost::missingModuleReported()
