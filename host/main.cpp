@@ -22,10 +22,14 @@
 
 namespace {
 
+// An output written to standard output ("-") owns it: the host's own lines go to stderr then.
+bool g_outputOnStdout = false;
+
 QTextStream &out()
 {
     static QTextStream stream(stdout);
-    return stream;
+    static QTextStream instead(stderr);
+    return g_outputOnStdout ? instead : stream;
 }
 
 QTextStream &err()
@@ -181,6 +185,7 @@ Options parseOptions(const QStringList &arguments, const QString &binDirectory)
     options.xlsx = parser.value(xlsx);
     options.csv = parser.value(csv);
     options.mostrarSaldoZero = parser.isSet(mostrarSaldoZero);
+    g_outputOnStdout = options.pdf == u"-" || options.xlsx == u"-" || options.csv == u"-";
     auto entry = [&parser, &entries](int index) -> std::optional<QString> {
         const QCommandLineOption &option = entries.at(index);
         return parser.isSet(option) ? std::optional(parser.value(option)) : std::nullopt;
@@ -330,7 +335,9 @@ bool writeFiles(ModuleLoader &module, const Options &options)
         for (const auto &[kind, name] :
              {std::pair{"PDF", options.pdf}, std::pair{"XLSX", options.xlsx},
               std::pair{"CSV", options.csv}}) {
-            if (!name.isEmpty())
+            if (name == QStringLiteral("-"))
+                out() << kind << ": saída padrão\n";
+            else if (!name.isEmpty())
                 out() << kind << ": " << QFileInfo(name).absoluteFilePath() << '\n';
         }
         out().flush();

@@ -2,10 +2,24 @@
 
 #include "platform/core/error.h"
 
+#include <QFile>
+
+#include <sys/stat.h>
+
 ModuleLoader::ModuleLoader(const QString &path) : m_library(path) {}
 
 void ModuleLoader::load()
 {
+    // Only a regular file: opening a FIFO would block for ever, a device or folder means nothing.
+    // A link to a regular file is taken, as the dynamic loader takes it.
+    const QString path = m_library.fileName();
+    struct stat status
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        throw kavlo::Error(
+            QStringLiteral("Não foi possível carregar o módulo: \"%1\" não é um arquivo comum")
+                .arg(path));
     if (!m_library.load())
         throw kavlo::Error(QStringLiteral("Não foi possível carregar o módulo: ") +
                            m_library.errorString());

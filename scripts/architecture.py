@@ -18,6 +18,7 @@ import tempfile
 # The platform layer: what the screens stand on. It may use Qt and the system, nothing of ours
 # above it.
 PLATFORM = {"kavlo_core", "kavlo_db", "kavlo_decimal", "kavlo_decimal_core", "kavlo_export",
+            "kavlo_files",
             "kavlo_i18n", "kavlo_ui", "kavlo_report", "kavlo_reportdata", "kavlo_reportui"}
 # The report without a screen: what the tools, the batch mode and the screens share.
 CORE = {"kavlo_balance_sheet_core", "kavlo_routines"}

@@ -249,6 +249,34 @@ void grantUser(QSqlDatabase &db, Dialect dialect, const QString &user, const QSt
     if (dialect == Dialect::PostgreSql) {
         if (password.isEmpty())
             throw DatabaseError(QStringLiteral("Senha do usuário %1 não informada").arg(user));
+        // Row-level security keeps sessions apart only for ordinary roles: a superuser, a role
+        // that may bypass it, or one that may create roles (and so grant itself either) would
+        // see and delete every session's rows. Such a role, or a member of one, is refused
+        // before its password or its companies change.
+        query.prepare(QStringLiteral(
+            "SELECT r.rolname, r.rolsuper, r.rolbypassrls, r.rolcreaterole FROM pg_roles r "
+            "WHERE (r.rolsuper OR r.rolbypassrls OR r.rolcreaterole) AND CASE WHEN EXISTS "
+            "(SELECT 1 FROM pg_roles u WHERE u.rolname = CAST(? AS name)) THEN "
+            "pg_has_role(CAST(? AS name), r.oid, 'MEMBER') ELSE false END "
+            "ORDER BY r.rolname <> CAST(? AS name), r.rolname"));
+        query.addBindValue(user);
+        query.addBindValue(user);
+        query.addBindValue(user);
+        if (!query.exec())
+            throw DatabaseError(errorText(query.lastError()));
+        if (query.next()) {
+            const QString role = query.value(0).toString();
+            const QString what = query.value(1).toBool()   ? QStringLiteral("é superusuário")
+                                 : query.value(2).toBool() ? QStringLiteral("ignora a segurança "
+                                                                            "por linha")
+                                                           : QStringLiteral("pode criar papéis");
+            throw DatabaseError(
+                (role == user ? QStringLiteral("O papel \"%1\" %2").arg(user, what)
+                              : QStringLiteral("O papel \"%1\" pertence a \"%2\", que %3")
+                                    .arg(user, role, what)) +
+                QStringLiteral(": grant-user aceita só usuários comuns, que a segurança por "
+                               "linha alcança. Nada foi alterado."));
+        }
         // Role names cannot be bound; the name was checked above. The server receives only
         // the SCRAM verifier, computed here: a clear-text password in ALTER ROLE would reach
         // the server's log whenever it logs statements.

@@ -48,7 +48,8 @@ KAVLO_BALANCO_API void Ex_F_RBalancoPatrimonialFinanceiro(int32_t reserved, uint
  * company, " <Todas>" local companies, today's dates, no warehouse. */
 typedef struct KavloBalancoPdf
 {
-    const char *pdfFile;       /* written whole or not at all; an older file is replaced */
+    const char *pdfFile;       /* written whole or not at all; an older file is replaced;
+                                  "-" streams it to standard output */
     const char *empresa;       /* company code */
     const char *empresaLocal;  /* local company code; "0" for all */
     const char *dataInicio;    /* "dd/mm/yyyy" */
@@ -74,8 +75,11 @@ typedef struct KavloBalancoExport
 } KavloBalancoExport;
 
 /* Like Ex_PDF_RBalancoPatrimonialFinanceiro, for the files of request. At least one file must
- * be named. A file that cannot be written reaches the host as an exception naming it; files
- * written before it stay. */
+ * be named, each at most once ("-", standard output, for one of them). All or nothing: every
+ * target is checked before the run (a symbolic link, a folder, a device or FIFO, a
+ * write-protected file or a file of the open database is refused), every file is written to
+ * a temporary beside its target, and only when all are written are they renamed over their
+ * targets. A failure reaches the host as an exception naming the file; no target changes. */
 KAVLO_BALANCO_API void Ex_Export_RBalancoPatrimonialFinanceiro(const KavloBalancoExport *request);
 
 /* Frees the module's windows and objects. The host's connection stays open. */

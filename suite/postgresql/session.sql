@@ -8,8 +8,11 @@ LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
     SELECT p_pid::text || '@' || extract(epoch FROM p_start)::text
 $$;
 
+-- It runs as the suite's owner: pg_stat_activity shows a backend's start only to its own login
+-- role, so after SET ROLE kavlo_user (the module's own login) the key would be null and row
+-- security would refuse the session's first row. It returns only the caller's own key.
 CREATE FUNCTION kavlo.session_key() RETURNS text
-LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
     SELECT kavlo.session_key_of(a.pid, a.backend_start)
     FROM pg_stat_activity a WHERE a.pid = pg_backend_pid()
 $$;

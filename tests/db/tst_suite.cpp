@@ -9,6 +9,7 @@
 #include "tests/support/suitefixture.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -43,6 +44,8 @@ private Q_SLOTS:
     void sessionRowsArePrivate();
     void clauseListsArePrivate();
     void passwordReachesTheServerAsVerifier();
+    void grantUserRefusesPrivilegedRoles_data();
+    void grantUserRefusesPrivilegedRoles();
     void endedSessionsLeaveNoRows();
 
 private:
@@ -493,6 +496,58 @@ void TestSuite::passwordReachesTheServerAsVerifier()
     db::openConnection(target, QStringLiteral("scram-login")).close();
     QSqlDatabase::removeDatabase(QStringLiteral("scram-login"));
     QVERIFY(q.exec(QStringLiteral("DROP ROLE kavlo_scram")));
+}
+
+void TestSuite::grantUserRefusesPrivilegedRoles_data()
+{
+    QTest::addColumn<QString>("create"); // the role kavlo_privileged, and maybe kavlo_holder
+    QTest::addColumn<QString>("message");
+    QTest::newRow("superuser") << "CREATE ROLE kavlo_privileged LOGIN SUPERUSER"
+                               << "O papel \"kavlo_privileged\" é superusuário";
+    QTest::newRow("bypasses row security")
+        << "CREATE ROLE kavlo_privileged LOGIN BYPASSRLS"
+        << "O papel \"kavlo_privileged\" ignora a segurança por linha";
+    QTest::newRow("creates roles") << "CREATE ROLE kavlo_privileged LOGIN CREATEROLE"
+                                   << "O papel \"kavlo_privileged\" pode criar papéis";
+    QTest::newRow("member of a superuser role")
+        << "CREATE ROLE kavlo_holder SUPERUSER; CREATE ROLE kavlo_privileged LOGIN IN ROLE "
+           "kavlo_holder"
+        << "O papel \"kavlo_privileged\" pertence a \"kavlo_holder\", que é superusuário";
+}
+
+// grant-user never resets a privileged role's password nor enrols it: row-level security would
+// not keep it out of other sessions' rows.
+void TestSuite::grantUserRefusesPrivilegedRoles()
+{
+    QFETCH_GLOBAL(QString, backend);
+    QFETCH(QString, create);
+    QFETCH(QString, message);
+    if (backend != u"postgresql")
+        QSKIP("login roles exist on PostgreSQL only");
+    QSqlDatabase admin = fixture().admin();
+    QSqlQuery q(admin);
+    const auto dropRoles = qScopeGuard([&admin] {
+        QSqlQuery drop(admin);
+        drop.exec(QStringLiteral("DROP ROLE IF EXISTS kavlo_privileged"));
+        drop.exec(QStringLiteral("DROP ROLE IF EXISTS kavlo_holder"));
+    });
+    for (const QString &statement : create.split(QStringLiteral("; ")))
+        QVERIFY2(q.exec(statement), qPrintable(q.lastError().text()));
+    try {
+        suite::grantUser(admin, db::Dialect::PostgreSql, QStringLiteral("kavlo_privileged"),
+                         QStringLiteral("Qualquer-1"), {1});
+        QFAIL("a privileged role was enrolled");
+    } catch (const db::DatabaseError &error) {
+        QVERIFY2(error.message().startsWith(message), qPrintable(error.message()));
+    }
+    QVERIFY(q.exec(QStringLiteral(
+        "SELECT rolpassword IS NULL, pg_has_role('kavlo_privileged', 'kavlo_user', 'MEMBER'), "
+        "(SELECT count(*) FROM kavlo.usuario_empresa WHERE usuario = 'KAVLO_PRIVILEGED') "
+        "FROM pg_authid WHERE rolname = 'kavlo_privileged'")));
+    QVERIFY(q.next());
+    QVERIFY(q.value(0).toBool());
+    QVERIFY(!q.value(1).toBool() || create.contains(QStringLiteral("SUPERUSER")));
+    QCOMPARE(q.value(2).toInt(), 0);
 }
 
 void TestSuite::endedSessionsLeaveNoRows()

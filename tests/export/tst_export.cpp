@@ -1,10 +1,10 @@
 // The generic exports: CSV in the user's locale, XLSX of a plain table read back by openpyxl,
 // files written whole or not at all, and the "Exportar…" dialog.
 #include "platform/decimal/decimalvariant.h"
-#include "platform/export/atomicfile.h"
 #include "platform/export/exporterror.h"
 #include "platform/export/tablecsv.h"
 #include "platform/export/tablexlsx.h"
+#include "platform/files/outputfiles.h"
 #include "platform/reportui/exportdialog.h"
 #include "tests/export/xlsxreader.h"
 #include "tests/modulesupport/uitesthelpers.h"
@@ -68,6 +68,8 @@ class TestExport : public QObject
 private Q_SLOTS:
     void csvFollowsTheLocale_data();
     void csvFollowsTheLocale();
+    void csvTextStaysText_data();
+    void csvTextStaysText();
     void xlsxReadBackByOpenpyxl();
     void xlsxOfAnEmptyTable();
     void failedWriteLeavesNothing_data();
@@ -117,6 +119,50 @@ void TestExport::csvFollowsTheLocale()
     QVERIFY(text.endsWith(QStringLiteral("\r\n")));
     text.chop(2);
     QCOMPARE(text.split(QStringLiteral("\r\n")), lines);
+}
+
+void TestExport::csvTextStaysText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("field"); // in a Portuguese CSV
+    QTest::newRow("formula") << "=1+1"
+                             << "'=1+1";
+    QTest::newRow("plus") << "+55 11"
+                          << "'+55 11";
+    QTest::newRow("minus") << "-2"
+                           << "'-2";
+    QTest::newRow("at") << "@SUM(A1)"
+                        << "'@SUM(A1)";
+    QTest::newRow("tab") << "\t=1+1"
+                         << "'\t=1+1";
+    QTest::newRow("carriage return") << "\r=1+1"
+                                     << "\"'\r=1+1\"";
+    QTest::newRow("warehouse list") << "4,8"
+                                    << "'4,8";
+    QTest::newRow("warehouse list of two digits") << "4,10"
+                                                  << "'4,10";
+    QTest::newRow("dotted code") << "1.234"
+                                 << "'1.234";
+    QTest::newRow("leading zero") << "0341"
+                                  << "'0341";
+    QTest::newRow("plain number text") << "11462"
+                                       << "11462";
+    QTest::newRow("words") << "CONTA 4,8"
+                           << "CONTA 4,8";
+}
+
+// Text cells stay text in a spreadsheet: nothing read as a formula, nothing read as another
+// number ("4,10" would show 4,1).
+void TestExport::csvTextStaysText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, field);
+    Table table;
+    table.columns = {{QStringLiteral("Texto"), TableColumn::Kind::Text}};
+    table.rows = {{text}};
+    const QString csv = QString::fromUtf8(
+        TableCsv(QLocale(QLocale::Portuguese, QLocale::Brazil)).toCsv(table).mid(3));
+    QCOMPARE(csv, QStringLiteral("Texto\r\n") + field + QStringLiteral("\r\n"));
 }
 
 void TestExport::xlsxReadBackByOpenpyxl()
@@ -183,9 +229,9 @@ void TestExport::failedWriteLeavesNothing()
     QFETCH(QString, message);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pasta")));
-    writeBytesAtomically(dir.filePath(QStringLiteral("old.csv")), "antigo");
+    files::writeBytes(dir.filePath(QStringLiteral("old.csv")), "antigo");
     try {
-        writeFileAtomically(dir.filePath(target), [writerFails](const QString &work) {
+        files::writeFile(dir.filePath(target), [writerFails](const QString &work) {
             QFile file(work);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("metade");
@@ -261,7 +307,7 @@ void TestExport::dialogTellsWhyAFileWasNotWritten()
     });
     const QList<ExportOption> failing{
         {ExportFormat::Xlsx, [](const QString &file) {
-             writeFileAtomically(file, [](const QString &) {
+             files::writeFile(file, [](const QString &) {
                  throw ExportError(QStringLiteral("Não foi possível gravar: sem espaço"));
              });
          }}};

@@ -7,12 +7,16 @@
 #include "tests/modulesupport/modulefixture.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kavlo;
 
@@ -28,6 +32,7 @@ struct Run
     int exitCode = -1;
     QString out;
     QString err;
+    QByteArray rawOut;
 };
 
 } // namespace
@@ -45,6 +50,7 @@ private Q_SLOTS:
     void ownLoginWithoutDBSync();
     void ownLoginRolePasswordNeverShown();
     void missingModuleReported();
+    void moduleMustBeARegularFile();
     void argumentsCheckedBeforeAnyWindow_data();
     void argumentsCheckedBeforeAnyWindow();
     void pdfBatch_data();
@@ -57,6 +63,11 @@ private Q_SLOTS:
     void filesBatch();
     void filesBatchRefusesUnwritableFile_data() { pdfBatch_data(); }
     void filesBatchRefusesUnwritableFile();
+    void ownLoginBatch_data() { pdfBatch_data(); }
+    void ownLoginBatch();
+    void targets_data();
+    void targets();
+    void failingXlsxLeavesThePdfUnchanged();
 
 private:
     Run runHost(const QString &backend, const QStringList &arguments,
@@ -99,7 +110,8 @@ Run TestHost::runHost(const QString &backend, const QStringList &arguments,
         return run;
     }
     run.exitCode = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -2;
-    run.out = QString::fromUtf8(host.readAllStandardOutput());
+    run.rawOut = host.readAllStandardOutput();
+    run.out = QString::fromUtf8(run.rawOut);
     run.err = QString::fromUtf8(host.readAllStandardError());
     return run;
 }
@@ -230,6 +242,19 @@ void TestHost::ownLoginRolePasswordNeverShown()
              qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral("KAVLO_USER")), qPrintable(run.err));
     QVERIFY(!QString(run.err + run.out).contains(QStringLiteral("segredo")));
+}
+
+void TestHost::moduleMustBeARegularFile()
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("modulo.so"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &module : {fifo, dir.path(), QStringLiteral("/dev/zero")}) {
+        const Run run = runHost(QStringLiteral("sqlite"), {QStringLiteral("--module"), module});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("\"%1\" não é um arquivo comum").arg(module)),
+                 qPrintable(run.err));
+    }
 }
 
 void TestHost::missingModuleReported()
@@ -551,13 +576,17 @@ void TestHost::filesBatch()
         backend, entries << QStringLiteral("--ocultar-saldo-zero") << QStringLiteral("0"));
     QVERIFY(rows.size() > 10);
     QCOMPARE(sheet.lines, rows.size());
+    // The amounts as printed, at the cent: the demo book's supplier advance carries a fraction
+    // of a cent (82910.089 from a foreign-currency rate), which the sheet must not keep.
     QList<Decimal> amounts;
     for (const QStringList &row : rows) {
         if (!row.at(0).isEmpty())
-            amounts << *Decimal::parse(row.at(0).toStdString());
+            amounts << Decimal::parse(row.at(0).toStdString())->rounded(2);
     }
     QCOMPARE(sheet.amounts, amounts);
     QCOMPARE(sheet.cached, sheet.figures);
+    for (const Decimal &amount : sheet.amounts + sheet.figures)
+        QVERIFY2(amount.scale() <= 2, amount.toString().c_str());
 
     // Subtotals, totals and result, as the PDF prints them and in its order.
     const QString printed = pdfText(pdf);
@@ -588,6 +617,28 @@ void TestHost::filesBatch()
     QVERIFY2(lines.contains(QStringLiteral("\r\nGrupo;Código;Descrição;Detalhes 1;Detalhes 2;Saldo;"
                                            "Subtotal do Grupo;Valor no Resultado\r\n")),
              qPrintable(lines));
+    // The CSV holds the sheet's very values: each line's amount and each figure.
+    QList<Decimal> csvAmounts;
+    QList<Decimal> csvFigures;
+    const QStringList csvLines = lines.split(QStringLiteral("\r\n"));
+    const qsizetype titles = csvLines.indexOf(QStringLiteral(
+        "Grupo;Código;Descrição;Detalhes 1;Detalhes 2;Saldo;Subtotal do Grupo;Valor no Resultado"));
+    QVERIFY(titles > 0);
+    for (const QString &line : csvLines.mid(titles + 1)) {
+        const QStringList fields = line.split(u';');
+        if (fields.size() < 7)
+            continue;
+        auto value = [](QString text) {
+            return Decimal::parse(text.replace(u',', u'.').toStdString());
+        };
+        if (!fields.at(5).isEmpty())
+            csvAmounts << *value(fields.at(5));
+        if (!fields.at(6).isEmpty())
+            csvFigures << *value(fields.at(6));
+    }
+    QCOMPARE(csvAmounts, sheet.amounts);
+    QCOMPARE(csvFigures, sheet.figures);
+
     // The result to the cent, with a decimal comma and no grouping.
     QString result = printedAmount(QString::fromStdString(sheet.figures.last().toString()));
     result.remove(u'.');
@@ -623,6 +674,219 @@ void TestHost::filesBatchRefusesUnwritableFile()
              QStringList{QStringLiteral("balanco.pdf")});
     QVERIFY(older.open(QIODevice::ReadOnly));
     QCOMPARE(older.readAll(), QByteArray("older"));
+}
+
+namespace {
+
+// Every entry under `folder`, links not followed: its kind with its bytes or where it points.
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        const QString name = QDir(folder).relativeFilePath(path);
+        if (info.isSymLink()) {
+            entries[name] = "link " + QFile::encodeName(info.symLinkTarget());
+        } else if (info.isDir()) {
+            entries[name] = "folder";
+        } else if (info.isFile()) {
+            QFile file(path);
+            entries[name] =
+                file.open(QIODevice::ReadOnly)
+                    ? "file " + QByteArray::number(int(info.permissions())) + ' ' + file.readAll()
+                    : QByteArray("unreadable");
+        } else {
+            entries[name] = "special";
+        }
+    }
+    return entries;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+}
+
+const QStringList OneWarehouse{QStringLiteral("--almoxarifado"), QStringLiteral("4")};
+
+} // namespace
+
+// The module's own login (no DBSync) with an ordinary grant-user user writes its session rows
+// under row-level security and the balance sheet to a file, on both databases.
+void TestHost::ownLoginBatch()
+{
+    QFETCH(QString, backend);
+    useDemoBook(backend);
+    test::SuiteFixture &suite = m_fixtures.fixture(backend);
+    QProcessEnvironment settings;
+    settings.insert(QStringLiteral("KAVLO_MODULE_SERVER"), suite.location());
+    settings.insert(QStringLiteral("KAVLO_MODULE_USER"), QStringLiteral("kavlo_test"));
+    settings.insert(QStringLiteral("KAVLO_MODULE_PASSWORD"),
+                    suite.passwordOf(QStringLiteral("kavlo_test")));
+    settings.insert(QStringLiteral("KAVLO_ROLE_PASSWORD"), QStringLiteral("KAVLO2026ROLE"));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("balanco.pdf"));
+    const Run run =
+        runHost(backend,
+                QStringList{QStringLiteral("--skip-dbsync"), QStringLiteral("--pdf"), pdf} +
+                    DemoEntries + OneWarehouse,
+                settings);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
+    QVERIFY(!run.out.contains(QStringLiteral("DBSync")));
+    QVERIFY(pdfText(pdf).contains(QStringLiteral("RESULTADO DO BALANÇO")));
+    const QString password = suite.passwordOf(QStringLiteral("kavlo_test"));
+    QVERIFY(password.isEmpty() || !QString(run.err + run.out).contains(password));
+}
+
+void TestHost::targets_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("message"); // empty: written to standard output
+    // Targets relative to the folder "out" (a link to a file outside it, a folder, a FIFO, a
+    // write-protected file...), "@db" for a file of the open database.
+    const QList<std::pair<const char *, const char *>> targets{
+        {"link to a file", "link-to-file"},
+        {"link to nothing", "link-to-nothing"},
+        {"folder", "folder"},
+        {"FIFO", "fifo"},
+        {"device", "/dev/null"},
+        {"read-only file", "readonly.bin"},
+        {"open database", "@db"},
+        {"named twice through ./", "./twice.bin"},
+        {"named twice through ..", "folder/../twice.bin"},
+        {"named twice through a linked folder", "@linked/twice.bin"},
+        {"named twice through a hard link", "hard-link.bin"},
+        {"standard output", "-"},
+    };
+    const QStringList messages{"é um link simbólico",
+                               "é um link simbólico",
+                               "é uma pasta",
+                               "não é um arquivo comum",
+                               "não é um arquivo comum",
+                               "protegido contra gravação",
+                               "é um arquivo do banco de dados aberto",
+                               "são o mesmo arquivo",
+                               "são o mesmo arquivo",
+                               "são o mesmo arquivo",
+                               "são o mesmo arquivo",
+                               ""};
+    for (const char *kind : {"pdf", "xlsx", "csv"}) {
+        for (qsizetype i = 0; i < targets.size(); ++i) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(
+                QString::fromLatin1(kind), QString::fromLatin1(targets.at(i).first))))
+                << QString::fromLatin1(kind) << QString::fromLatin1(targets.at(i).second)
+                << messages.at(i);
+        }
+    }
+}
+
+// Every output kind against every target a careless or hostile user can name: each refusal
+// says why and names the target, before the run, and leaves every old file byte-identical;
+// "-" streams the one output to standard output.
+void TestHost::targets()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    const QString backend = QStringLiteral("sqlite");
+    useDemoBook(backend);
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("out/folder")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("private")));
+    auto put = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(put(dir.filePath(QStringLiteral("private/precious.conf")), "segredo\n"));
+    QVERIFY(put(out + QStringLiteral("/folder/inside.txt"), "dentro\n"));
+    QVERIFY(put(out + QStringLiteral("/twice.bin"), "velho\n"));
+    QVERIFY(put(out + QStringLiteral("/readonly.bin"), "protegido\n"));
+    QVERIFY(QFile::setPermissions(out + QStringLiteral("/readonly.bin"),
+                                  QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(QFile::link(QStringLiteral("../private/precious.conf"),
+                        out + QStringLiteral("/link-to-file")));
+    QVERIFY(
+        QFile::link(QStringLiteral("../private/nada"), out + QStringLiteral("/link-to-nothing")));
+    QVERIFY(QFile::link(out, dir.filePath(QStringLiteral("linked"))));
+    QCOMPARE(::link(QFile::encodeName(out + QStringLiteral("/twice.bin")).constData(),
+                    QFile::encodeName(out + QStringLiteral("/hard-link.bin")).constData()),
+             0);
+    QCOMPARE(::mkfifo(QFile::encodeName(out + QStringLiteral("/fifo")).constData(), 0600), 0);
+
+    test::SuiteFixture &suite = m_fixtures.fixture(backend);
+    const QString database =
+        QDir(suite.location().mid(QStringLiteral("sqlite:").size())).filePath("kavlo_fin.db");
+    QString path = target;
+    if (target == u"@db")
+        path = database;
+    else if (target.startsWith(u"@linked/"))
+        path = dir.filePath(target.mid(1));
+    else if (!target.startsWith(u'/') && target != u"-")
+        path = out + u'/' + target;
+    QStringList arguments{u"--" + kind, path};
+    if (target.contains(QStringLiteral("twice")) || target == u"hard-link.bin") {
+        // The same file under its plain name, for another kind of output.
+        const QString other = kind == u"pdf" ? QStringLiteral("--xlsx") : QStringLiteral("--pdf");
+        arguments = QStringList{other, out + QStringLiteral("/twice.bin")} + arguments;
+    }
+
+    const QMap<QString, QByteArray> before = snapshot(dir.path());
+    const QByteArray databaseBefore = fileBytes(database);
+    QVERIFY(!before.isEmpty() && databaseBefore.size() > 0);
+    const Run run = runHost(backend, arguments + DemoEntries + OneWarehouse);
+
+    QCOMPARE(snapshot(dir.path()), before);
+    QVERIFY(fileBytes(database) == databaseBefore);
+    QVERIFY(!QFileInfo(QStringLiteral("/dev/null")).isFile());
+    if (message.isEmpty()) {
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QByteArray magic = kind == u"pdf"    ? QByteArray("%PDF-")
+                                 : kind == u"xlsx" ? QByteArray("PK\x03\x04")
+                                                   : QByteArray("\xEF\xBB\xBF");
+        QVERIFY2(run.rawOut.startsWith(magic), run.rawOut.left(40).constData());
+        // The host's own lines stay out of the document.
+        QVERIFY(!run.rawOut.contains("Banco:"));
+        QVERIFY(run.err.contains(QStringLiteral("saída padrão")));
+        return;
+    }
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY2(run.err.contains(u'"' + path + u'"'), qPrintable(run.err));
+}
+
+// A run whose XLSX fails after its PDF is ready (a warehouse caption longer than a cell holds)
+// leaves both old files as they were, and no temporary.
+void TestHost::failingXlsxLeavesThePdfUnchanged()
+{
+    const QString backend = QStringLiteral("sqlite");
+    useDemoBook(backend);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("balanco.pdf"));
+    const QString xlsx = dir.filePath(QStringLiteral("balanco.xlsx"));
+    const QString csv = dir.filePath(QStringLiteral("balanco.csv"));
+    for (const QString &file : {pdf, xlsx, csv}) {
+        QFile older(file);
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("antigo " + QFile::encodeName(file));
+    }
+    const QMap<QString, QByteArray> before = snapshot(dir.path());
+    QStringList codes;
+    for (int i = 0; i < 3300; ++i)
+        codes << QString::number(1000000000 + i);
+    const Run run = runHost(
+        backend, QStringList{QStringLiteral("--pdf"), pdf, QStringLiteral("--xlsx"), xlsx,
+                             QStringLiteral("--csv"), csv} +
+                     DemoEntries + QStringList{QStringLiteral("--almoxarifado"), codes.join(u',')});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(xlsx) && run.err.contains(QStringLiteral("32,767")),
+             qPrintable(run.err.left(2000)));
+    QCOMPARE(snapshot(dir.path()), before);
 }
 
 QTEST_MAIN(TestHost)

@@ -4,7 +4,7 @@
 #include "balance_sheet/core/BalanceSheetLayout.h"
 #include "balance_sheet/core/BalanceSheetRun.h"
 #include "platform/db/daydatetime.h"
-#include "platform/export/atomicfile.h"
+#include "platform/files/outputfiles.h"
 #include "platform/report/document.h"
 #include "routines/RotinasBanco.h"
 
@@ -68,19 +68,25 @@ void writeBalanceSheetFiles(db::Database *database, const BalanceSheetFilesReque
 {
     if (request.pdfFile.isEmpty() && request.xlsxFile.isEmpty() && request.csvFile.isEmpty())
         throw UsageError(QStringLiteral("Informe o arquivo a gravar (PDF, XLSX ou CSV)."));
-    // A file that cannot be written is told before the run, so no run writes only some files.
-    for (const QString &file : {request.pdfFile, request.xlsxFile, request.csvFile}) {
-        if (!file.isEmpty())
-            exporting::checkWritable(file);
-    }
+    // Every target is checked before the run (one named twice too), every file is written to
+    // its temporary, and only then are they all renamed: no run leaves some of its files.
+    files::OutputFiles outputs;
+    auto add = [&outputs](const QString &file) { return file.isEmpty() ? -1 : outputs.add(file); };
+    const int pdf = add(request.pdfFile);
+    const int xlsx = add(request.xlsxFile);
+    const int csv = add(request.csvFile);
     const BalanceSheetResult result =
         runBalanceSheet(database, balanceSheetRequest(request, database));
-    if (!request.pdfFile.isEmpty())
-        writeBalanceSheetPdf(BalanceSheetLayout::layOut(result), result, request.pdfFile);
-    if (!request.xlsxFile.isEmpty())
-        writeBalanceSheetXlsx(result, request.xlsxFile);
-    if (!request.csvFile.isEmpty())
-        writeBalanceSheetCsv(result, request.csvFile);
+    if (pdf >= 0)
+        outputs.writeBytes(pdf, balanceSheetPdf(BalanceSheetLayout::layOut(result), result));
+    if (xlsx >= 0) {
+        outputs.write(xlsx, [&](const QString &path) {
+            writeBalanceSheetXlsxAt(result, path, request.xlsxFile);
+        });
+    }
+    if (csv >= 0)
+        outputs.writeBytes(csv, balanceSheetCsv(result));
+    outputs.commit();
 }
 
 } // namespace kavlo::balance_sheet

@@ -2,11 +2,12 @@
 
 #include "platform/db/daydatetime.h"
 #include "platform/decimal/decimalvariant.h"
-#include "platform/export/atomicfile.h"
 #include "platform/export/tablecsv.h"
 #include "platform/export/xlsxbook.h"
+#include "platform/files/outputfiles.h"
 #include "platform/report/document.h"
 #include "platform/report/elements.h"
+#include "platform/report/layoutkit.h"
 #include "platform/report/pdfdevice.h"
 
 namespace kavlo::balance_sheet {
@@ -26,6 +27,15 @@ std::optional<QDate> dateOf(const QString &text)
     if (!date || text.trimmed().size() != 10)
         return std::nullopt;
     return date->date();
+}
+
+// An amount as its line prints it: at the cent. The sheet's cells and the CSV hold these, so a
+// spreadsheet that recalculates adds exactly what the print adds.
+std::optional<Decimal> printed(const std::optional<Decimal> &amount)
+{
+    if (!amount)
+        return std::nullopt;
+    return amount->rounded(report::AmountDecimals);
 }
 
 // The rows of the sheet below its column titles, shared by the XLSX and the CSV.
@@ -82,9 +92,9 @@ QList<SheetRow> sheetRows(const QList<BalanceSheetLine> &lines)
         rows.append(
             {SheetRow::Kind::Line, &line, newGroup ? line.groupCaption : QString(), {}, 0, -1, 2});
         // Sums add the amounts as printed; the result adds each line's share of it.
-        groupSum += line.saldo.value_or(Decimal());
-        sideSum += line.saldo.value_or(Decimal());
-        result += line.saldoComputado.value_or(Decimal());
+        groupSum += printed(line.saldo).value_or(Decimal());
+        sideSum += printed(line.saldo).value_or(Decimal());
+        result += printed(line.saldoComputado).value_or(Decimal());
         previous = &line;
     }
     if (previous)
@@ -249,9 +259,9 @@ private:
                 m_book.text(m_sheet, row, ColDetails1, r.line->details1, textFormat);
                 m_book.text(m_sheet, row, ColDetails2, r.line->details2, textFormat);
                 if (r.line->saldo)
-                    m_book.number(m_sheet, row, ColSaldo, *r.line->saldo, amount);
+                    m_book.number(m_sheet, row, ColSaldo, *printed(r.line->saldo), amount);
                 if (r.line->saldoComputado)
-                    m_book.number(m_sheet, row, ColShare, *r.line->saldoComputado, amount);
+                    m_book.number(m_sheet, row, ColShare, *printed(r.line->saldoComputado), amount);
                 break;
             case SheetRow::Kind::Subtotal:
             case SheetRow::Kind::SideTotal:
@@ -366,23 +376,35 @@ QList<report::PdfBookmark> balanceSheetBookmarks(const report::Document &documen
     return bookmarks;
 }
 
+QByteArray balanceSheetPdf(const report::Document &document, const BalanceSheetResult &result)
+{
+    return report::PdfDevice::render(document, balanceSheetTitle(result),
+                                     balanceSheetBookmarks(document, result));
+}
+
 void writeBalanceSheetPdf(const report::Document &document, const BalanceSheetResult &result,
                           const QString &fileName)
 {
-    report::PdfDevice::write(document, fileName, balanceSheetTitle(result),
-                             balanceSheetBookmarks(document, result));
+    files::checkTarget(fileName);
+    files::writeBytes(fileName, balanceSheetPdf(document, result));
+}
+
+void writeBalanceSheetXlsxAt(const BalanceSheetResult &result, const QString &path,
+                             const QString &shownName)
+{
+    XlsxBook book(path, shownName);
+    QByteArray title = balanceSheetTitle(result).toUtf8();
+    lxw_doc_properties properties{};
+    properties.title = title.data();
+    workbook_set_properties(book.workbook(), &properties);
+    SheetWriter(book, result).write();
+    book.close();
 }
 
 void writeBalanceSheetXlsx(const BalanceSheetResult &result, const QString &fileName)
 {
-    exporting::writeFileAtomically(fileName, [&](const QString &workPath) {
-        XlsxBook book(workPath, fileName);
-        QByteArray title = balanceSheetTitle(result).toUtf8();
-        lxw_doc_properties properties{};
-        properties.title = title.data();
-        workbook_set_properties(book.workbook(), &properties);
-        SheetWriter(book, result).write();
-        book.close();
+    files::writeFile(fileName, [&](const QString &workPath) {
+        writeBalanceSheetXlsxAt(result, workPath, fileName);
     });
 }
 
@@ -402,8 +424,8 @@ exporting::Table balanceSheetTable(const BalanceSheetResult &result)
             cells[ColDescription] = r.line->subgroupCaption;
             cells[ColDetails1] = r.line->details1;
             cells[ColDetails2] = r.line->details2;
-            cells[ColSaldo] = amountValue(r.line->saldo);
-            cells[ColShare] = amountValue(r.line->saldoComputado);
+            cells[ColSaldo] = amountValue(printed(r.line->saldo));
+            cells[ColShare] = amountValue(printed(r.line->saldoComputado));
             break;
         case SheetRow::Kind::Subtotal:
         case SheetRow::Kind::SideTotal:
@@ -418,10 +440,15 @@ exporting::Table balanceSheetTable(const BalanceSheetResult &result)
     return table;
 }
 
+QByteArray balanceSheetCsv(const BalanceSheetResult &result, const QLocale &locale)
+{
+    return exporting::TableCsv(locale).toCsv(balanceSheetTable(result));
+}
+
 void writeBalanceSheetCsv(const BalanceSheetResult &result, const QString &fileName,
                           const QLocale &locale)
 {
-    exporting::TableCsv(locale).write(balanceSheetTable(result), fileName);
+    files::writeBytes(fileName, balanceSheetCsv(result, locale));
 }
 
 QList<exporting::ExportOption> balanceSheetExports(const report::Document &document,

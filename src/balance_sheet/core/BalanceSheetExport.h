@@ -5,6 +5,7 @@
 #include "platform/export/table.h"
 #include "platform/report/pdfoutline.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QLocale>
 #include <QString>
@@ -26,14 +27,19 @@ QList<report::PdfBookmark> balanceSheetBookmarks(const report::Document &documen
 
 // The files of a balance sheet. Each throws an exception with a Portuguese message and leaves
 // no partial file (an older file of that name stays as it was).
+QByteArray balanceSheetPdf(const report::Document &document, const BalanceSheetResult &result);
 void writeBalanceSheetPdf(const report::Document &document, const BalanceSheetResult &result,
                           const QString &fileName);
 // One sheet: the header block, the print's columns plus each line's share of the result, each
 // group's subtotal a SUM over its lines, each side's total a SUM over its subtotals, the result
 // a SUM over the lines' shares; groups and sides collapse; Letter portrait one page wide.
 void writeBalanceSheetXlsx(const BalanceSheetResult &result, const QString &fileName);
+// The same book at `path`, a temporary of the output `shownName` that messages name.
+void writeBalanceSheetXlsxAt(const BalanceSheetResult &result, const QString &path,
+                             const QString &shownName);
 // The same rows as the XLSX, as values, in the locale's CSV (exporting::TableCsv).
 exporting::Table balanceSheetTable(const BalanceSheetResult &result);
+QByteArray balanceSheetCsv(const BalanceSheetResult &result, const QLocale &locale = QLocale());
 void writeBalanceSheetCsv(const BalanceSheetResult &result, const QString &fileName,
                           const QLocale &locale = QLocale());
 

@@ -72,7 +72,8 @@ void buildGroups(Report *report)
     grandGroup->footer()->setHeight(5.556);
     line(grandGroup->footer(), QStringLiteral("ppLineGrandeGrupo"), 0, 0, FullWidth);
     sum(grandGroup->footer(), QStringLiteral("ppDBCalcTotalGrandeGrupo"), QStringLiteral("SALDO"),
-        grandGroup, 159.279, 1.058, 42.598, arial(8, true));
+        grandGroup, 159.279, 1.058, 42.598, arial(8, true))
+        ->setAddedDecimals(AmountDecimals);
 
     Group *group = report->addGroup(QStringLiteral("ppGroup1"), QStringLiteral("CODIGO_GRUPO"));
     group->header()->setHeight(0);
@@ -94,6 +95,7 @@ void buildGroups(Report *report)
           plain, Qt::AlignRight, AmountFormat);
     auto *subtotal = sum(detail, QStringLiteral("ppDBCalcSubtotal"), QStringLiteral("SALDO"), group,
                          171.186, 0, 30.692, arial(7, true));
+    subtotal->setAddedDecimals(AmountDecimals);
     auto *subtotalLine = line(detail, QStringLiteral("ppLineSubtotal"), 135.202, 3.175, 67.998);
     subtotalLine->setStyle(Line::Style::Dotted);
     subtotalLine->setColor(QColor(192, 192, 192));
@@ -111,9 +113,11 @@ void buildSummary(Band *summary)
     label(summary, QStringLiteral("ppLabelResultado"), 1.058, 2.381, 60,
           QStringLiteral("RESULTADO DO BALANÇO"), arial(8, true))
         ->setColor(Qt::white);
-    sum(summary, QStringLiteral("ppDBCalcResultado"), QStringLiteral("SALDO_COMPUTADO"), nullptr,
-        150.548, 2.381, 51.329, arial(8, true))
-        ->setColor(Qt::white);
+    auto *result =
+        sum(summary, QStringLiteral("ppDBCalcResultado"), QStringLiteral("SALDO_COMPUTADO"),
+            nullptr, 150.548, 2.381, 51.329, arial(8, true));
+    result->setColor(Qt::white);
+    result->setAddedDecimals(AmountDecimals);
 }
 
 void buildFooter(Band *footer)

@@ -4,9 +4,13 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/query.h"
 #include "platform/db/unicodecase.h"
+#include "platform/files/outputfiles.h"
 
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QUuid>
+
+#include <sqlite3.h>
 
 namespace kavlo::db {
 
@@ -18,6 +22,30 @@ QList<Database *> &registry()
     return databases;
 }
 
+// Every file of every SQLite database open in the process (the host's connection, the module's
+// own login, attached schemas): no output may replace one of them.
+QStringList openSqliteFiles()
+{
+    QStringList files;
+    for (const QString &name : QSqlDatabase::connectionNames()) {
+        const QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (!db.isOpen() || db.driverName() != QStringLiteral("QSQLITE"))
+            continue;
+        const QVariant handle = db.driver()->handle();
+        if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+            continue;
+        sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.data());
+        if (!connection)
+            continue;
+        for (int i = 0; const char *schema = sqlite3_db_name(connection, i); ++i) {
+            const char *file = sqlite3_db_filename(connection, schema);
+            if (file && *file)
+                files << QString::fromUtf8(file);
+        }
+    }
+    return files;
+}
+
 } // namespace
 
 Database::Database(const QString &databaseName, QObject *parent)
@@ -27,6 +55,7 @@ Database::Database(const QString &databaseName, QObject *parent)
         throw DatabaseError(
             QStringLiteral("Já existe uma conexão com o nome %1").arg(databaseName));
     registry().append(this);
+    files::addProtectedFiles(QStringLiteral("kavlo-sqlite"), openSqliteFiles);
 }
 
 Database::~Database()

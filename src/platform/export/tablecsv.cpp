@@ -1,10 +1,11 @@
 #include "platform/export/tablecsv.h"
 
 #include "platform/decimal/decimalvariant.h"
-#include "platform/export/atomicfile.h"
 #include "platform/export/tablesums.h"
+#include "platform/files/outputfiles.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 namespace kavlo::exporting {
 
@@ -26,7 +27,13 @@ TableCsv::TableCsv(const QLocale &locale)
 QString TableCsv::text(const QString &text) const
 {
     QString value = text;
-    if (!value.isEmpty() && QStringLiteral("=+-@").contains(value.front()))
+    // A spreadsheet would run a text starting with = + - @ (or a tab or carriage return before
+    // one) as a formula, and read digits with separators ("4,8", a warehouse list) or leading
+    // zeros as another number: a leading apostrophe keeps either a text.
+    static const QRegularExpression looksLikeNumber(
+        QStringLiteral("^\\s*([0-9]+[.,][0-9.,]*|0[0-9]+)\\s*$"));
+    if (!value.isEmpty() && (QStringLiteral("=+-@\t\r").contains(value.front()) ||
+                             looksLikeNumber.match(value).hasMatch()))
         value.prepend(u'\'');
     if (value.contains(m_separator) || value.contains(u'"') || value.contains(u'\n') ||
         value.contains(u'\r') || value.startsWith(u' ') || value.endsWith(u' ')) {
@@ -119,7 +126,7 @@ QByteArray TableCsv::toCsv(const Table &table) const
 
 void TableCsv::write(const Table &table, const QString &fileName) const
 {
-    writeBytesAtomically(fileName, toCsv(table));
+    files::writeBytes(fileName, toCsv(table));
 }
 
 } // namespace kavlo::exporting

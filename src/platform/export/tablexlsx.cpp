@@ -1,9 +1,9 @@
 #include "platform/export/tablexlsx.h"
 
 #include "platform/decimal/decimalvariant.h"
-#include "platform/export/atomicfile.h"
 #include "platform/export/tablesums.h"
 #include "platform/export/xlsxbook.h"
+#include "platform/files/outputfiles.h"
 
 #include <algorithm>
 
@@ -108,7 +108,7 @@ void writeTable(XlsxBook &book, const Table &table)
 
 void writeTableXlsx(const Table &table, const QString &fileName)
 {
-    writeFileAtomically(fileName, [&](const QString &workPath) {
+    files::writeFile(fileName, [&](const QString &workPath) {
         XlsxBook book(workPath, fileName);
         writeTable(book, table);
         book.close();

@@ -158,10 +158,15 @@ public:
     void setFieldName(const QString &field) { m_fieldName = field; }
     Group *resetGroup() const { return m_resetGroup; }
     void setResetGroup(Group *group) { m_resetGroup = group; }
+    // Adds each amount rounded to `decimals` (half away from zero), as its line prints it, so
+    // the printed lines add up to the printed sum; negative: the exact amounts.
+    int addedDecimals() const { return m_addedDecimals; }
+    void setAddedDecimals(int decimals) { m_addedDecimals = decimals; }
 
 private:
     QString m_fieldName;
     Group *m_resetGroup = nullptr;
+    int m_addedDecimals = -1;
 };
 
 class SystemVariable : public FormattedText

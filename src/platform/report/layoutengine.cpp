@@ -95,7 +95,8 @@ LayoutEngine::BandPlan LayoutEngine::planBand(Band *band)
         case Element::Kind::SumVariable: {
             auto *sum = static_cast<SumVariable *>(element);
             item.sum = int(m_sums.size());
-            m_sums.push_back({sum->resetGroup(), columnOf(element, sum->fieldName()), 0.0});
+            m_sums.push_back({sum->resetGroup(), columnOf(element, sum->fieldName()), 0.0,
+                              sum->addedDecimals()});
             break;
         }
         case Element::Kind::Image: {
@@ -184,7 +185,7 @@ Document LayoutEngine::run(const QDateTime &printDateTime)
             for (Sum &sum : m_sums) {
                 // Amounts add up in decimal, so a subtotal never drifts by a cent.
                 if (const auto value = decimalOf(m_row.at(sum.column)))
-                    sum.value += *value;
+                    sum.value += sum.addedDecimals < 0 ? *value : value->rounded(sum.addedDecimals);
             }
             placeBand(m_detail, m_row, m_rowIndex);
         }

@@ -47,6 +47,7 @@ private:
         const Group *resetGroup = nullptr;
         int column = -1;
         Decimal value;
+        int addedDecimals = -1;
     };
     // Where a group began, so a group that does not fit can move to the next page whole.
     // One that spilled over a page break moves when it closes, if it turned out to fit a page.

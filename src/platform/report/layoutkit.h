@@ -13,6 +13,8 @@ namespace kavlo::report {
 
 // Negative amounts in parentheses, thousands grouped, always two decimals.
 inline const QString AmountFormat = QStringLiteral("#,0.00;(#,0.00)");
+// The decimals AmountFormat prints: what a sum of printed amounts adds.
+inline constexpr int AmountDecimals = 2;
 inline const QString DateFormat = QStringLiteral("dd/mm/yyyy");
 
 // A quarter of an inch all round, as the suite's listings print.

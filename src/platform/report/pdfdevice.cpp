@@ -1,14 +1,13 @@
 #include "platform/report/pdfdevice.h"
 
+#include "platform/files/outputfiles.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/report/reporterror.h"
 
 #include <QBuffer>
-#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace kavlo::report {
 
@@ -16,22 +15,9 @@ namespace {
 constexpr int PdfResolution = 1200;
 }
 
-void PdfDevice::write(const Document &document, const QString &fileName, const QString &title,
-                      const QList<PdfBookmark> &bookmarks)
+QByteArray PdfDevice::render(const Document &document, const QString &title,
+                             const QList<PdfBookmark> &bookmarks)
 {
-    // The PDF goes to a file beside the target, renamed over it at the end: a device or a pipe
-    // named as the target would be replaced by a plain file.
-    const QFileInfo target(fileName);
-    if (target.exists() && !target.isFile()) {
-        throw ReportError(
-            QStringLiteral("\"%1\" não é um arquivo comum: o relatório não é gravado nele")
-                .arg(fileName));
-    }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw ReportError(
-            QStringLiteral("Não foi possível gravar \"%1\": %2").arg(fileName, file.errorString()));
-    }
     QByteArray pdf;
     {
         QBuffer buffer(&pdf);
@@ -43,8 +29,7 @@ void PdfDevice::write(const Document &document, const QString &fileName, const Q
         writer.setCreator(QStringLiteral("Kavlo"));
         QPainter painter;
         if (!painter.begin(&writer))
-            throw ReportError(
-                QStringLiteral("Não foi possível iniciar o PDF \"%1\"").arg(fileName));
+            throw ReportError(QStringLiteral("Não foi possível iniciar o PDF \"%1\"").arg(title));
         for (int page = 0; page < document.pageCount(); ++page) {
             if (page > 0)
                 writer.newPage();
@@ -54,9 +39,19 @@ void PdfDevice::write(const Document &document, const QString &fileName, const Q
     }
     if (!bookmarks.isEmpty())
         pdf = addPdfOutline(pdf, bookmarks, title, document.pageSetup().pageSize());
-    if (file.write(pdf) != pdf.size() || !file.commit()) {
-        throw ReportError(
-            QStringLiteral("Não foi possível gravar \"%1\": %2").arg(fileName, file.errorString()));
+    return pdf;
+}
+
+void PdfDevice::write(const Document &document, const QString &fileName, const QString &title,
+                      const QList<PdfBookmark> &bookmarks)
+{
+    // Refused before the pages are painted: a link, a device or a write-protected file. The
+    // device's callers catch its own error kind.
+    try {
+        files::checkTarget(fileName);
+        files::writeBytes(fileName, render(document, title, bookmarks));
+    } catch (const files::FileError &error) {
+        throw ReportError(error.message());
     }
 }
 
