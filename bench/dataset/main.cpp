@@ -5,8 +5,8 @@
 //   bench-dataset --literal-sql DIALECT
 // The first prints one line: the median wall and CPU milliseconds of Query::open (execute and
 // fetch every row), the row count and the location. The second runs the statement as it was
-// before each title's open amount was computed once per row (the baseline, kept in
-// baseline/) and the statement as it is, alternating, on the same book; it prints both
+// before each group's rules were written once (the baseline, its files kept in baseline/)
+// and the statement as it is, alternating, on the same book; it prints both
 // medians, their ratio, whether the rows are identical, and per group the suite routine calls
 // of each against the rows the group reads. The third prints the statement with the same
 // parameter values written in, for the databases' own shells; run.sh compares.
@@ -44,20 +44,8 @@ double cpuMs()
     return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
 }
 
-// The group files as they were before the open amount was computed once per row.
-QHash<QString, QString> baselineFiles()
-{
-    QHash<QString, QString> files;
-    for (const QString &name :
-         {QStringLiteral("101_bancos.sql"), QStringLiteral("102_clientes.sql"),
-          QStringLiteral("199_diversos.sql")}) {
-        QFile file(QStringLiteral(":/bench/baseline/") + name);
-        if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error("baseline file missing: " + name.toStdString());
-        files.insert(name, QString::fromUtf8(file.readAll()));
-    }
-    return files;
-}
+// The statement's files as they were before each group's rules were written once.
+const QString baselineFolder = QStringLiteral(":/bench/baseline/");
 
 balance_sheet::BalanceSheetParams benchParams()
 {
@@ -148,8 +136,7 @@ qint64 total(const std::map<QString, qint64> &calls)
 
 void compare(db::Database &database, int runs, QTextStream &out)
 {
-    const QHash<QString, QString> baseline = baselineFiles();
-    const QStringList baselineSql = balance_sheet::balanceSheetSql({}, baseline);
+    const QStringList baselineSql = balance_sheet::balanceSheetSql({}, baselineFolder);
     const QStringList improvedSql = balance_sheet::balanceSheetSql();
     QList<double> baselineMs;
     QList<double> improvedMs;
@@ -180,8 +167,9 @@ void compare(db::Database &database, int runs, QTextStream &out)
         << Qt::endl;
     for (const QString &file : balance_sheet::balanceSheetGroupFiles()) {
         const auto before =
-            routineCalls(database, balance_sheet::balanceSheetSql({file}, baseline));
-        const auto after = routineCalls(database, balance_sheet::balanceSheetSql({file}, {}));
+            routineCalls(database, balance_sheet::balanceSheetSql({file}, baselineFolder));
+        const auto after =
+            routineCalls(database, balance_sheet::balanceSheetSql({file}, QString()));
         QStringList detail;
         for (const auto &[name, count] : after) {
             const qint64 base = before.count(name) ? before.at(name) : 0;

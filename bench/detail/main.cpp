@@ -98,7 +98,8 @@ int main(int argc, char *argv[])
                 }
             }
         }
-        const QStringList groupAlone = balance_sheet::balanceSheetSql({groupFile(grupo)}, {});
+        const QStringList groupAlone =
+            balance_sheet::balanceSheetSql({groupFile(grupo)}, QString());
         const auto group = [&](db::Query &query) {
             query.setSql(groupAlone);
             balance_sheet::bindBalanceSheetParams(query, params);

@@ -23,5 +23,5 @@ FROM (SELECT cc.sequencial_conta_corrente, b.codigo_banco, cc.nome,
              ON m.sequencial_conta_corrente = cc.sequencial_conta_corrente
       WHERE cc.ativa = 'S'
         AND cc.incide_fluxo = 1
-        AND cc.codigo_empresa = CASE WHEN :codigo_empresa = 0 THEN cc.codigo_empresa ELSE :codigo_empresa END) s
+        AND cc.codigo_empresa = CASE WHEN :codigo_empresa = 0 THEN cc.codigo_empresa ELSE :codigo_empresa END@ONCE) s
 WHERE :ocultar_saldo_zero <> 1 OR COALESCE(s.saldo, 0) <> 0

@@ -16,7 +16,7 @@ FROM (SELECT t.id_especie_cobranca,
         AND (t.data_baixa IS NULL OR t.data_baixa > :data_base)
         AND t.data_emissao <= :data_base
         AND t.codigo_empresa = :codigo_empresa
-        AND (ns.situacao = 'I' OR ns.situacao IS NULL)) x
+        AND (ns.situacao = 'I' OR ns.situacao IS NULL)@ONCE) x
 WHERE x.aberto <> 0
 GROUP BY x.id_especie_cobranca
 UNION ALL

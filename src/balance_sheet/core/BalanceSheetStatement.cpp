@@ -7,32 +7,65 @@
 
 namespace kavlo::balance_sheet {
 
-QString balanceSheetSqlFile(const QString &name)
+namespace {
+
+const QString &moduleFolder()
 {
-    QFile file(QStringLiteral(":/kavlo/balance_sheet/sql/") + name);
+    static const QString folder = QStringLiteral(":/kavlo/balance_sheet/sql/");
+    return folder;
+}
+
+QString sqlFile(const QString &folder, const QString &name)
+{
+    QFile file(folder + name);
     if (!file.open(QIODevice::ReadOnly))
         throw db::DatabaseError(QStringLiteral("Instrução do balanço ausente: %1").arg(name));
     return QString::fromUtf8(file.readAll()).trimmed();
 }
 
+QList<BalanceSheetGroup> readGroups(const QString &folder)
+{
+    QList<BalanceSheetGroup> list;
+    const QStringList lines = sqlFile(folder, QStringLiteral("groups.txt")).split(u'\n');
+    for (const QString &line : lines) {
+        const QStringList fields = line.simplified().split(u' ');
+        if (fields.size() != 2 || fields[0].startsWith(u'#'))
+            continue;
+        BalanceSheetGroup group;
+        group.codigo = fields[0].toInt();
+        group.name = fields[1];
+        group.hasRules = QFile::exists(folder + group.name + QStringLiteral("_ctes.sql"));
+        list << group;
+    }
+    return list;
+}
+
+QString groupRules(const QString &folder, const BalanceSheetGroup &group, bool forList)
+{
+    if (!group.hasRules)
+        return {};
+    static const QString marker = QStringLiteral("@FOR_LINE ");
+    QStringList kept;
+    for (const QString &line :
+         sqlFile(folder, group.name + QStringLiteral("_ctes.sql")).split(u'\n')) {
+        if (!line.contains(marker))
+            kept << line;
+        else if (forList)
+            kept << QString(line).remove(marker);
+    }
+    return kept.join(u'\n');
+}
+
+} // namespace
+
+QString balanceSheetSqlFile(const QString &name)
+{
+    return sqlFile(moduleFolder(), name);
+}
+
 const QList<BalanceSheetGroup> &balanceSheetGroups()
 {
-    static const QList<BalanceSheetGroup> groups = [] {
-        QList<BalanceSheetGroup> list;
-        const QStringList lines = balanceSheetSqlFile(QStringLiteral("groups.txt")).split(u'\n');
-        for (const QString &line : lines) {
-            const QStringList fields = line.simplified().split(u' ');
-            if (fields.size() != 2 || fields[0].startsWith(u'#'))
-                continue;
-            BalanceSheetGroup group;
-            group.codigo = fields[0].toInt();
-            group.name = fields[1];
-            group.hasRules = QFile::exists(QStringLiteral(":/kavlo/balance_sheet/sql/") +
-                                           group.name + QStringLiteral("_ctes.sql"));
-            list << group;
-        }
-        return list;
-    }();
+    static const QList<BalanceSheetGroup> groups = readGroups(moduleFolder());
     return groups;
 }
 
@@ -49,18 +82,7 @@ const QStringList &balanceSheetGroupFiles()
 
 QString balanceSheetGroupRules(const BalanceSheetGroup &group, bool forList)
 {
-    if (!group.hasRules)
-        return {};
-    static const QString marker = QStringLiteral("@FOR_LINE ");
-    QStringList kept;
-    for (const QString &line :
-         balanceSheetSqlFile(group.name + QStringLiteral("_ctes.sql")).split(u'\n')) {
-        if (!line.contains(marker))
-            kept << line;
-        else if (forList)
-            kept << QString(line).remove(marker);
-    }
-    return kept.join(u'\n');
+    return groupRules(moduleFolder(), group, forList);
 }
 
 QString balanceSheetLineOrder()
@@ -68,23 +90,25 @@ QString balanceSheetLineOrder()
     return QStringLiteral("\n") + balanceSheetSqlFile(QStringLiteral("line_order.sql"));
 }
 
-QStringList balanceSheetSql(const QStringList &files, const QHash<QString, QString> &replaced)
+QStringList balanceSheetSql(const QStringList &files, const QString &folder)
 {
+    const QString &from = folder.isEmpty() ? moduleFolder() : folder;
     QStringList branches;
     QStringList rules;
-    for (const BalanceSheetGroup &group : balanceSheetGroups()) {
+    for (const BalanceSheetGroup &group : readGroups(from)) {
         const QString file = group.name + QStringLiteral(".sql");
         if (!files.isEmpty() && !files.contains(file))
             continue;
-        branches << replaced.value(file, balanceSheetSqlFile(file)).trimmed();
+        branches << sqlFile(from, file);
         if (group.hasRules)
-            rules << balanceSheetGroupRules(group, false);
+            rules << groupRules(from, group, false);
     }
-    QString text = balanceSheetSqlFile(QStringLiteral("numbering.sql"));
+    QString text = sqlFile(from, QStringLiteral("numbering.sql"));
     text.replace(QStringLiteral("@RULES"),
                  rules.isEmpty() ? QString()
                                  : QStringLiteral("WITH\n") + rules.join(QStringLiteral(",\n")));
-    text.replace(QStringLiteral("@LINE_ORDER"), balanceSheetLineOrder());
+    text.replace(QStringLiteral("@LINE_ORDER"),
+                 QStringLiteral("\n") + sqlFile(from, QStringLiteral("line_order.sql")));
     text.replace(QStringLiteral("@BRANCHES"), branches.join(QStringLiteral("\nUNION ALL\n")));
     return text.split(QLatin1Char('\n'));
 }
@@ -92,7 +116,7 @@ QStringList balanceSheetSql(const QStringList &files, const QHash<QString, QStri
 QStringList balanceSheetSql()
 {
     // Assembled once: the files are resources of the library and never change while it runs.
-    static const QStringList lines = balanceSheetSql({}, {});
+    static const QStringList lines = balanceSheetSql({}, QString());
     return lines;
 }
 

@@ -3,7 +3,6 @@
 #include "platform/db/daydatetime.h"
 #include "platform/db/dialect.h"
 
-#include <QHash>
 #include <QStringList>
 
 namespace kavlo::db {
@@ -39,10 +38,10 @@ const QStringList &balanceSheetGroupFiles();
 QString balanceSheetGroupRules(const BalanceSheetGroup &group, bool forList);
 // The order in which a group's lines are numbered, over lines named l.
 QString balanceSheetLineOrder();
-// The statement with only the groups of `files` (every group when empty), and with the texts
-// of `replaced` (by file name) instead of the module's own: for measuring one group, or a
-// former text of it, beside the statement as it is.
-QStringList balanceSheetSql(const QStringList &files, const QHash<QString, QString> &replaced);
+// The statement with only the groups of `files` (every group when empty), assembled from the
+// files of `folder` (ending in '/') instead of the module's own when given: for measuring one
+// group, or a former version of the files, beside the statement as it is.
+QStringList balanceSheetSql(const QStringList &files, const QString &folder);
 
 // The six parameters the screen binds on every preview or print.
 struct BalanceSheetParams

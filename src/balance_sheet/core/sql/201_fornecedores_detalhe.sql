@@ -1,30 +1,15 @@
--- Records of 201 FORNECEDORES: each allocation to ledger account 57 of an open payable, with
--- the payable's open amount and the allocated part of it, under the payable's origin code.
+-- Records of 201 FORNECEDORES: each allocation of the group's rules, with the payable's open
+-- amount and the allocated part of it, under the payable's origin code.
 registros AS (
     SELECT x.origem AS linha_chave, x.conta AS linha_subgrupo, x.descricao AS linha_descricao,
            CAST(NULL AS VARCHAR(100)) AS linha_detalhes,
            @CONCAT('TP ', x.sequencial_titulo_pagar, ' ', x.id_custo) AS registro,
            x.sequencial_titulo_pagar AS ordem,
-           x.numero_titulo AS titulo, x.fornecedor AS fornecedor, x.data_emissao AS emissao,
+           x.numero_titulo AS titulo, fo.nome AS fornecedor, x.data_emissao AS emissao,
            x.data_vencimento AS vencimento, x.valor_titulo AS valor_titulo, x.aberto AS aberto,
-           x.rateio AS rateio, @ROUND(@EXACT(x.aberto * @DIV(x.rateio, x.valor_titulo)), 2) AS valor
-    FROM (SELECT t.origem, ctb.conta, ctb.descricao, t.sequencial_titulo_pagar, ctp.id AS id_custo,
-                 t.numero_titulo, fo.nome AS fornecedor, t.data_emissao, t.data_vencimento,
-                 t.valor AS valor_titulo, ctp.valor AS rateio,
-                 kavlo_fin.pkg_titulo_pagar.valor_aberto(t.sequencial_titulo_pagar, :data_base) AS aberto
-          FROM kavlo_fin.titulo_pagar t
-          JOIN kavlo_fin.custo_titulo_pagar ctp
-            ON ctp.sequencial_titulo_pagar = t.sequencial_titulo_pagar AND ctp.codigo_empenho = 57
-          JOIN kavlo_fis.conta_contabil ctb ON ctb.conta = 57
-          JOIN kavlo_ger.grupo_empenho ge ON ge.codigo_grupo_empenho = ctb.codigo_grupo_empenho
-          LEFT JOIN kavlo_mat.fornecedor fo ON fo.codigo_fornecedor = t.codigo_fornecedor
-          WHERE (t.data_baixa IS NULL OR t.data_baixa > :data_base)
-            AND t.origem <> 'A'
-            AND t.codigo_empresa_local = CASE WHEN :codigo_empresa_local = 0 THEN t.codigo_empresa_local
-                                              ELSE :codigo_empresa_local END
-            AND t.data_emissao BETWEEN :data_inicial AND :data_final
-            AND t.codigo_empresa = CASE WHEN :codigo_empresa = 0 THEN t.codigo_empresa ELSE :codigo_empresa END
-            AND (:chave_linha IS NULL OR t.origem = :chave_linha)@ONCE) x
+           x.rateio AS rateio, x.alocado AS valor
+    FROM regra_201 x
+    LEFT JOIN kavlo_mat.fornecedor fo ON fo.codigo_fornecedor = x.codigo_fornecedor
 ),
 linhas AS (
     SELECT DISTINCT r.linha_chave, r.linha_subgrupo, r.linha_descricao, r.linha_detalhes FROM registros r

@@ -1,3 +1,35 @@
+-- Rules of 202 ADIANTAMENTOS, line 1: customer advances not identified by the base date, each
+-- with what its bank movement received, in cheques or in refunds up to the base date, and
+-- what remains of it.
+regra_202_adiantamentos AS (
+    SELECT x.*, @EXACT(x.valor_credito - x.identificado) AS restante
+    FROM (SELECT ci.id_credito_indefinido, mb.data, cl.nome AS cliente, mb.historico, ci.valor AS valor_credito,
+                 @EXACT(COALESCE((SELECT @SUM(r.valor_liquido) FROM kavlo_fin.recebimento_titulo r
+                                  WHERE r.sequencial_movimento_bancario = ci.sequencial_movimento_bancario
+                                    AND r.data <= :data_base), 0)
+                        + COALESCE((SELECT @SUM(ch.valor_liquido) FROM kavlo_fin.movimento_cheque_pre ch
+                                    WHERE ch.sequencial_movimento_bancario = ci.sequencial_movimento_bancario
+                                      AND ch.data <= :data_base), 0)
+                        + COALESCE((SELECT @SUM(md.valor) FROM kavlo_fin.credito_identificado_devolucao d
+                                    JOIN kavlo_fin.movimento_bancario md
+                                      ON md.sequencial_movimento_bancario = d.sequencial_movimento_bancario
+                                    WHERE d.id_credito_indefinido = ci.id_credito_indefinido
+                                      AND md.data <= :data_base), 0)) AS identificado
+          FROM kavlo_fin.credito_indefinido ci
+          JOIN kavlo_fin.movimento_bancario mb ON mb.sequencial_movimento_bancario = ci.sequencial_movimento_bancario
+          JOIN kavlo_fin.conta_corrente cc ON cc.sequencial_conta_corrente = mb.sequencial_conta_corrente
+          JOIN kavlo_fin.agencia ag ON ag.sequencial_agencia = cc.sequencial_agencia
+          JOIN kavlo_fis.empresa em ON em.codigo_empresa = cc.codigo_empresa
+          LEFT JOIN kavlo_fin.cliente cl ON cl.codigo_cliente = ci.codigo_cliente
+          WHERE ci.tipo = 'A'
+            AND mb.data BETWEEN :data_inicial AND :data_final
+            AND mb.data <= :data_base
+            AND cc.codigo_empresa = CASE WHEN :codigo_empresa = 0 THEN cc.codigo_empresa ELSE :codigo_empresa END
+            AND ((ci.data_identificacao IS NULL AND ci.usuario_estorno IS NULL)
+                 OR ci.data_identificacao > :data_base)
+            @FOR_LINE AND (:chave_linha IS NULL OR '1' = :chave_linha)
+            @ONCE) x
+),
 -- Bank credits to be identified or returned, each with what remains of it at the base date
 -- and whether it was reversed; shared by line 2 of group 202 and its records.
 credito_restante AS (
