@@ -1,6 +1,7 @@
 // kavlo-host: plays the ERP around the balance sheet module. Opens the suite database, writes
 // the session rows, loads the module and calls its entry points in the documented order.
 #include "host/hostsession.h"
+#include "host/installpaths.h"
 #include "host/moduleloader.h"
 #include "platform/db/connectionlocation.h"
 #include "suite/sqlite/suiteconnections.h"
@@ -167,9 +168,7 @@ Options parseOptions(const QStringList &arguments, const QString &binDirectory)
     Options options;
     options.location = parser.value(location);
     options.user = parser.value(user);
-    options.module = parser.isSet(module)
-                         ? parser.value(module)
-                         : QDir(binDirectory).filePath(QStringLiteral("libkavlo_balanco.so"));
+    options.module = parser.isSet(module) ? parser.value(module) : defaultModulePath(binDirectory);
     options.handle = parser.value(handle);
     options.modeless = parser.isSet(modeless);
     options.loadBeforeApplication = parser.isSet(loadFirst);
@@ -352,8 +351,7 @@ int main(int argc, char **argv)
     kavlo::suite::installSqliteRoutines();
     const QStringList arguments = argumentsOf(argc, argv);
     // The executable's folder, before QApplication can say it.
-    const QString binDirectory =
-        QFileInfo(QFile::decodeName(argv[0])).absoluteDir().canonicalPath();
+    const QString binDirectory = hostBinDirectory(argv[0]);
     const bool loadFirst = arguments.contains(QStringLiteral("--load-before-app"));
     // A batch run needs no display.
     const bool batch = std::any_of(arguments.cbegin(), arguments.cend(), [](const QString &a) {
@@ -391,7 +389,7 @@ int main(int argc, char **argv)
     try {
         if (loadFirst) {
             // The module must cope with a host that has no QApplication yet.
-            QString path = QDir(binDirectory).filePath(QStringLiteral("libkavlo_balanco.so"));
+            QString path = defaultModulePath(binDirectory);
             const qsizetype at = arguments.indexOf(QStringLiteral("--module"));
             if (at >= 0 && at + 1 < arguments.size())
                 path = arguments.at(at + 1);
@@ -413,8 +411,7 @@ int main(int argc, char **argv)
     try {
         QString location = options.location;
         if (location.isEmpty())
-            location = ensureDemoDatabase(QDir(binDirectory).filePath(QStringLiteral("../demo")),
-                                          binDirectory);
+            location = ensureDemoDatabase(defaultDemoDirectory(binDirectory), binDirectory);
         session.open(location, options.user);
         if (options.company > 0)
             session.setCompany(options.company);

@@ -14,6 +14,7 @@ packages=(
     python3-openpyxl
     fonts-liberation fonts-dejavu-core
     python3 graphviz tzdata
+    lintian help2man bash-completion man-db
 )
 
 missing=()
