@@ -64,6 +64,7 @@ struct Options
     std::optional<QString> base;
     std::optional<QString> almoxarifado;
     bool mostrarSaldoZero = false;
+    std::optional<int> tempoLimite; // seconds; without it the module's batch default
 };
 
 QStringList argumentsOf(int argc, char **argv)
@@ -159,9 +160,14 @@ Options parseOptions(const QStringList &arguments, const QString &binDirectory)
     const QCommandLineOption mostrarSaldoZero(
         QStringLiteral("mostrar-saldo-zero"),
         QStringLiteral("Com --pdf/--xlsx/--csv: lista também as contas com saldo zero."));
+    const QCommandLineOption tempoLimite(
+        QStringLiteral("tempo-limite"),
+        QStringLiteral("Com --pdf/--xlsx/--csv: cancela a consulta no servidor depois de tantos "
+                       "segundos, sem gravar arquivo (padrão: 600; 0: sem limite)."),
+        QStringLiteral("SEGUNDOS"));
     parser.addOptions({location, user, language, company, modeless, module, reports, loadFirst,
-                       skipDbSync, handle, autoClose, screenshots, pdf, xlsx, csv,
-                       mostrarSaldoZero});
+                       skipDbSync, handle, autoClose, screenshots, pdf, xlsx, csv, mostrarSaldoZero,
+                       tempoLimite});
     parser.addOptions(entries);
     parser.process(arguments);
 
@@ -197,7 +203,7 @@ Options parseOptions(const QStringList &arguments, const QString &binDirectory)
     options.almoxarifado = entry(5);
     if (options.pdf.isEmpty() && options.xlsx.isEmpty() && options.csv.isEmpty() &&
         (options.empresa || options.empresaLocal || options.inicio || options.fim || options.base ||
-         options.almoxarifado || options.mostrarSaldoZero)) {
+         options.almoxarifado || options.mostrarSaldoZero || parser.isSet(tempoLimite))) {
         err() << QStringLiteral("As opções do relatório valem com --pdf, --xlsx ou --csv.\n");
         err().flush();
         std::exit(2);
@@ -218,6 +224,8 @@ Options parseOptions(const QStringList &arguments, const QString &binDirectory)
     options.reports = number(reports, 0);
     if (parser.isSet(autoClose))
         options.autoCloseMs = number(autoClose, 1);
+    if (parser.isSet(tempoLimite))
+        options.tempoLimite = number(tempoLimite, 0);
     return options;
 }
 
@@ -322,7 +330,20 @@ bool writeFiles(ModuleLoader &module, const Options &options)
     const QByteArray xlsxFile = QFile::encodeName(options.xlsx);
     const QByteArray csvFile = QFile::encodeName(options.csv);
     bool ok = false;
-    if (options.xlsx.isEmpty() && options.csv.isEmpty()) {
+    if (options.tempoLimite) {
+        if (!module.exportLimite) {
+            err() << QStringLiteral("Este módulo não aceita --tempo-limite.\n");
+            err().flush();
+            return false;
+        }
+        const KavloBalancoExportLimite limited{
+            sizeof(KavloBalancoExportLimite),
+            {request, options.xlsx.isEmpty() ? nullptr : xlsxFile.constData(),
+             options.csv.isEmpty() ? nullptr : csvFile.constData()},
+            uint32_t(*options.tempoLimite)};
+        ok = call("Ex_ExportLimite_RBalancoPatrimonialFinanceiro",
+                  [&] { module.exportLimite(&limited); });
+    } else if (options.xlsx.isEmpty() && options.csv.isEmpty()) {
         ok = call("Ex_PDF_RBalancoPatrimonialFinanceiro", [&] { module.pdf(&request); });
     } else {
         const KavloBalancoExport files{request,

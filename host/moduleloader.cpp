@@ -36,6 +36,8 @@ void ModuleLoader::load()
     pdf = reinterpret_cast<KavloPdfFunction>(resolve("Ex_PDF_RBalancoPatrimonialFinanceiro"));
     exportFiles =
         reinterpret_cast<KavloExportFunction>(resolve("Ex_Export_RBalancoPatrimonialFinanceiro"));
+    exportLimite = reinterpret_cast<KavloExportLimiteFunction>(
+        m_library.resolve("Ex_ExportLimite_RBalancoPatrimonialFinanceiro"));
 }
 
 void ModuleLoader::unload()
@@ -45,5 +47,6 @@ void ModuleLoader::unload()
     libExit = nullptr;
     pdf = nullptr;
     exportFiles = nullptr;
+    exportLimite = nullptr;
     m_library.unload();
 }

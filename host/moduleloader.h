@@ -20,6 +20,8 @@ public:
     KavloLibExitFunction libExit = nullptr;
     KavloPdfFunction pdf = nullptr;
     KavloExportFunction exportFiles = nullptr;
+    // Optional: a module older than the time limit lacks it.
+    KavloExportLimiteFunction exportLimite = nullptr;
 
 private:
     QLibrary m_library;

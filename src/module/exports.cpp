@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 
@@ -57,6 +58,23 @@ KAVLO_BALANCO_API void Ex_Export_RBalancoPatrimonialFinanceiro(const KavloBalanc
     kavlo::balance_sheet::BalanceSheetFilesRequest pedido = filesRequest(request->entries);
     pedido.xlsxFile = entry(request->xlsxFile).value_or(QString());
     pedido.csvFile = entry(request->csvFile).value_or(QString());
+    kavlo::module::Ex_Export_RBalancoPatrimonialFinanceiro(pedido);
+}
+
+KAVLO_BALANCO_API void
+Ex_ExportLimite_RBalancoPatrimonialFinanceiro(const KavloBalancoExportLimite *request)
+{
+    if (!request)
+        throw std::invalid_argument("Ex_ExportLimite_RBalancoPatrimonialFinanceiro: pedido nulo");
+    if (request->size < offsetof(KavloBalancoExportLimite, tempoLimiteSegundos) +
+                            sizeof request->tempoLimiteSegundos)
+        throw std::invalid_argument(
+            "Ex_ExportLimite_RBalancoPatrimonialFinanceiro: tamanho do pedido desconhecido");
+    const KavloBalancoExport &files = request->files;
+    kavlo::balance_sheet::BalanceSheetFilesRequest pedido = filesRequest(files.entries);
+    pedido.xlsxFile = entry(files.xlsxFile).value_or(QString());
+    pedido.csvFile = entry(files.csvFile).value_or(QString());
+    pedido.tempoLimiteSegundos = int(qMin<uint32_t>(request->tempoLimiteSegundos, 1u << 30));
     kavlo::module::Ex_Export_RBalancoPatrimonialFinanceiro(pedido);
 }
 

@@ -82,6 +82,21 @@ typedef struct KavloBalancoExport
  * targets. A failure reaches the host as an exception naming the file; no target changes. */
 KAVLO_BALANCO_API void Ex_Export_RBalancoPatrimonialFinanceiro(const KavloBalancoExport *request);
 
+/* Ex_PDF_ and Ex_Export_ cancel the run's statement on the database server after 600 s. A host
+ * that chooses the limit calls this entry instead (added later: a host resolves it optionally,
+ * and an older module without it keeps the default). The struct says its own size, so later
+ * fields can be appended without a new entry; the module reads only the fields the size holds. */
+typedef struct KavloBalancoExportLimite
+{
+    uint32_t size;                /* sizeof(KavloBalancoExportLimite) as the host compiled it */
+    KavloBalancoExport files;     /* as for Ex_Export_; files.entries.pdfFile may be the only one */
+    uint32_t tempoLimiteSegundos; /* 0: no limit. Past it the statement is cancelled on the
+                                     server, no file is written and the exception says so */
+} KavloBalancoExportLimite;
+
+KAVLO_BALANCO_API void
+Ex_ExportLimite_RBalancoPatrimonialFinanceiro(const KavloBalancoExportLimite *request);
+
 /* Frees the module's windows and objects. The host's connection stays open. */
 KAVLO_BALANCO_API void LibExit(void);
 
@@ -90,6 +105,7 @@ typedef void (*KavloReportFunction)(int32_t, uint8_t);
 typedef void (*KavloLibExitFunction)(void);
 typedef void (*KavloPdfFunction)(const KavloBalancoPdf *);
 typedef void (*KavloExportFunction)(const KavloBalancoExport *);
+typedef void (*KavloExportLimiteFunction)(const KavloBalancoExportLimite *);
 
 #ifdef __cplusplus
 }

@@ -5,9 +5,11 @@
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/query.h"
+#include "platform/db/statementcanceller.h"
 #include "platform/db/statementcatalogue.h"
 #include "tests/support/suitefixture.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
@@ -36,6 +38,8 @@ private Q_SLOTS:
     void ownLoginFailureKeepsPasswordOut();
     void afterConnectFailureAbortsLogin();
     void connectionHooksPrepareEachNewConnection();
+    void timeLimitCancelsTheRunningStatement();
+    void cancelWithNothingRunningIsHarmless();
 
 private:
     test::SuiteFixture &fixture() { return m_fixtures.fixtureWithHost(); }
@@ -267,6 +271,59 @@ void TestDatabase::connectionHooksPrepareEachNewConnection()
         QVERIFY2(e.message().contains(target.displayName()), qPrintable(e.message()));
     }
     QVERIFY(!QSqlDatabase::contains(name));
+}
+
+// Counts far enough to run for minutes, never for ever.
+const QString SlowStatement =
+    QStringLiteral("with recursive c(n) as (select cast(1 as bigint) union all select n + 1 from c "
+                   "where n < 3000000000) select max(n) m from c");
+
+void TestDatabase::timeLimitCancelsTheRunningStatement()
+{
+    Database db(QStringLiteral("Data_Base"));
+    db.adoptHandle(hostConnection());
+    QElapsedTimer clock;
+    clock.start();
+    bool failed = false;
+    {
+        db::StatementTimeLimit limit(db, std::chrono::seconds(1));
+        try {
+            Query q(&db);
+            q.setSql(SlowStatement);
+            q.open();
+        } catch (const db::DatabaseError &) {
+            failed = true;
+        }
+        QVERIFY(limit.expired());
+        QVERIFY2(limit.message().contains(QStringLiteral("Tempo limite de 1 s")),
+                 qPrintable(limit.message()));
+    }
+    QVERIFY(failed);
+    QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
+    // The cancel ends the statement, not the connection.
+    Query after(&db);
+    after.setSql(QStringLiteral("select 7 x from dual"));
+    after.open();
+    QCOMPARE(after.field(QStringLiteral("X")).asInteger(), 7);
+}
+
+void TestDatabase::cancelWithNothingRunningIsHarmless()
+{
+    Database db(QStringLiteral("Data_Base"));
+    db.adoptHandle(hostConnection());
+    db::StatementCanceller canceller(db);
+    QVERIFY(canceller.cancellable());
+    canceller.cancel();
+    {
+        // A limit that never expires, and one destroyed at once, leave nothing behind.
+        db::StatementTimeLimit none(db, std::chrono::milliseconds(0));
+        db::StatementTimeLimit unused(db, std::chrono::hours(1));
+        QVERIFY(!none.expired() && !unused.expired());
+    }
+    Query q(&db);
+    q.setSql(QStringLiteral("select 8 x from dual"));
+    q.open();
+    QCOMPARE(q.field(QStringLiteral("X")).asInteger(), 8);
 }
 
 #include "tst_database.moc"

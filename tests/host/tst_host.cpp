@@ -8,12 +8,17 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <csignal>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +73,7 @@ private Q_SLOTS:
     void targets_data();
     void targets();
     void failingXlsxLeavesThePdfUnchanged();
+    void timeLimitEndsARunOnAStoppedServer();
 
 private:
     Run runHost(const QString &backend, const QStringList &arguments,
@@ -145,6 +151,7 @@ void TestHost::exportListIsTheEntryPoints()
     }
     names.sort();
     QCOMPARE(names, (QStringList{QStringLiteral("DBSync"),
+                                 QStringLiteral("Ex_ExportLimite_RBalancoPatrimonialFinanceiro"),
                                  QStringLiteral("Ex_Export_RBalancoPatrimonialFinanceiro"),
                                  QStringLiteral("Ex_F_RBalancoPatrimonialFinanceiro"),
                                  QStringLiteral("Ex_PDF_RBalancoPatrimonialFinanceiro"),
@@ -890,4 +897,80 @@ void TestHost::failingXlsxLeavesThePdfUnchanged()
 }
 
 QTEST_MAIN(TestHost)
+// A backend stopped with SIGSTOP takes the cancel request but never acts on it: the limit must
+// still end the run. The run's statement is held on a lock until its backend is stopped.
+void TestHost::timeLimitEndsARunOnAStoppedServer()
+{
+    if (qEnvironmentVariableIsEmpty("KAVLO_TEST_PG"))
+        QSKIP("needs a PostgreSQL server (KAVLO_TEST_PG)");
+    const QString backend = QStringLiteral("postgresql");
+    useDemoBook(backend);
+    test::SuiteFixture &suite = m_fixtures.fixture(backend);
+    QSqlDatabase admin = suite.admin();
+    QVERIFY(admin.transaction());
+    QSqlQuery lock(admin);
+    QVERIFY2(
+        lock.exec(QStringLiteral("LOCK TABLE kavlo_fin.titulo_receber IN ACCESS EXCLUSIVE MODE")),
+        qPrintable(lock.lastError().text()));
+
+    m_fixtures.hostConnection(backend);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KAVLO_SETTINGS_FILE"), QStringLiteral("/nonexistent/kavlo.ini"));
+    env.insert(QStringLiteral("KAVLO_HOST_PASSWORD"),
+               suite.passwordOf(QStringLiteral("kavlo_test")));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("balanco.pdf"));
+    const QString csv = dir.filePath(QStringLiteral("balanco.csv"));
+    QProcess host;
+    host.setProcessEnvironment(env);
+    qint64 stopped = 0;
+    // Every way out of the test wakes and ends the backend, releases the lock and the host.
+    const auto cleanup = qScopeGuard([&] {
+        if (stopped > 0) {
+            ::kill(pid_t(stopped), SIGCONT);
+            QSqlQuery(admin).exec(QStringLiteral("select pg_terminate_backend(%1)").arg(stopped));
+        }
+        admin.rollback();
+        if (host.state() != QProcess::NotRunning) {
+            host.kill();
+            host.waitForFinished(10000);
+        }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    host.start(QDir(binDir()).filePath(QStringLiteral("kavlo-host")),
+               QStringList{QStringLiteral("--location"), suite.location(), QStringLiteral("--user"),
+                           QStringLiteral("kavlo_test"), QStringLiteral("--pdf"), pdf,
+                           QStringLiteral("--csv"), csv, QStringLiteral("--tempo-limite"),
+                           QStringLiteral("5")} +
+                   DemoEntries +
+                   QStringList{QStringLiteral("--almoxarifado"), QStringLiteral("4")});
+    QVERIFY(host.waitForStarted(10000));
+    while (stopped == 0 && clock.elapsed() < 30000 && host.state() != QProcess::NotRunning) {
+        // Inside a transaction the activity view is a snapshot taken once.
+        suite.exec(QStringLiteral("select pg_stat_clear_snapshot()"));
+        stopped = suite
+                      .scalar(QStringLiteral(
+                          "select coalesce(max(pid), 0) from pg_stat_activity where usename = "
+                          "'kavlo_test' and wait_event_type = 'Lock'"))
+                      .toLongLong();
+        if (stopped == 0)
+            host.waitForFinished(50);
+    }
+    QVERIFY2(stopped > 0, "the run never waited on the lock");
+    QCOMPARE(::kill(pid_t(stopped), SIGSTOP), 0);
+    QVERIFY(admin.rollback()); // the lock goes; the stopped backend cannot take it
+    QVERIFY2(host.waitForFinished(60000), "the host outlived its time limit");
+    const qint64 elapsed = clock.elapsed();
+    const QString err = QString::fromUtf8(host.readAllStandardError());
+    qInfo("stopped server: the run ended after %lld ms", elapsed);
+    QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(host.exitCode(), 1);
+    QVERIFY2(err.contains(QStringLiteral("Tempo limite de 5 s esgotado")), qPrintable(err));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+    QVERIFY2(elapsed < 20000, qPrintable(QString::number(elapsed)));
+}
+
 #include "tst_host.moc"

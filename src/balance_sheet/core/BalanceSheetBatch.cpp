@@ -4,6 +4,7 @@
 #include "balance_sheet/core/BalanceSheetLayout.h"
 #include "balance_sheet/core/BalanceSheetRun.h"
 #include "platform/db/daydatetime.h"
+#include "platform/db/statementcanceller.h"
 #include "platform/files/outputfiles.h"
 #include "platform/report/document.h"
 #include "routines/RotinasBanco.h"
@@ -75,8 +76,22 @@ void writeBalanceSheetFiles(db::Database *database, const BalanceSheetFilesReque
     const int pdf = add(request.pdfFile);
     const int xlsx = add(request.xlsxFile);
     const int csv = add(request.csvFile);
-    const BalanceSheetResult result =
-        runBalanceSheet(database, balanceSheetRequest(request, database));
+    const BalanceSheetResult result = [&] {
+        db::StatementTimeLimit limit(*database,
+                                     std::chrono::seconds(qMax(0, request.tempoLimiteSegundos)));
+        try {
+            BalanceSheetResult run =
+                runBalanceSheet(database, balanceSheetRequest(request, database));
+            if (limit.expired())
+                throw Error(limit.message());
+            return run;
+        } catch (const std::exception &) {
+            // The driver's "canceling statement"/"interrupted" says less than the limit does.
+            if (limit.expired())
+                throw Error(limit.message());
+            throw;
+        }
+    }();
     if (pdf >= 0)
         outputs.writeBytes(pdf, balanceSheetPdf(BalanceSheetLayout::layOut(result), result));
     if (xlsx >= 0) {

@@ -28,6 +28,8 @@ struct BalanceSheetFilesRequest
     std::optional<QString> dataBase;
     std::optional<QString> almoxarifados; // codes separated by "," or line breaks
     bool mostrarSaldoZero = false;
+    // The database's part of the run is cancelled on the server after this long; 0: no limit.
+    int tempoLimiteSegundos = 600;
 };
 
 // The request those entries make. A date that is no date throws RequestError; everything else
@@ -40,7 +42,8 @@ BalanceSheetRequest balanceSheetRequest(const BalanceSheetFilesRequest &entries,
 // that one run: PDF, then XLSX, then CSV. Each file appears only once it is whole. Throws: a
 // refused entry the screen's own message (RequestError), a database failure the database's, a
 // file that cannot be written names it; names that cannot be written (a missing folder...) are
-// refused before the run. No widget is made.
+// refused before the run. No widget is made. A run past its time limit throws the limit's
+// message and writes nothing.
 void writeBalanceSheetFiles(db::Database *database, const BalanceSheetFilesRequest &request);
 
 } // namespace kavlo::balance_sheet
