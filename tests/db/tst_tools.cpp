@@ -242,6 +242,26 @@ void TestTools::datasetPrintsCsv()
     QVERIFY(lines.join(QLatin1Char('\n'))
                 .contains(QRegularExpression(QStringLiteral(",-\\d+\\.\\d+,\\d+\\.\\d+,2,2\n"))));
     QVERIFY(lines.at(1).startsWith(QStringLiteral("1,ATIVO,101,BANCOS,B,")));
+
+    // A line past the group is refused; the group's last line is listed.
+    int lastLine = 0;
+    for (const QString &line : lines.mid(1)) {
+        if (line.section(QLatin1Char(','), 2, 2) == u"101")
+            ++lastLine;
+    }
+    QVERIFY(lastLine > 0);
+    const QStringList dated =
+        common + QStringList{QStringLiteral("--base"), QStringLiteral("31/12/2026"),
+                             QStringLiteral("--detalhe")};
+    const Run last = run(QStringLiteral("kavlo-dataset"),
+                         dated + QStringList{QStringLiteral("101:%1").arg(lastLine)});
+    QVERIFY2(last.exitCode == 0, qPrintable(last.err));
+    const Run past = run(QStringLiteral("kavlo-dataset"),
+                         dated + QStringList{QStringLiteral("101:%1").arg(lastLine + 1)});
+    QCOMPARE(past.exitCode, 1);
+    QVERIFY2(past.err.contains(QStringLiteral("não há linha %1").arg(lastLine + 1)),
+             qPrintable(past.err));
+    QVERIFY(past.out.isEmpty());
 }
 
 void TestTools::datasetRejectsBadInput_data()
@@ -291,6 +311,18 @@ void TestTools::datasetRejectsBadInput_data()
                        QStringLiteral("--fim"),     QStringLiteral("01/01/2026"),
                        QStringLiteral("--base"),    QStringLiteral("31/12/2026")}
         << "ATENÇÃO: A data final deve ser maior ou igual a data inicial.";
+    QTest::newRow("detail line 0")
+        << (QStringList{QStringLiteral("--db"), QStringLiteral("sqlite:/x"),
+                        QStringLiteral("--empresa"), QStringLiteral("1"),
+                        QStringLiteral("--detalhe"), QStringLiteral("101:0")} +
+            dates)
+        << "101:0";
+    QTest::newRow("negative time limit")
+        << (QStringList{QStringLiteral("--db"), QStringLiteral("sqlite:/x"),
+                        QStringLiteral("--empresa"), QStringLiteral("1"),
+                        QStringLiteral("--tempo-limite"), QStringLiteral("-1")} +
+            dates)
+        << "--tempo-limite";
     QTest::newRow("bad flag") << (QStringList{QStringLiteral("--db"), QStringLiteral("sqlite:/x"),
                                               QStringLiteral("--empresa"), QStringLiteral("1"),
                                               QStringLiteral("--ocultar-saldo-zero"),

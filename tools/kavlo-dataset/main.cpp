@@ -3,7 +3,7 @@
 //
 //   kavlo-dataset --db LOCATION --empresa N --empresa-local N --inicio DD/MM/YYYY
 //                 --fim DD/MM/YYYY --base DD/MM/YYYY [--ocultar-saldo-zero 0|1]
-//                 [--detalhe GRUPO[:N]]
+//                 [--detalhe GRUPO[:N]] [--tempo-limite SEGUNDOS]
 // With --detalhe it prints instead the records behind line N of the group (its
 // ROWCONTROL_NUM in a run with the same entries), or behind every line of the group.
 #include "balance_sheet/core/BalanceSheetDetail.h"
@@ -13,6 +13,7 @@
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/query.h"
+#include "platform/db/statementcanceller.h"
 #include "platform/decimal/decimalvariant.h"
 #include "routines/RotinasBanco.h"
 #include "suite/sqlite/suiteconnections.h"
@@ -89,7 +90,8 @@ DetailLine detailLine(const QString &text)
     line.grupo = parts.constFirst().trimmed().toInt(&groupOk);
     if (parts.size() == 2)
         line.linha = parts[1].trimmed().toInt(&lineOk);
-    if (!groupOk || !lineOk || parts.size() > 2 || line.linha < 0 ||
+    // Line numbers start at 1: "GRUPO:0" is no line, and not the whole group either.
+    if (!groupOk || !lineOk || parts.size() > 2 || (parts.size() == 2 && line.linha < 1) ||
         !balance_sheet::detailGroups().contains(line.grupo))
         throw UsageError(
             QStringLiteral("--detalhe: \"%1\" não é GRUPO ou GRUPO:N de um grupo do balanço")
@@ -133,6 +135,9 @@ int main(int argc, char *argv[])
         {QStringLiteral("detalhe"),
          QStringLiteral("The records behind line N of a group, or behind the whole group."),
          QStringLiteral("GRUPO[:N]")},
+        {QStringLiteral("tempo-limite"),
+         QStringLiteral("Cancels the statement on the server after this many seconds (0: none)."),
+         QStringLiteral("SEGUNDOS"), QStringLiteral("600")},
     };
     parser.addOptions(options);
     parser.process(app);
@@ -159,6 +164,11 @@ int main(int argc, char *argv[])
         if (hide != u"0" && hide != u"1")
             throw UsageError(QStringLiteral("--ocultar-saldo-zero: use 0 ou 1"));
         params.ocultarSaldoZero = hide.toInt();
+        bool limitOk = false;
+        const int tempoLimite = parser.value(QStringLiteral("tempo-limite")).toInt(&limitOk);
+        if (!limitOk || tempoLimite < 0)
+            throw UsageError(QStringLiteral("--tempo-limite: \"%1\" não é um número de segundos")
+                                 .arg(parser.value(QStringLiteral("tempo-limite"))));
         const DetailLine detail = parser.isSet(QStringLiteral("detalhe"))
                                       ? detailLine(parser.value(QStringLiteral("detalhe")))
                                       : DetailLine{};
@@ -169,30 +179,60 @@ int main(int argc, char *argv[])
         {
             db::Database database(QStringLiteral("Data_Base"));
             database.adoptHandle(connectionName);
-            QFile stdoutFile;
-            stdoutFile.open(stdout, QIODevice::WriteOnly);
-            QTextStream out(&stdoutFile);
-            if (detail.grupo != 0) {
-                const balance_sheet::DetailListing listing = balance_sheet::loadBalanceSheetDetail(
-                    &database, params, detail.grupo, detail.linha);
-                out << (QStringList{QStringLiteral("LINHA"), QStringLiteral("REGISTRO")} +
-                        listing.columns)
-                           .join(QLatin1Char(','))
-                    << '\n';
-                for (qsizetype i = 0; i < listing.rows.size(); ++i)
-                    printRow(out,
-                             QVariantList{listing.lines[i], listing.records[i]} + listing.rows[i]);
-            } else {
-                db::Query query(&database);
-                balance_sheet::prepareBalanceSheet(query, params);
-                query.open();
-                out << balance_sheet::balanceSheetColumns().join(QLatin1Char(',')) << '\n';
-                for (query.first(); !query.eof(); query.next()) {
-                    QVariantList values;
-                    for (const QString &column : balance_sheet::balanceSheetColumns())
-                        values << query.value(column);
-                    printRow(out, values);
+            db::StatementTimeLimit limit(database, std::chrono::seconds(tempoLimite));
+            try {
+                QFile stdoutFile;
+                stdoutFile.open(stdout, QIODevice::WriteOnly);
+                QTextStream out(&stdoutFile);
+                if (detail.linha > 0) {
+                    // A line past the group would list nothing and look like a line with no
+                    // records.
+                    int lines = 0;
+                    db::Query query(&database);
+                    balance_sheet::prepareBalanceSheet(query, params);
+                    query.open();
+                    for (query.first(); !query.eof(); query.next()) {
+                        if (query.value(QStringLiteral("CODIGO_GRUPO")).toInt() == detail.grupo)
+                            ++lines;
+                    }
+                    query.close();
+                    if (detail.linha > lines)
+                        throw UsageError(
+                            QStringLiteral(
+                                "--detalhe: o grupo %1 tem %2 linha(s) nesta emissão; não "
+                                "há linha %3")
+                                .arg(detail.grupo)
+                                .arg(lines)
+                                .arg(detail.linha));
                 }
+                if (detail.grupo != 0) {
+                    const balance_sheet::DetailListing listing =
+                        balance_sheet::loadBalanceSheetDetail(&database, params, detail.grupo,
+                                                              detail.linha);
+                    out << (QStringList{QStringLiteral("LINHA"), QStringLiteral("REGISTRO")} +
+                            listing.columns)
+                               .join(QLatin1Char(','))
+                        << '\n';
+                    for (qsizetype i = 0; i < listing.rows.size(); ++i)
+                        printRow(out, QVariantList{listing.lines[i], listing.records[i]} +
+                                          listing.rows[i]);
+                } else {
+                    db::Query query(&database);
+                    balance_sheet::prepareBalanceSheet(query, params);
+                    query.open();
+                    out << balance_sheet::balanceSheetColumns().join(QLatin1Char(',')) << '\n';
+                    for (query.first(); !query.eof(); query.next()) {
+                        QVariantList values;
+                        for (const QString &column : balance_sheet::balanceSheetColumns())
+                            values << query.value(column);
+                        printRow(out, values);
+                    }
+                }
+            } catch (const std::exception &) {
+                // The driver's "canceling statement" says less than the limit does.
+                if (limit.expired())
+                    throw Error(limit.message());
+                throw;
             }
         }
         QSqlDatabase::database(connectionName, false).close();
