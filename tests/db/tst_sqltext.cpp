@@ -366,6 +366,12 @@ void TestSqlText::locations_data()
              "odbc:DSN=kavlo;UID=alice;PWD=***");
     accepted("odbc braced password", "odbc:DSN=kavlo;pwd={SENT;INEL};UID=alice",
              "odbc:DSN=kavlo;pwd=***;UID=alice");
+    accepted("odbc braced password with an escaped brace",
+             "odbc:DSN=kavlo;PWD={SENT;b}}SENT;c};UID=alice", "odbc:DSN=kavlo;PWD=***;UID=alice");
+    refused("encoded password in an option's name",
+            "postgresql://host/kavlo?x%20password%3DSENTINEL=1", "password=***");
+    refused("encoded password, unrecognised", "DSN=kavlo;%50WD%3DSENTINEL", "PWD=***");
+    refused("twice encoded password, unrecognised", "DSN=kavlo;PWD%253DSENTINEL", "PWD=***");
     refused("password option", "postgresql://alice@host/kavlo?password=SENTINEL", "password");
     refused("another host", "postgresql://alice@host/kavlo?host=elsewhere", "host");
     refused("another port", "postgresql://alice@host/kavlo?port=6543", "port");

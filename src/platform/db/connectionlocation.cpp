@@ -25,11 +25,20 @@ const QStringList &suiteSchemas()
 
 QString redactLocation(const QString &text)
 {
+    // A braced ODBC value runs to its closing brace; "}}" inside it is an escaped brace.
     static const QRegularExpression entry(
-        QStringLiteral(R"((\b(?:PWD|PASSWORD)\s*=\s*)(\{[^}]*\}?|[^;&\s]*))"),
+        QStringLiteral(R"((\b(?:PWD|PASSWORD)\s*=\s*)(\{(?:[^}]|\}\})*\}?|[^;&\s]*))"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression userInfo(QStringLiteral(R"((://[^/@:\s]*:)([^/@\s]*)@)"));
     QString out = text;
+    out.replace(userInfo, QStringLiteral("\\1***@"));
+    // Masked as it will be read: "password%3D..." is "password=..." to libpq and to a reader.
+    for (int round = 0; round < 4 && out.contains(QLatin1Char('%')); ++round) {
+        const QString decoded = QUrl::fromPercentEncoding(out.toUtf8());
+        if (decoded == out)
+            break;
+        out = decoded;
+    }
     out.replace(entry, QStringLiteral("\\1***"));
     out.replace(userInfo, QStringLiteral("\\1***@"));
     return out;
@@ -60,7 +69,7 @@ QString checkedPostgresOptions(const QUrl &url)
             throw DatabaseError(
                 QStringLiteral("Opção não aceita no endereço PostgreSQL: %1 (aceitas: sslmode, "
                                "connect_timeout, application_name)")
-                    .arg(key));
+                    .arg(redactLocation(key)));
         if (!valid)
             throw DatabaseError(
                 QStringLiteral("Valor inválido para a opção %1 do endereço PostgreSQL").arg(key));
