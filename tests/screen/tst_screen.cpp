@@ -310,8 +310,18 @@ void TestScreen::checksStopTheRun_data()
     QTest::newRow("start date half typed")
         << "01/01/2"
         << "31/12/2026"
-        << "31/12/2026" << four << "ATENÇÃO: É necessário informar a data inicial."
+        << "31/12/2026" << four << "ATENÇÃO: A data 01/01/2___ está incompleta."
         << "Edt_DataInicio";
+    QTest::newRow("impossible start date")
+        << "29/02/2026"
+        << "31/12/2026"
+        << "31/12/2026" << four << "ATENÇÃO: A data 29/02/2026 não existe."
+        << "Edt_DataInicio";
+    QTest::newRow("impossible end date")
+        << "01/01/2026"
+        << "31/04/2026"
+        << "31/12/2026" << four << "ATENÇÃO: A data 31/04/2026 não existe."
+        << "Edt_DataFim";
     QTest::newRow("no end date") << "01/01/2026"
                                  << ""
                                  << "31/12/2026" << four
@@ -329,7 +339,7 @@ void TestScreen::checksStopTheRun_data()
     QTest::newRow("impossible base date")
         << "01/01/2026"
         << "31/12/2026"
-        << "31/02/2026" << four << "ATENÇÃO: É necessário informar a data base."
+        << "31/02/2026" << four << "ATENÇÃO: A data 31/02/2026 não existe."
         << "Edt_DataBase";
     QTest::newRow("only empty warehouse lines") << "01/01/2026"
                                                 << "31/12/2026"

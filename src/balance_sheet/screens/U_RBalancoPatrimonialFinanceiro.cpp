@@ -261,6 +261,15 @@ void TF_RBalancoPatrimonialFinanceiro::Btn_PesquisaAlmoxarifadoClick()
 
 void TF_RBalancoPatrimonialFinanceiro::PreparaRelatorio()
 {
+    // A typed text that is no date is told as such, never as a missing date.
+    for (ui::DateEdit *box : {Edt_DataInicio, Edt_DataFim, Edt_DataBase}) {
+        const QString problema = box->problem();
+        if (problema.isEmpty())
+            continue;
+        ui::showWarning(box->window(), problema);
+        box->setFocus(Qt::OtherFocusReason);
+        throw ui::SilentAbort();
+    }
     const balance_sheet::BalanceSheetRequest entradas = pedido();
     if (const auto problema = balance_sheet::validateRequest(entradas)) {
         if (problema->kind != balance_sheet::RequestProblem::Kind::Warning)
