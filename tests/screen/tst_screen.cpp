@@ -141,6 +141,8 @@ private Q_SLOTS:
     void lineOpensItsRecords_data();
     void lineOpensItsRecords();
     void changedBookIsTold();
+    void lineWithoutRecordsSaysSo_data();
+    void lineWithoutRecordsSaysSo();
     void unreadableRecordsReachErrorDialog();
 
 private:
@@ -1046,6 +1048,48 @@ void TestScreen::lineOpensItsRecords()
     QVERIFY2(shownTotal.endsWith(QStringLiteral("Total: ") + total), qPrintable(shownTotal));
     QVERIFY(!differs);
     QVERIFY(rows > 0);
+}
+
+void TestScreen::lineWithoutRecordsSaysSo_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("the result") << "RESULTADO DO BALANÇO";
+    QTest::newRow("a side's total") << "1.479.649,30";
+}
+
+void TestScreen::lineWithoutRecordsSaysSo()
+{
+    QFETCH(QString, text);
+    typeDate(m_screen->Edt_DataInicio, QStringLiteral("01/01/2026"));
+    typeDate(m_screen->Edt_DataFim, QStringLiteral("31/12/2026"));
+    typeDate(m_screen->Edt_DataBase, QStringLiteral("31/12/2026"));
+    typeLines(m_screen->MAlmoxarifado, {QStringLiteral("4")});
+    QString status;
+    bool opened = false;
+    QVERIFY(preview([&](TF_Preview *window) {
+        report::PageViewer *viewer = window->ppViewer1;
+        const report::Document &document = viewer->document();
+        for (int page = 0; page < document.pageCount() && status.isEmpty(); ++page) {
+            for (const report::Primitive &p : document.primitives(page)) {
+                if (p.text != text)
+                    continue;
+                viewer->gotoPage(page + 1);
+                const qreal pixelsPerMm =
+                    viewer->pageImage().width() / document.pageSetup().pageSize().width();
+                const QPoint at = QPoint(viewer->deadSpace(), viewer->deadSpace()) +
+                                  (p.rect.center() * pixelsPerMm).toPoint();
+                viewer->ensureVisible(at.x(), at.y());
+                QTest::mouseDClick(viewer->widget(), Qt::LeftButton, {}, at);
+                status = window->L_Status->text();
+                break;
+            }
+        }
+        for (QWidget *top : QApplication::topLevelWidgets())
+            opened = opened || (qobject_cast<TF_DetalheBalanco *>(top) && top->isVisible());
+    }));
+    QCOMPARE(status, TF_RBalancoPatrimonialFinanceiro::SemRegistros());
+    QCOMPARE(status, QStringLiteral("Esta linha não tem uma lista de registros."));
+    QVERIFY(!opened);
 }
 
 void TestScreen::changedBookIsTold()
