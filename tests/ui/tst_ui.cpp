@@ -7,6 +7,7 @@
 #include "platform/ui/dateedit.h"
 #include "platform/ui/guarded.h"
 #include "platform/ui/handlerguard.h"
+#include "platform/ui/messagepresenter.h"
 #include "platform/ui/moduleapplication.h"
 #include "platform/ui/silentabort.h"
 #include "tests/modulesupport/uitesthelpers.h"
@@ -104,6 +105,8 @@ private Q_SLOTS:
     void dateEditEntries_data();
     void dateEditEntries();
     void dateEditPopupFollowsLocalizer();
+    void focusReturnsAfterMessageBox_data();
+    void focusReturnsAfterMessageBox();
     void dateEditKeepsFocusOnNoDate_data();
     void dateEditKeepsFocusOnNoDate();
 
@@ -484,6 +487,52 @@ void TestUi::dateEditKeepsFocusOnNoDate()
     QCOMPARE(edit->displayText(), shown);
     QCOMPARE(edit->toolTip(), problem);
     QVERIFY(edit->palette().color(QPalette::Base) != QPalette().color(QPalette::Base));
+}
+
+void TestUi::focusReturnsAfterMessageBox_data()
+{
+    QTest::addColumn<int>("control");
+    QTest::addColumn<bool>("focusWentAway"); // as without a window manager
+    QTest::newRow("first control") << 0 << false;
+    QTest::newRow("last control") << 2 << false;
+    QTest::newRow("first control, focus lost meanwhile") << 0 << true;
+    QTest::newRow("last control, focus lost meanwhile") << 2 << true;
+}
+
+void TestUi::focusReturnsAfterMessageBox()
+{
+    QFETCH(int, control);
+    QFETCH(bool, focusWentAway);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    QList<QLineEdit *> edits;
+    for (int i = 0; i < 3; ++i) {
+        edits << new QLineEdit(&window);
+        layout->addWidget(edits.last());
+    }
+    QLineEdit elsewhere;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edits[control]->setFocus();
+    QCOMPARE(QApplication::focusWidget(), edits[control]);
+    bool shown = false;
+    test::onNextModal([&](QWidget *box) {
+        shown = true;
+        if (focusWentAway) {
+            // The box closes while another window holds the keyboard.
+            box->hide();
+            elsewhere.show();
+            elsewhere.activateWindow();
+            QTest::qWaitForWindowActive(&elsewhere);
+        }
+        if (auto *dialog = qobject_cast<QDialog *>(box))
+            dialog->accept();
+    });
+    ui::showWarning(&window, QStringLiteral("Aviso"));
+    QVERIFY(shown);
+    QTRY_VERIFY(window.isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), edits[control]);
 }
 
 QTEST_MAIN(TestUi)

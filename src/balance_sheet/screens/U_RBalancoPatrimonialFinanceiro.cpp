@@ -18,6 +18,7 @@
 #include "platform/reportui/pageviewer.h"
 #include "platform/reportui/printerdevice.h"
 #include "platform/ui/dateedit.h"
+#include "platform/ui/focusreturn.h"
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/lookupcombo.h"
 #include "platform/ui/messagepresenter.h"
@@ -315,6 +316,7 @@ void TF_RBalancoPatrimonialFinanceiro::B_VisualizaClick(QObject *Sender)
                 if (F_Preview)
                     F_Preview->ShowStatus(SemRegistros());
             }));
+    const ui::FocusReturn back;
     F_Preview->Execute(ppReport);
 }
 
@@ -361,5 +363,6 @@ void TF_RBalancoPatrimonialFinanceiro::ppViewer1RowActivated(const report::RowHi
         pedido, balance_sheet::loadDetail(db::Database::find(QStringLiteral("Data_Base")), pedido),
         F_Preview);
     const auto release = qScopeGuard([detalhe] { detalhe->deleteLater(); });
+    const ui::FocusReturn back;
     detalhe->exec();
 }
