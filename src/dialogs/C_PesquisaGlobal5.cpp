@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/focusreturn.h"
 #include "platform/ui/openlistkeys.h"
 #include "platform/ui/silentabort.h"
 
@@ -293,6 +294,7 @@ QVariant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int Defau
 
     QVariant result;
     try {
+        const kavlo::ui::FocusReturn back;
         if (exec() == QDialog::Accepted && Query)
             result = Query->value(ResultField - 1);
     } catch (...) {

@@ -6,6 +6,7 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/query.h"
 #include "platform/db/statementcatalogue.h"
+#include "platform/ui/focusreturn.h"
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/moduleapplication.h"
 
@@ -167,6 +168,7 @@ void TF_Erro::mostraMensagem(const QString &mensagem)
     Memo1->setPlainText(mensagem);
     Memo1->moveCursor(QTextCursor::Start);
     Memo1->setFocus();
+    const kavlo::ui::FocusReturn back;
     exec();
 }
 
@@ -212,8 +214,10 @@ void TF_Erro::trataContabilizacaoOnline()
             tela = new TF_ProcessarContabilizacaoInconsistencia(this);
         tela->Q_Inconsistencia->close();
         tela->Q_Inconsistencia->open();
-        if (tela->Q_Inconsistencia->recordCount() > 0)
+        if (tela->Q_Inconsistencia->recordCount() > 0) {
+            const kavlo::ui::FocusReturn back;
             tela->exec();
+        }
     } catch (...) {
         falhaDaLista = std::current_exception();
     }

@@ -12,10 +12,13 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -164,6 +167,8 @@ TF_Preview::TF_Preview(QWidget *parent) : Guarded<QDialog>(parent)
     layout->setSpacing(0);
     layout->addWidget(ToolBar1);
     layout->addWidget(ppViewer1, 1);
+    createSearchBar();
+    layout->addWidget(PanelPesquisa);
     layout->addWidget(Panel1);
 
     createPopupMenu();
@@ -306,6 +311,93 @@ QFrame *TF_Preview::createZoomGroup()
     return Panel3;
 }
 
+void TF_Preview::createSearchBar()
+{
+    PanelPesquisa = new QWidget(this);
+    PanelPesquisa->setObjectName(QStringLiteral("PanelPesquisa"));
+    auto *label = new QLabel(QStringLiteral("&Pesquisar:"), PanelPesquisa);
+    E_Pesquisa = new QLineEdit(PanelPesquisa);
+    E_Pesquisa->setObjectName(QStringLiteral("E_Pesquisa"));
+    E_Pesquisa->setClearButtonEnabled(true);
+    E_Pesquisa->setMinimumWidth(240);
+    label->setBuddy(E_Pesquisa);
+    auto button = [this](const QString &objectName, const QString &text, const QString &hint,
+                         QStyle::StandardPixmap glyph) {
+        auto *b = new QToolButton(PanelPesquisa);
+        b->setObjectName(objectName);
+        b->setText(text);
+        b->setToolTip(hint);
+        b->setIcon(style()->standardIcon(glyph));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    B_PesquisaAnterior =
+        button(QStringLiteral("B_PesquisaAnterior"), QStringLiteral("Anterior"),
+               QStringLiteral("Ocorrência anterior (Shift+F3)"), QStyle::SP_ArrowUp);
+    B_PesquisaProxima = button(QStringLiteral("B_PesquisaProxima"), QStringLiteral("Próxima"),
+                               QStringLiteral("Próxima ocorrência (F3)"), QStyle::SP_ArrowDown);
+    auto *close = button(QStringLiteral("B_FechaPesquisa"), QString(),
+                         QStringLiteral("Fechar a pesquisa (Esc)"), QStyle::SP_DialogCloseButton);
+    auto *row = new QHBoxLayout(PanelPesquisa);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->addWidget(label);
+    row->addWidget(E_Pesquisa);
+    row->addWidget(B_PesquisaAnterior);
+    row->addWidget(B_PesquisaProxima);
+    row->addStretch(1);
+    row->addWidget(close);
+    PanelPesquisa->hide();
+    E_Pesquisa->installEventFilter(this);
+    // A new text starts again from the page shown.
+    connect(E_Pesquisa, &QLineEdit::textEdited, this, [this] { ppViewer1->clearFound(); });
+    connect(B_PesquisaAnterior, &QToolButton::clicked, this,
+            guarded(this, [this] { Pesquisa(true); }));
+    connect(B_PesquisaProxima, &QToolButton::clicked, this,
+            guarded(this, [this] { Pesquisa(false); }));
+    connect(close, &QToolButton::clicked, this, guarded(this, [this] { FechaPesquisa(); }));
+}
+
+void TF_Preview::AbrePesquisa()
+{
+    if (!Executed)
+        NumEdit1Enter();
+    PanelPesquisa->show();
+    E_Pesquisa->setFocus(Qt::ShortcutFocusReason);
+    E_Pesquisa->selectAll();
+}
+
+void TF_Preview::FechaPesquisa()
+{
+    PanelPesquisa->hide();
+    ppViewer1->clearFound();
+    NumEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+bool TF_Preview::Pesquisa(bool backwards)
+{
+    const QString text = E_Pesquisa->text().trimmed();
+    if (text.isEmpty()) {
+        AbrePesquisa();
+        return false;
+    }
+    if (!ppViewer1->find(text, backwards)) {
+        ShowStatus(QStringLiteral("Texto não encontrado: \"%1\"").arg(text));
+        return false;
+    }
+    ShowStatus(QStringLiteral("\"%1\" encontrado na página %2 de %3")
+                   .arg(text)
+                   .arg(ppViewer1->absolutePageNo())
+                   .arg(ppViewer1->pageCount()));
+    return true;
+}
+
+void TF_Preview::ShowStatus(const QString &text)
+{
+    L_Status->setText(text);
+}
+
 void TF_Preview::createPopupMenu()
 {
     PopupMenu1 = new QMenu(this);
@@ -328,6 +420,14 @@ void TF_Preview::createPopupMenu()
                         QKeySequence(Qt::CTRL | Qt::Key_G), [this] { NumEdit1->setFocus(); });
     Zoom1 = item(QStringLiteral("Zoom1"), QStringLiteral("Zoom"),
                  QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { AdrockComboBox1->setFocus(); });
+    Pesquisar1 = item(QStringLiteral("Pesquisar1"), QStringLiteral("Pesquisar ..."),
+                      QKeySequence(Qt::CTRL | Qt::Key_F), [this] { AbrePesquisa(); });
+    ProximaOcorrencia1 =
+        item(QStringLiteral("ProximaOcorrencia1"), QStringLiteral("Próxima ocorrência"),
+             QKeySequence(Qt::Key_F3), [this] { Pesquisa(false); });
+    OcorrenciaAnterior1 =
+        item(QStringLiteral("OcorrenciaAnterior1"), QStringLiteral("Ocorrência anterior"),
+             QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { Pesquisa(true); });
     PopupMenu1->addSeparator();
     Sair1 = item(QStringLiteral("Sair1"), QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape),
                  [this] { B_Sair->click(); });
@@ -345,8 +445,28 @@ void TF_Preview::Execute(kavlo::report::Report *Report)
 void TF_Preview::showEvent(QShowEvent *event)
 {
     Guarded<QDialog>::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    if (event->spontaneous())
+        return;
+    FormShow();
+    // The click that opened the window may still be settling (a double click on the screen's
+    // button), and without a window manager nobody activates the window: ask for it, and give
+    // the page box the focus once the window is active, so Page Down turns the page.
+    m_focusPageBoxOnActivate = true;
+    activateWindow();
+    if (isActiveWindow()) {
+        m_focusPageBoxOnActivate = false;
+        NumEdit1->setFocus(Qt::ActiveWindowFocusReason);
+    }
+}
+
+bool TF_Preview::event(QEvent *event)
+{
+    const bool handled = Guarded<QDialog>::event(event);
+    if (event->type() == QEvent::WindowActivate && m_focusPageBoxOnActivate) {
+        m_focusPageBoxOnActivate = false;
+        NumEdit1->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return handled;
 }
 
 void TF_Preview::contextMenuEvent(QContextMenuEvent *event)
@@ -357,6 +477,23 @@ void TF_Preview::contextMenuEvent(QContextMenuEvent *event)
 
 bool TF_Preview::eventFilter(QObject *watched, QEvent *event)
 {
+    // Escape in the find bar closes the bar, not the window.
+    if (watched == E_Pesquisa &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            kavlo::ui::runGuarded(this, [this] { FechaPesquisa(); });
+        return true;
+    }
+    if (watched == E_Pesquisa && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            const bool backwards = key->modifiers() & Qt::ShiftModifier;
+            kavlo::ui::runGuarded(this, [this, backwards] { Pesquisa(backwards); });
+            return true;
+        }
+    }
     // The page box still gets the key afterwards.
     if (watched == NumEdit1 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);

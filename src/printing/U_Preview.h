@@ -11,6 +11,7 @@ class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QToolBar;
 class QToolButton;
@@ -68,6 +69,21 @@ public:
     QAction *Irparapgina1;
     QAction *Zoom1;
     QAction *Sair1;
+    // Ctrl+F: the find bar above the status line; F3 and Shift+F3 step through the matches.
+    QAction *Pesquisar1;
+    QAction *ProximaOcorrencia1;
+    QAction *OcorrenciaAnterior1;
+    QWidget *PanelPesquisa;
+    QLineEdit *E_Pesquisa;
+    QToolButton *B_PesquisaAnterior;
+    QToolButton *B_PesquisaProxima;
+
+    // Says something about the page in the status line until the page or its status changes.
+    void ShowStatus(const QString &text);
+    void AbrePesquisa();
+    void FechaPesquisa();
+    // False when the text is nowhere in the report (the status line says so).
+    bool Pesquisa(bool backwards);
 
     // The report was asked to generate its pages since the window was last shown.
     bool Executed = false;
@@ -91,6 +107,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void createToolBar();
@@ -98,6 +115,10 @@ private:
     QFrame *createZoomGroup();
     void createPopupMenu();
     void fitPageBox();
+    void createSearchBar();
+
+    // The page box takes the focus when the shown window first becomes active.
+    bool m_focusPageBoxOnActivate = false;
 
     QString m_exportName;
     ExportProvider m_exports;

@@ -1,6 +1,7 @@
 // The preview window on a generated six-page report, driven offscreen with real keys sent where
 // focus is.
 
+#include "platform/report/document.h"
 #include "platform/reportui/exportdialog.h"
 #include "platform/reportui/pageviewer.h"
 #include "printing/NumEdit.h"
@@ -476,7 +477,110 @@ private Q_SLOTS:
                           : action->text() + u' ' + action->shortcut().toString());
         }
         QCOMPARE(items, (QStringList{"Imprime Ctrl+P", "-", "Ir para página ... Ctrl+G",
-                                     "Zoom Ctrl+Z", "-", "Sair Esc"}));
+                                     "Zoom Ctrl+Z", "Pesquisar ... Ctrl+F", "Próxima ocorrência F3",
+                                     "Ocorrência anterior Shift+F3", "-", "Sair Esc"}));
+    }
+
+    // Ctrl+F opens the find bar; Enter, F3, Shift+F3 and the bar's buttons step through the
+    // matches, round the report; rows r0..r89 print fifteen to a page.
+    void search_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("steps"); // enter, shift+enter, f3, shift+f3, next, prior
+        QTest::addColumn<QString>("found");     // the text of the match shown; empty: none
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("first match")
+            << "r5" << QStringList{"enter"} << "r5" << 1 << "\"r5\" encontrado na página 1 de 6";
+        QTest::newRow("next, on a later page") << "r5" << QStringList{"enter", "f3"} << "r50" << 4
+                                               << "\"r5\" encontrado na página 4 de 6";
+        QTest::newRow("button next, then previous")
+            << "r5" << QStringList{"enter", "next", "next", "prior"} << "r50" << 4
+            << "\"r5\" encontrado na página 4 de 6";
+        QTest::newRow("previous starts on the page shown")
+            << "r5" << QStringList{"shift+enter"} << "r5" << 1
+            << "\"r5\" encontrado na página 1 de 6";
+        QTest::newRow("previous goes round to the end")
+            << "r5" << QStringList{"enter", "shift+enter"} << "r59" << 4
+            << "\"r5\" encontrado na página 4 de 6";
+        QTest::newRow("next goes round to the start")
+            << "r89" << QStringList{"enter", "enter"} << "r89" << 6
+            << "\"r89\" encontrado na página 6 de 6";
+        QTest::newRow("case ignored") << "R7" << QStringList{"enter", "shift+f3"} << "r79" << 6
+                                      << "\"R7\" encontrado na página 6 de 6";
+        QTest::newRow("nowhere") << "zz" << QStringList{"enter"} << "" << 1
+                                 << "Texto não encontrado: \"zz\"";
+    }
+
+    void search()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, found);
+        QFETCH(int, page);
+        QFETCH(QString, status);
+        Preview p;
+        QVERIFY(p.open());
+        QVERIFY(p.window.PanelPesquisa->isHidden());
+        key(Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(p.window.PanelPesquisa->isVisible());
+        QCOMPARE(QApplication::focusWidget(), p.window.E_Pesquisa);
+        type(text);
+        for (const QString &step : steps) {
+            if (step == u"next")
+                QTest::mouseClick(p.window.B_PesquisaProxima, Qt::LeftButton);
+            else if (step == u"prior")
+                QTest::mouseClick(p.window.B_PesquisaAnterior, Qt::LeftButton);
+            else
+                key(step.endsWith(u"f3") ? Qt::Key_F3 : Qt::Key_Return,
+                    step.startsWith(u"shift") ? Qt::ShiftModifier : Qt::NoModifier);
+        }
+        QCOMPARE(p.viewer()->absolutePageNo(), page);
+        QCOMPARE(p.window.L_Status->text(), status);
+        if (found.isEmpty()) {
+            QCOMPARE(p.viewer()->foundPage(), -1);
+        } else {
+            QCOMPARE(p.viewer()->foundPage(), page - 1);
+            QString shown;
+            for (const kavlo::report::Primitive &item :
+                 p.viewer()->document().primitives(page - 1)) {
+                if (item.rect == p.viewer()->foundArea())
+                    shown = item.text;
+            }
+            QCOMPARE(shown, found);
+            // The mark is painted over the page: the canvas is no longer the bare page.
+            const QImage bare = p.viewer()->pageImage();
+            const QImage canvas =
+                p.viewer()->widget()->grab().toImage().convertToFormat(bare.format());
+            const int margin = p.viewer()->deadSpace();
+            QVERIFY(canvas.copy(margin, margin, bare.width(), bare.height()) != bare);
+        }
+        // Escape closes the bar, not the window, and the page box has the focus again.
+        key(Qt::Key_Escape);
+        QVERIFY(p.window.isVisible());
+        QVERIFY(p.window.PanelPesquisa->isHidden());
+        QCOMPARE(p.viewer()->foundPage(), -1);
+        QCOMPARE(QApplication::focusWidget(), p.window.NumEdit1);
+    }
+
+    // Shown while another window has the focus, and with nobody activating it or focusing its
+    // box, the window still gives the page box the focus: Page Down turns the page.
+    void pageBoxTakesFocusOnOpen()
+    {
+        QLineEdit elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        for (int opening = 0; opening < 2; ++opening) {
+            Preview p;
+            p.window.show();
+            QVERIFY(QTest::qWaitForWindowActive(&p.window));
+            QTRY_COMPARE(QApplication::focusWidget(), p.window.NumEdit1);
+            for (int press = 0; press < 10 && p.viewer()->absolutePageNo() == 1; ++press)
+                key(Qt::Key_PageDown);
+            QCOMPARE(p.viewer()->absolutePageNo(), 2);
+            p.window.close();
+        }
     }
 };
 

@@ -141,6 +141,8 @@ private Q_SLOTS:
     void lineOpensItsRecords_data();
     void lineOpensItsRecords();
     void changedBookIsTold();
+    void lineWithoutRecordsSaysSo_data();
+    void lineWithoutRecordsSaysSo();
     void unreadableRecordsReachErrorDialog();
 
 private:
@@ -310,8 +312,18 @@ void TestScreen::checksStopTheRun_data()
     QTest::newRow("start date half typed")
         << "01/01/2"
         << "31/12/2026"
-        << "31/12/2026" << four << "ATENÇÃO: É necessário informar a data inicial."
+        << "31/12/2026" << four << "ATENÇÃO: A data 01/01/2___ está incompleta."
         << "Edt_DataInicio";
+    QTest::newRow("impossible start date")
+        << "29/02/2026"
+        << "31/12/2026"
+        << "31/12/2026" << four << "ATENÇÃO: A data 29/02/2026 não existe."
+        << "Edt_DataInicio";
+    QTest::newRow("impossible end date")
+        << "01/01/2026"
+        << "31/04/2026"
+        << "31/12/2026" << four << "ATENÇÃO: A data 31/04/2026 não existe."
+        << "Edt_DataFim";
     QTest::newRow("no end date") << "01/01/2026"
                                  << ""
                                  << "31/12/2026" << four
@@ -329,7 +341,7 @@ void TestScreen::checksStopTheRun_data()
     QTest::newRow("impossible base date")
         << "01/01/2026"
         << "31/12/2026"
-        << "31/02/2026" << four << "ATENÇÃO: É necessário informar a data base."
+        << "31/02/2026" << four << "ATENÇÃO: A data 31/02/2026 não existe."
         << "Edt_DataBase";
     QTest::newRow("only empty warehouse lines") << "01/01/2026"
                                                 << "31/12/2026"
@@ -1036,6 +1048,48 @@ void TestScreen::lineOpensItsRecords()
     QVERIFY2(shownTotal.endsWith(QStringLiteral("Total: ") + total), qPrintable(shownTotal));
     QVERIFY(!differs);
     QVERIFY(rows > 0);
+}
+
+void TestScreen::lineWithoutRecordsSaysSo_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("the result") << "RESULTADO DO BALANÇO";
+    QTest::newRow("a side's total") << "1.479.649,30";
+}
+
+void TestScreen::lineWithoutRecordsSaysSo()
+{
+    QFETCH(QString, text);
+    typeDate(m_screen->Edt_DataInicio, QStringLiteral("01/01/2026"));
+    typeDate(m_screen->Edt_DataFim, QStringLiteral("31/12/2026"));
+    typeDate(m_screen->Edt_DataBase, QStringLiteral("31/12/2026"));
+    typeLines(m_screen->MAlmoxarifado, {QStringLiteral("4")});
+    QString status;
+    bool opened = false;
+    QVERIFY(preview([&](TF_Preview *window) {
+        report::PageViewer *viewer = window->ppViewer1;
+        const report::Document &document = viewer->document();
+        for (int page = 0; page < document.pageCount() && status.isEmpty(); ++page) {
+            for (const report::Primitive &p : document.primitives(page)) {
+                if (p.text != text)
+                    continue;
+                viewer->gotoPage(page + 1);
+                const qreal pixelsPerMm =
+                    viewer->pageImage().width() / document.pageSetup().pageSize().width();
+                const QPoint at = QPoint(viewer->deadSpace(), viewer->deadSpace()) +
+                                  (p.rect.center() * pixelsPerMm).toPoint();
+                viewer->ensureVisible(at.x(), at.y());
+                QTest::mouseDClick(viewer->widget(), Qt::LeftButton, {}, at);
+                status = window->L_Status->text();
+                break;
+            }
+        }
+        for (QWidget *top : QApplication::topLevelWidgets())
+            opened = opened || (qobject_cast<TF_DetalheBalanco *>(top) && top->isVisible());
+    }));
+    QCOMPARE(status, TF_RBalancoPatrimonialFinanceiro::SemRegistros());
+    QCOMPARE(status, QStringLiteral("Esta linha não tem uma lista de registros."));
+    QVERIFY(!opened);
 }
 
 void TestScreen::changedBookIsTold()

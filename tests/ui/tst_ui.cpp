@@ -7,6 +7,7 @@
 #include "platform/ui/dateedit.h"
 #include "platform/ui/guarded.h"
 #include "platform/ui/handlerguard.h"
+#include "platform/ui/messagepresenter.h"
 #include "platform/ui/moduleapplication.h"
 #include "platform/ui/silentabort.h"
 #include "tests/modulesupport/uitesthelpers.h"
@@ -104,6 +105,10 @@ private Q_SLOTS:
     void dateEditEntries_data();
     void dateEditEntries();
     void dateEditPopupFollowsLocalizer();
+    void focusReturnsAfterMessageBox_data();
+    void focusReturnsAfterMessageBox();
+    void dateEditKeepsFocusOnNoDate_data();
+    void dateEditKeepsFocusOnNoDate();
 
 private:
     std::unique_ptr<ui::ModuleApplication> m_app;
@@ -416,6 +421,118 @@ void TestUi::dateEditPopupFollowsLocalizer()
              QStringLiteral("Limpar"));
     edit.popup()->findChild<QPushButton *>(QStringLiteral("Clear"))->click();
     QVERIFY(!edit.hasDate());
+}
+
+void TestUi::dateEditKeepsFocusOnNoDate_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("leave"); // tab, backtab or click
+    QTest::addColumn<QString>("problem");
+    const QString notInCalendar = QStringLiteral("ATENÇÃO: A data 31/02/2026 não existe.");
+    const QString unfinished = QStringLiteral("ATENÇÃO: A data 07/03/____ está incompleta.");
+    QTest::newRow("impossible day, tab") << "31022026"
+                                         << "tab" << notInCalendar;
+    QTest::newRow("impossible day, backtab") << "31022026"
+                                             << "backtab" << notInCalendar;
+    QTest::newRow("impossible day, click") << "31022026"
+                                           << "click" << notInCalendar;
+    QTest::newRow("unfinished, tab") << "0703"
+                                     << "tab" << unfinished;
+    QTest::newRow("leap day, tab") << "29022028"
+                                   << "tab" << QString();
+    QTest::newRow("blank, tab") << ""
+                                << "tab" << QString();
+}
+
+void TestUi::dateEditKeepsFocusOnNoDate()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, leave);
+    QFETCH(QString, problem);
+    db::FormatSettings::module().setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+    QWidget window;
+    auto *before = new QLineEdit(&window);
+    auto *edit = new ui::DateEdit(&window);
+    auto *after = new QLineEdit(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(edit);
+    layout->addWidget(after);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    edit->home(false);
+    QTest::keyClicks(edit, typed);
+    const QString shown = edit->displayText();
+    QCOMPARE(edit->problem(), problem);
+    QSignalSpy refused(edit, &ui::DateEdit::entryRefused);
+    QWidget *target = leave == u"backtab" ? before : after;
+    if (leave == u"click")
+        QTest::mouseClick(after, Qt::LeftButton);
+    else
+        QTest::keyClick(&window, leave == u"tab" ? Qt::Key_Tab : Qt::Key_Backtab,
+                        leave == u"tab" ? Qt::NoModifier : Qt::ShiftModifier);
+    if (problem.isEmpty()) {
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        QTest::qWait(20); // the box would take the focus back on the next turn of the loop
+        QCOMPARE(QApplication::focusWidget(), target);
+        QVERIFY(refused.isEmpty());
+        QVERIFY(edit->toolTip().isEmpty());
+        return;
+    }
+    QTRY_COMPARE(refused.size(), 1);
+    QCOMPARE(refused.first().first().toString(), problem);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(edit->displayText(), shown);
+    QCOMPARE(edit->toolTip(), problem);
+    QVERIFY(edit->palette().color(QPalette::Base) != QPalette().color(QPalette::Base));
+}
+
+void TestUi::focusReturnsAfterMessageBox_data()
+{
+    QTest::addColumn<int>("control");
+    QTest::addColumn<bool>("focusWentAway"); // as without a window manager
+    QTest::newRow("first control") << 0 << false;
+    QTest::newRow("last control") << 2 << false;
+    QTest::newRow("first control, focus lost meanwhile") << 0 << true;
+    QTest::newRow("last control, focus lost meanwhile") << 2 << true;
+}
+
+void TestUi::focusReturnsAfterMessageBox()
+{
+    QFETCH(int, control);
+    QFETCH(bool, focusWentAway);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    QList<QLineEdit *> edits;
+    for (int i = 0; i < 3; ++i) {
+        edits << new QLineEdit(&window);
+        layout->addWidget(edits.last());
+    }
+    QLineEdit elsewhere;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edits[control]->setFocus();
+    QCOMPARE(QApplication::focusWidget(), edits[control]);
+    bool shown = false;
+    test::onNextModal([&](QWidget *box) {
+        shown = true;
+        if (focusWentAway) {
+            // The box closes while another window holds the keyboard.
+            box->hide();
+            elsewhere.show();
+            elsewhere.activateWindow();
+            QTest::qWaitForWindowActive(&elsewhere);
+        }
+        if (auto *dialog = qobject_cast<QDialog *>(box))
+            dialog->accept();
+    });
+    ui::showWarning(&window, QStringLiteral("Aviso"));
+    QVERIFY(shown);
+    QTRY_VERIFY(window.isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), edits[control]);
 }
 
 QTEST_MAIN(TestUi)

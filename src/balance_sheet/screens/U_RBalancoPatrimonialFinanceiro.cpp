@@ -18,6 +18,7 @@
 #include "platform/reportui/pageviewer.h"
 #include "platform/reportui/printerdevice.h"
 #include "platform/ui/dateedit.h"
+#include "platform/ui/focusreturn.h"
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/lookupcombo.h"
 #include "platform/ui/messagepresenter.h"
@@ -261,6 +262,15 @@ void TF_RBalancoPatrimonialFinanceiro::Btn_PesquisaAlmoxarifadoClick()
 
 void TF_RBalancoPatrimonialFinanceiro::PreparaRelatorio()
 {
+    // A typed text that is no date is told as such, never as a missing date.
+    for (ui::DateEdit *box : {Edt_DataInicio, Edt_DataFim, Edt_DataBase}) {
+        const QString problema = box->problem();
+        if (problema.isEmpty())
+            continue;
+        ui::showWarning(box->window(), problema);
+        box->setFocus(Qt::OtherFocusReason);
+        throw ui::SilentAbort();
+    }
     const balance_sheet::BalanceSheetRequest entradas = pedido();
     if (const auto problema = balance_sheet::validateRequest(entradas)) {
         if (problema->kind != balance_sheet::RequestProblem::Kind::Warning)
@@ -301,18 +311,34 @@ void TF_RBalancoPatrimonialFinanceiro::B_VisualizaClick(QObject *Sender)
     });
     connect(F_Preview->ppViewer1, &report::PageViewer::rowActivated, this,
             ui::guarded(this, [this](const report::RowHit &hit) { ppViewer1RowActivated(hit); }));
+    connect(F_Preview->ppViewer1, &report::PageViewer::textActivatedWithoutRow, this,
+            ui::guarded(this, [] {
+                if (F_Preview)
+                    F_Preview->ShowStatus(SemRegistros());
+            }));
+    const ui::FocusReturn back;
     F_Preview->Execute(ppReport);
+}
+
+QString TF_RBalancoPatrimonialFinanceiro::SemRegistros()
+{
+    return QStringLiteral("Esta linha não tem uma lista de registros.");
 }
 
 void TF_RBalancoPatrimonialFinanceiro::ppViewer1RowActivated(const report::RowHit &hit)
 {
+    // A double click that opens nothing must not look like one that was missed.
+    const auto semRegistros = [] {
+        if (F_Preview)
+            F_Preview->ShowStatus(SemRegistros());
+    };
     if (hit.band != ppReport->detail()->objectName())
-        return; // headers and totals have no records of their own
+        return semRegistros(); // headers and totals have no records of their own
     DetalheBalancoPedido pedido;
     pedido.params = balance_sheet::statementParams(m_resultado.request);
     pedido.codigoGrupo = hit.data.value(QStringLiteral("CODIGO_GRUPO")).toInt();
     if (!balance_sheet::detailGroups().contains(pedido.codigoGrupo))
-        return;
+        return semRegistros();
     const QString grupo = hit.data.value(QStringLiteral("DESCRICAO_GRUPO")).toString();
     if (hit.element == u"ppDBCalcSubtotal" || hit.element == u"ppLineSubtotal") {
         pedido.titulo = grupo + QStringLiteral(" — subtotal");
@@ -326,7 +352,7 @@ void TF_RBalancoPatrimonialFinanceiro::ppViewer1RowActivated(const report::RowHi
         // The key, not the line's number: lines renumber when the book changes.
         pedido.chaveLinha = hit.data.value(QStringLiteral("CHAVE_LINHA")).toString();
         if (pedido.chaveLinha.isEmpty())
-            return;
+            return semRegistros();
         QStringList partes{grupo, hit.data.value(QStringLiteral("DESCRICAO_SUBGRUPO")).toString(),
                            hit.data.value(QStringLiteral("DETALHES_1")).toString()};
         partes.removeAll(QString());
@@ -337,5 +363,6 @@ void TF_RBalancoPatrimonialFinanceiro::ppViewer1RowActivated(const report::RowHi
         pedido, balance_sheet::loadDetail(db::Database::find(QStringLiteral("Data_Base")), pedido),
         F_Preview);
     const auto release = qScopeGuard([detalhe] { detalhe->deleteLater(); });
+    const ui::FocusReturn back;
     detalhe->exec();
 }

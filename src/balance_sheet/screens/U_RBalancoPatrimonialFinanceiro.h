@@ -79,6 +79,8 @@ public:
     // A line of the previewed balance sheet was chosen (double click or Enter): its records
     // open in a window of their own; its group's subtotal opens the whole group's.
     void ppViewer1RowActivated(const kavlo::report::RowHit &hit);
+    // What the status line says after a double click on a line that opens no records.
+    static QString SemRegistros();
 
 private:
     void buildControls();

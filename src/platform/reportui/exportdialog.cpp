@@ -2,6 +2,7 @@
 
 #include "platform/export/exporterror.h"
 #include "platform/report/reporterror.h"
+#include "platform/ui/focusreturn.h"
 #include "platform/ui/messagepresenter.h"
 
 #include <QDir>
@@ -96,7 +97,10 @@ QString exportInteractively(QWidget *parent, const QString &suggestedName,
     for (const ExportOption &option : options)
         formats << option.format;
     QPointer<ExportDialog> dialog = new ExportDialog(parent, formats, suggestedName);
-    const int answer = dialog->exec();
+    const int answer = [&] {
+        const ui::FocusReturn back;
+        return dialog->exec();
+    }();
     if (!dialog)
         return QString();
     const QString file = dialog->chosenFile();

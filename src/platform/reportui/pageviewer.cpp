@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace kavlo::report {
@@ -48,6 +50,11 @@ public:
         m_highlight = area;
         update();
     }
+    void setFound(const QRect &area)
+    {
+        m_found = area;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -62,6 +69,12 @@ protected:
             painter.fillRect(m_highlight.translated(m_margin, m_margin),
                              QColor(mark.red(), mark.green(), mark.blue(), 60));
         }
+        if (!m_found.isEmpty()) {
+            const QRect found = m_found.translated(m_margin, m_margin).adjusted(-2, -1, 2, 1);
+            painter.fillRect(found, QColor(255, 200, 0, 110));
+            painter.setPen(QPen(QColor(230, 120, 0), 2));
+            painter.drawRect(found);
+        }
     }
     void mousePressEvent(QMouseEvent *event) override
     {
@@ -71,9 +84,13 @@ protected:
     }
     void mouseDoubleClickEvent(QMouseEvent *event) override
     {
-        if (event->button() == Qt::LeftButton &&
-            m_viewer->selectRowAt(event->position().toPoint() - QPoint(m_margin, m_margin)))
-            m_viewer->activateSelectedRow();
+        const QPoint pixel = event->position().toPoint() - QPoint(m_margin, m_margin);
+        if (event->button() == Qt::LeftButton) {
+            if (m_viewer->selectRowAt(pixel))
+                m_viewer->activateSelectedRow();
+            else
+                m_viewer->activateTextAt(pixel);
+        }
         QWidget::mouseDoubleClickEvent(event);
     }
 
@@ -85,6 +102,7 @@ private:
     int m_dpi = 0;
     int m_margin = 0;
     QRect m_highlight;
+    QRect m_found;
 };
 
 PageViewer::PageViewer(QWidget *parent) : QScrollArea(parent), m_canvas(new PageCanvas(this))
@@ -112,6 +130,7 @@ void PageViewer::setDocument(const Document &document)
 {
     m_document = document;
     m_selection.reset();
+    clearFound();
     m_page = -1;
     gotoPage(1);
     if (m_document.pageCount() == 0)
@@ -134,6 +153,8 @@ void PageViewer::gotoPage(int pageNo)
         return;
     m_page = page;
     m_selection.reset();
+    if (m_found.page != page)
+        m_canvas->setFound({});
     render();
     updateStatus();
     Q_EMIT pageChanged(absolutePageNo());
@@ -218,6 +239,7 @@ void PageViewer::render()
                             qRound(units::pixelsFromMm(pageMm.height(), dpi))),
                       dpi, m_deadSpace);
     showSelection();
+    showFound(false);
 }
 
 QImage PageViewer::drawPage(const QSize &size, int dpi) const
@@ -260,6 +282,21 @@ void PageViewer::activateSelectedRow()
         Q_EMIT rowActivated(*m_selection);
 }
 
+void PageViewer::activateTextAt(const QPoint &pagePixel)
+{
+    if (m_page < 0 || m_pixelsPerMm <= 0)
+        return;
+    const QPointF mm = QPointF(pagePixel) / m_pixelsPerMm;
+    // Anywhere across the printed line, as a click on a data row is.
+    for (const Primitive &item : m_document.primitives(m_page)) {
+        if (item.kind == Primitive::Kind::Text && !item.text.trimmed().isEmpty() &&
+            mm.y() >= item.rect.top() && mm.y() <= item.rect.bottom()) {
+            Q_EMIT textActivatedWithoutRow(item.text);
+            return;
+        }
+    }
+}
+
 void PageViewer::showSelection()
 {
     if (!m_selection) {
@@ -271,6 +308,71 @@ void PageViewer::showSelection()
     const QRectF area(0, m_selection->area.top(), page.width(), m_selection->area.height());
     const QRectF pixels(area.topLeft() * m_pixelsPerMm, area.size() * m_pixelsPerMm);
     m_canvas->setHighlight(pixels.toAlignedRect());
+}
+
+bool PageViewer::find(const QString &text, bool backwards)
+{
+    if (text.isEmpty() || m_document.pageCount() == 0)
+        return false;
+    QList<Match> matches;
+    for (int page = 0; page < m_document.pageCount(); ++page) {
+        const QList<Primitive> &items = m_document.primitives(page);
+        for (int i = 0; i < items.size(); ++i) {
+            if (items[i].kind == Primitive::Kind::Text &&
+                items[i].text.contains(text, Qt::CaseInsensitive))
+                matches.append({page, i});
+        }
+    }
+    if (matches.isEmpty()) {
+        clearFound();
+        return false;
+    }
+    const auto before = [](const Match &a, const Match &b) {
+        return a.page != b.page ? a.page < b.page : a.primitive < b.primitive;
+    };
+    // The first search starts on the page shown.
+    Match from = m_found.page >= 0 ? m_found : Match{m_page, backwards ? INT_MAX : -1};
+    if (backwards) {
+        auto it = std::find_if(matches.rbegin(), matches.rend(),
+                               [&](const Match &m) { return before(m, from); });
+        m_found = it != matches.rend() ? *it : matches.last();
+    } else {
+        auto it = std::find_if(matches.begin(), matches.end(),
+                               [&](const Match &m) { return before(from, m); });
+        m_found = it != matches.end() ? *it : matches.first();
+    }
+    gotoPage(m_found.page + 1);
+    showFound(true);
+    return true;
+}
+
+QRectF PageViewer::foundArea() const
+{
+    if (m_found.page < 0)
+        return {};
+    return m_document.primitives(m_found.page).at(m_found.primitive).rect;
+}
+
+void PageViewer::clearFound()
+{
+    m_found = {};
+    m_canvas->setFound({});
+}
+
+void PageViewer::showFound(bool scroll)
+{
+    const QRectF area = foundArea();
+    if (area.isEmpty() || m_found.page != m_page) {
+        m_canvas->setFound({});
+        return;
+    }
+    const QRect pixels =
+        QRectF(area.topLeft() * m_pixelsPerMm, area.size() * m_pixelsPerMm).toAlignedRect();
+    m_canvas->setFound(pixels);
+    if (!scroll)
+        return;
+    const QPoint centre = pixels.center() + QPoint(m_canvas->margin(), m_canvas->margin());
+    ensureVisible(centre.x(), centre.y(), pixels.width() / 2 + 40, pixels.height() / 2 + 60);
 }
 
 void PageViewer::keyPressEvent(QKeyEvent *event)

@@ -57,6 +57,15 @@ public:
     std::optional<RowHit> rowAt(const QPoint &position) const;
     std::optional<RowHit> selectedRow() const { return m_selection; }
 
+    // Looks for the text (case ignored) in the pages' texts, after (or before) the match shown,
+    // going round the report; shows the match's page, marks it and scrolls it into view.
+    // False when no text of the report holds it.
+    bool find(const QString &text, bool backwards = false);
+    // The match shown: page (0-based) and its box in mm; page -1 for none.
+    int foundPage() const { return m_found.page; }
+    QRectF foundArea() const;
+    void clearFound();
+
     QString status() const { return m_status; }
     QImage pageImage() const;
 
@@ -77,6 +86,8 @@ Q_SIGNALS:
     void pageChanged(int absolutePageNo);
     void statusChanged(const QString &status);
     void rowActivated(const kavlo::report::RowHit &hit);
+    // A double click on printed text that belongs to no data row (a total, a summary).
+    void textActivatedWithoutRow(const QString &text);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -87,6 +98,7 @@ private:
     std::optional<RowHit> rowAtPagePixel(const QPoint &pixel) const;
     bool selectRowAt(const QPoint &pagePixel);
     void activateSelectedRow();
+    void activateTextAt(const QPoint &pagePixel);
     void showSelection();
 
     // Sizes the page for the page, zoom and view; the canvas draws it when it is shown.
@@ -106,6 +118,12 @@ private:
     QString m_status;
     qreal m_pixelsPerMm = 0;
     std::optional<RowHit> m_selection;
+    struct Match
+    {
+        int page = -1;
+        int primitive = -1;
+    } m_found;
+    void showFound(bool scroll);
 };
 
 } // namespace kavlo::report

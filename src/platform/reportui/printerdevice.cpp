@@ -3,6 +3,7 @@
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/report/reporterror.h"
+#include "platform/ui/focusreturn.h"
 
 #include <QPainter>
 #include <QPrintDialog>
@@ -27,8 +28,11 @@ bool PrinterDevice::exec(QWidget *parent)
         options |= QAbstractPrintDialog::PrintToFile;
     dialog.setOptions(options);
     dialog.setMinMax(1, 9999);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
+    {
+        const ui::FocusReturn back;
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+    }
     print(printer, printer.fromPage(), printer.toPage());
     return true;
 }

@@ -5,10 +5,14 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
+#include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace kavlo::ui {
@@ -31,6 +35,7 @@ DateEdit::DateEdit(QWidget *parent) : QLineEdit(parent)
     calendar->setObjectName(QStringLiteral("DateEditCalendar"));
     connect(calendar, &QAction::triggered, this, &DateEdit::showPopup);
     connect(this, &QLineEdit::textChanged, this, [this] {
+        markProblem();
         const db::DayDateTime now = date();
         if (now == m_lastReported)
             return;
@@ -57,6 +62,52 @@ void DateEdit::setDate(db::DayDateTime date)
 void DateEdit::clearDate()
 {
     clear();
+}
+
+bool DateEdit::isBlank() const
+{
+    return !text().contains(QRegularExpression(QStringLiteral("[0-9]")));
+}
+
+QString DateEdit::problem() const
+{
+    if (isBlank() || hasDate())
+        return {};
+    if (hasAcceptableInput())
+        return localized("kavloDateNotInCalendar", QStringLiteral("ATENÇÃO: A data %1 não existe."))
+            .arg(displayText());
+    return localized("kavloDateUnfinished", QStringLiteral("ATENÇÃO: A data %1 está incompleta."))
+        .arg(displayText());
+}
+
+void DateEdit::markProblem()
+{
+    const QString why = problem();
+    // A light red box says the text is no date while it is typed, before any run refuses it.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base,
+                     why.isEmpty() ? QPalette().color(QPalette::Base) : QColor(0xff, 0xd6, 0xd6));
+    setPalette(colours);
+    setToolTip(why);
+}
+
+void DateEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    const bool userLeft = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                          reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
+    const QString why = problem();
+    if (!userLeft || why.isEmpty() || (m_popup && m_popup->isVisible()))
+        return;
+    // The focus is being handed over right now: take it back once that is done.
+    QTimer::singleShot(0, this, [this, why] {
+        if (!isVisible() || !window()->isActiveWindow())
+            return;
+        setFocus(Qt::OtherFocusReason);
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), why, this);
+        Q_EMIT entryRefused(why);
+    });
 }
 
 void DateEdit::keyPressEvent(QKeyEvent *event)

@@ -26,19 +26,29 @@ public:
     bool hasDate() const { return !date().isNull(); }
     void clearDate();
 
+    // Nothing typed at all: the only entry that may be reported as a missing date.
+    bool isBlank() const;
+    // Why the typed text is no date (unfinished, or a day the calendar does not have); empty
+    // when the box is blank or holds a real date.
+    QString problem() const;
+
     // The calendar popup, created on first use; its buttons follow the localizer.
     void showPopup();
     QWidget *popup() const { return m_popup; }
 
 Q_SIGNALS:
     void dateChanged(kavlo::db::DayDateTime date);
+    // The user tried to leave the box with text that is no date; the box kept the focus.
+    void entryRefused(const QString &problem);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void buildPopup();
     void pick(QDate date);
+    void markProblem();
 
     QPointer<QWidget> m_popup;
     QCalendarWidget *m_calendar = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/i18n/languagecomponent.h"
 #include "platform/i18n/languagedispatcher.h"
+#include "platform/ui/focusreturn.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -53,6 +54,7 @@ void MessageBoxPresenter::show(QWidget *parent, Kind kind, const QString &text)
     QPushButton *ok = box.addButton(i18n::okButton(language), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
+    const FocusReturn back;
     box.exec();
 }
 
