@@ -101,6 +101,10 @@ Run TestHost::runHost(const QString &backend, const QStringList &arguments,
                suite.passwordOf(QStringLiteral("kavlo_test")));
     for (const QString &key : extra.keys())
         env.insert(key, extra.value(key));
+    // The sanitizer pass may give the host its own options (scripts/sanitize.sh says why).
+    if (env.contains(QStringLiteral("KAVLO_HOST_ASAN_OPTIONS")))
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("KAVLO_HOST_ASAN_OPTIONS")));
     QProcess host;
     host.setProcessEnvironment(env);
     host.start(QDir(binDir()).filePath(QStringLiteral("kavlo-host")),
