@@ -54,19 +54,20 @@ const char *listStatement(RequestField field)
 
 } // namespace
 
-bool isOffered(db::Database *database, RequestField field, const QVariant &key)
+std::optional<QString> offeredCaption(db::Database *database, RequestField field,
+                                      const QVariant &key)
 {
     const std::optional<double> wanted = numero(key);
     if (!wanted)
-        return false;
+        return std::nullopt;
     db::Query list(database);
     list.setStatement(QString::fromLatin1(listStatement(field)));
     list.open();
     for (; !list.eof(); list.next()) {
         if (list.field(QStringLiteral("CODIGO_EMPRESA")).value().toDouble() == *wanted)
-            return true;
+            return list.field(QStringLiteral("RAZAO_SOCIAL")).asString();
     }
-    return false;
+    return std::nullopt;
 }
 
 std::optional<RequestProblem> validateRequest(const BalanceSheetRequest &request,

@@ -69,8 +69,14 @@ std::optional<RequestProblem> validateRequest(const BalanceSheetRequest &request
 std::optional<RequestProblem> warehouseLineProblem(const BalanceSheetRequest &request);
 std::optional<RequestProblem> choiceProblem(const BalanceSheetRequest &request, RequestField field);
 
-// Whether the company list of `field` (Empresa or EmpresaLocal) offers `key` to the user.
-bool isOffered(db::Database *database, RequestField field, const QVariant &key);
+// The caption the company list of `field` (Empresa or EmpresaLocal) shows for `key`; nothing
+// when the list does not offer it to the user.
+std::optional<QString> offeredCaption(db::Database *database, RequestField field,
+                                      const QVariant &key);
+inline bool isOffered(db::Database *database, RequestField field, const QVariant &key)
+{
+    return offeredCaption(database, field, key).has_value();
+}
 
 // The warehouse codes of a valid request, top to bottom.
 QList<int> warehouseCodes(const BalanceSheetRequest &request);

@@ -1,7 +1,6 @@
 #include "balance_sheet/core/BalanceSheetRun.h"
 
 #include "platform/db/query.h"
-#include "platform/db/statementcatalogue.h"
 #include "routines/RotinasBanco.h"
 
 namespace kavlo::balance_sheet {
@@ -14,20 +13,6 @@ QString dayText(db::DayDateTime day)
 {
     // As the screen's date boxes show it, whatever the locale.
     return day.date().toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-// The caption a company list shows for `key`, as the screen's box shows the chosen company.
-QString listCaption(db::Database *database, const char *statement, const QVariant &key)
-{
-    db::Query list(database);
-    list.setStatement(QString::fromLatin1(statement));
-    list.open();
-    const double wanted = key.toDouble();
-    for (; !list.eof(); list.next()) {
-        if (list.field(QStringLiteral("CODIGO_EMPRESA")).value().toDouble() == wanted)
-            return list.field(QStringLiteral("RAZAO_SOCIAL")).asString();
-    }
-    return {};
 }
 
 BalanceSheetResult run(db::Query &dataset, const BalanceSheetRequest &request,
@@ -48,9 +33,12 @@ BalanceSheetResult run(db::Query &dataset, const BalanceSheetRequest &request,
     result.request = request;
     BalanceSheetCaptions &captions = result.captions;
     db::Database *database = dataset.database();
+    // As the screen's boxes show the chosen companies.
     captions.empresaLocal =
-        listCaption(database, db::statements::EmpresaLocal, request.empresaLocal);
-    captions.empresa = listCaption(database, db::statements::Empresa, request.empresa);
+        offeredCaption(database, RequestField::EmpresaLocal, request.empresaLocal)
+            .value_or(QString());
+    captions.empresa =
+        offeredCaption(database, RequestField::Empresa, request.empresa).value_or(QString());
     captions.periodo =
         dayText(request.dataInicial) + QStringLiteral(" a ") + dayText(request.dataFinal);
     captions.dataBase = dayText(request.dataBase);
