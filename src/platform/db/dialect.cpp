@@ -6,6 +6,9 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringView>
+
+#include <algorithm>
 
 namespace kavlo::db {
 
@@ -201,62 +204,118 @@ bool isIdentifierChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
-QString expandMacros(const QString &sql, Dialect dialect);
-
-// Parses "(a, b, ...)" starting at `open`; returns the index after ")" and fills args.
-qsizetype parseArgs(const QString &sql, qsizetype open, QStringList &args, Dialect dialect)
+// Expands every macro of the text in one pass over one scan of it: expanding the first macro
+// and then the rest as a new text scanned the rest again for each macro, which made rendering
+// the balance sheet cost more than parsing it.
+class MacroExpander
 {
-    int depth = 0;
-    qsizetype argStart = open + 1;
-    const QList<SqlSegment> segments = scanSql(sql.mid(open));
-    for (const SqlSegment &segment : segments) {
-        if (!segment.code)
-            continue;
-        for (qsizetype j = segment.begin; j < segment.end; ++j) {
-            const qsizetype i = open + j;
-            const QChar c = sql[i];
-            if (c == QLatin1Char('(')) {
-                ++depth;
-            } else if (c == QLatin1Char(')')) {
-                if (--depth == 0) {
-                    const QString last = sql.mid(argStart, i - argStart).trimmed();
-                    if (!last.isEmpty() || !args.isEmpty())
-                        args << expandMacros(last, dialect);
-                    return i + 1;
+public:
+    MacroExpander(const QString &sql, Dialect dialect)
+        : m_sql(sql), m_dialect(dialect), m_segments(scanSql(sql))
+    {}
+
+    QString expand() const
+    {
+        QString out;
+        out.reserve(m_sql.size());
+        expand(0, m_sql.size(), out);
+        return out;
+    }
+
+private:
+    // Appends the expansion of [from, to) to `out`.
+    void expand(qsizetype from, qsizetype to, QString &out) const
+    {
+        qsizetype pos = from;
+        auto s = segmentAt(pos);
+        while (s != m_segments.cend() && s->begin < to) {
+            const qsizetype at =
+                s->code ? macroAt(std::max(s->begin, pos), std::min(s->end, to)) : -1;
+            if (at < 0) {
+                ++s;
+                continue;
+            }
+            qsizetype nameEnd = at + 1;
+            while (nameEnd < to && isIdentifierChar(m_sql[nameEnd]))
+                ++nameEnd;
+            MacroCall call{m_sql.mid(at + 1, nameEnd - at - 1).toUpper(), {}};
+            qsizetype end = nameEnd;
+            if (end < to && m_sql[end] == QLatin1Char('('))
+                end = parseArgs(end, to, call.args);
+            out += QStringView(m_sql).mid(pos, at - pos);
+            out += macroText(call, m_dialect);
+            pos = end;
+            s = segmentAt(pos); // the arguments may have run past this segment
+        }
+        out += QStringView(m_sql).mid(pos, to - pos);
+    }
+
+    // The first "@name" in [from, to), or -1.
+    qsizetype macroAt(qsizetype from, qsizetype to) const
+    {
+        for (qsizetype i = from; i + 1 < to; ++i) {
+            if (m_sql[i] == QLatin1Char('@') && isIdentifierChar(m_sql[i + 1]))
+                return i;
+        }
+        return -1;
+    }
+
+    // Parses "(a, b, ...)" opened at `open`; returns the index after ")" and fills args,
+    // each argument trimmed and then expanded.
+    qsizetype parseArgs(qsizetype open, qsizetype to, QStringList &args) const
+    {
+        int depth = 0;
+        qsizetype argStart = open + 1;
+        auto addArg = [&](qsizetype end) {
+            qsizetype b = argStart;
+            while (b < end && m_sql[b].isSpace())
+                ++b;
+            while (end > b && m_sql[end - 1].isSpace())
+                --end;
+            QString arg;
+            expand(b, end, arg);
+            args << arg;
+        };
+        for (auto s = segmentAt(open); s != m_segments.cend() && s->begin < to; ++s) {
+            if (!s->code)
+                continue;
+            for (qsizetype i = std::max(s->begin, open); i < std::min(s->end, to); ++i) {
+                const QChar c = m_sql[i];
+                if (c == QLatin1Char('(')) {
+                    ++depth;
+                } else if (c == QLatin1Char(')')) {
+                    if (--depth == 0) {
+                        if (!QStringView(m_sql).mid(argStart, i - argStart).trimmed().isEmpty() ||
+                            !args.isEmpty())
+                            addArg(i);
+                        return i + 1;
+                    }
+                } else if (c == QLatin1Char(',') && depth == 1) {
+                    addArg(i);
+                    argStart = i + 1;
                 }
-            } else if (c == QLatin1Char(',') && depth == 1) {
-                args << expandMacros(sql.mid(argStart, i - argStart).trimmed(), dialect);
-                argStart = i + 1;
             }
         }
+        throw DatabaseError(QStringLiteral("Parêntese não fechado em macro SQL"));
     }
-    throw DatabaseError(QStringLiteral("Parêntese não fechado em macro SQL"));
-}
+
+    // The segment that holds `at`, or the first one after it.
+    QList<SqlSegment>::const_iterator segmentAt(qsizetype at) const
+    {
+        return std::upper_bound(m_segments.cbegin(), m_segments.cend(), at,
+                                [](qsizetype a, const SqlSegment &s) { return a < s.end; });
+    }
+
+    const QString &m_sql;
+    Dialect m_dialect;
+    QList<SqlSegment> m_segments;
+};
 
 QString expandMacros(const QString &sql, Dialect dialect)
 {
     if (!sql.contains(QLatin1Char('@')))
         return sql;
-    // Expands the first macro found in code, then the rest of the text after it.
-    for (const SqlSegment &segment : scanSql(sql)) {
-        if (!segment.code)
-            continue;
-        for (qsizetype i = segment.begin; i < segment.end; ++i) {
-            if (sql[i] != QLatin1Char('@'))
-                continue;
-            qsizetype nameEnd = i + 1;
-            while (nameEnd < sql.size() && isIdentifierChar(sql[nameEnd]))
-                ++nameEnd;
-            if (nameEnd == i + 1)
-                continue;
-            MacroCall call{sql.mid(i + 1, nameEnd - i - 1).toUpper(), {}};
-            qsizetype end = nameEnd;
-            if (end < sql.size() && sql[end] == QLatin1Char('('))
-                end = parseArgs(sql, end, call.args, dialect);
-            return sql.left(i) + macroText(call, dialect) + expandMacros(sql.mid(end), dialect);
-        }
-    }
-    return sql;
+    return MacroExpander(sql, dialect).expand();
 }
 
 QString renameRoutines(const QString &sql, Dialect dialect)
