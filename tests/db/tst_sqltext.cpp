@@ -240,6 +240,18 @@ void TestSqlText::render_data()
                                          << "select * from (select 1 x from dual) "
                                          << "select * from (select 1 x from dual) tmp"
                                          << "select * from (select 1 x from dual) tmp";
+    QTest::newRow("macros around literals and comments")
+        << "@ROUND(@DIV(a, ')'), 2) /* @X( */ || @DIV(kavlo_fin.saldo_anterior(b), 1) -- @Y(\n"
+        << "ROUND((a) / (')'), 2) /* @X( */ || (kavlo_fin.saldo_anterior(b)) / (1) -- @Y(\n"
+        << "ROUND((CAST(a AS numeric) / (')')), 2) /* @X( */ || "
+           "(CAST(kavlo_fin.saldo_anterior(b) AS numeric) / (1)) -- @Y(\n"
+        << "kavlo__round(kavlo__div(a, ')'), 2) /* @X( */ || "
+           "kavlo__div(kavlo_fin__saldo_anterior(b), 1) -- @Y(\n";
+    QTest::newRow("a longer dotted name is not a routine")
+        << "select x.kavlo_fin.saldo_anterior(b), kavlo_fin.saldo_anterior.y from t"
+        << "select x.kavlo_fin.saldo_anterior(b), kavlo_fin.saldo_anterior.y from t"
+        << "select x.kavlo_fin.saldo_anterior(b), kavlo_fin.saldo_anterior.y from t"
+        << "select x.kavlo_fin.saldo_anterior(b), kavlo_fin.saldo_anterior.y from t";
     QTest::newRow("concatenation with null")
         << "@CONCAT(a.numero, '-', a.digito)"
         << "(a.numero || '-' || a.digito)"

@@ -5,7 +5,6 @@
 #include "platform/db/sqlscanner.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QStringView>
 
 #include <algorithm>
@@ -318,12 +317,29 @@ QString expandMacros(const QString &sql, Dialect dialect)
     return MacroExpander(sql, dialect).expand();
 }
 
+bool isAsciiWordChar(QChar c)
+{
+    return c.isDigit() || c == QLatin1Char('_') || (c.unicode() < 128 && c.isLetter());
+}
+
+// A name of two or three dotted parts ("pkg.routine", "schema.pkg.routine"), as a run of word
+// characters and dots bounded by neither.
+bool isDottedName(QStringView run)
+{
+    const auto parts = run.split(QLatin1Char('.'));
+    if (parts.size() < 2 || parts.size() > 3)
+        return false;
+    for (QStringView part : parts) {
+        if (part.isEmpty() || part.front().isDigit())
+            return false;
+    }
+    return true;
+}
+
 QString renameRoutines(const QString &sql, Dialect dialect)
 {
     if (dialect == Dialect::Oracle)
         return sql;
-    static const QRegularExpression dotted(
-        QStringLiteral(R"((?<![\w.])([A-Za-z_]\w*(?:\.[A-Za-z_]\w*){1,2})(?![\w.]))"));
     static const QHash<QString, QString> known = [] {
         QHash<QString, QString> h;
         for (const QString &r : suiteRoutines())
@@ -332,30 +348,38 @@ QString renameRoutines(const QString &sql, Dialect dialect)
     }();
     QString out;
     out.reserve(sql.size() + 32);
+    qsizetype copied = 0;
     for (const SqlSegment &segment : scanSql(sql)) {
-        const QString part = sql.mid(segment.begin, segment.end - segment.begin);
-        if (!segment.code) {
-            out += part;
+        if (!segment.code)
             continue;
-        }
-        qsizetype copied = 0;
-        auto it = dotted.globalMatch(part);
-        while (it.hasNext()) {
-            const auto m = it.next();
-            if (!known.contains(m.captured(1).toUpper()))
+        for (qsizetype i = segment.begin; i < segment.end;) {
+            if (!isAsciiWordChar(sql[i]) && sql[i] != QLatin1Char('.')) {
+                ++i;
                 continue;
-            out += QStringView(part).mid(copied, m.capturedStart(1) - copied);
-            out += routineName(m.captured(1), dialect);
-            qsizetype after = m.capturedEnd(1);
-            while (after < part.size() && part[after].isSpace())
-                ++after;
-            // Oracle calls a routine without arguments without parentheses; the others cannot.
-            if (after >= part.size() || part[after] != QLatin1Char('('))
-                out += QStringLiteral("()");
-            copied = m.capturedEnd(1);
+            }
+            qsizetype end = i;
+            while (end < segment.end && (isAsciiWordChar(sql[end]) || sql[end] == QLatin1Char('.')))
+                ++end;
+            const QStringView run = QStringView(sql).mid(i, end - i);
+            if (isDottedName(run)) {
+                const auto routine = known.constFind(run.toString().toUpper());
+                if (routine != known.cend()) {
+                    out += QStringView(sql).mid(copied, i - copied);
+                    out += routineName(*routine, dialect);
+                    qsizetype after = end;
+                    while (after < segment.end && sql[after].isSpace())
+                        ++after;
+                    // Oracle calls a routine without arguments without parentheses; the others
+                    // cannot.
+                    if (after >= segment.end || sql[after] != QLatin1Char('('))
+                        out += QStringLiteral("()");
+                    copied = end;
+                }
+            }
+            i = end;
         }
-        out += QStringView(part).mid(copied);
     }
+    out += QStringView(sql).mid(copied);
     return out;
 }
 
