@@ -480,6 +480,11 @@ void TestHost::pdfBatchRefusesBadEntries_data()
                                               "31/02/2026", "--fim", "31/12/2026"} +
                                       four
                                << "Período Emissão: data inválida \"31/02/2026\"";
+        row("start before the suite's dates")
+            << QStringList{"--empresa", "1", "--inicio", "29/12/1899", "--fim", "31/12/2026"} + four
+            << "ATENÇÃO: Data inválida: 29/12/1899 (use uma data de 31/12/1899 a 31/12/9999).";
+        row("base date on day 0") << period + QStringList{"--base", "30/12/1899"} + four
+                                  << "ATENÇÃO: Data inválida: 30/12/1899";
         row("empty base date") << period + QStringList{"--base", ""} + four
                                << "ATENÇÃO: É necessário informar a data base.";
         row("no warehouse") << period << "Atenção! O Almoxarifado deve ser informado!.";

@@ -4,6 +4,10 @@
 #include "platform/db/statementcatalogue.h"
 #include "routines/RotinasBanco.h"
 
+#include <QDate>
+
+#include <cmath>
+
 namespace kavlo::balance_sheet {
 
 namespace {
@@ -44,6 +48,18 @@ RequestProblem notChosen(RequestField field, const QString &what)
     return conversion(
         field, QStringLiteral("%1 não informada: o valor nulo não pode ser convertido em número")
                    .arg(what));
+}
+
+// The dates the suite holds: from 31/12/1899, day 1 (the days before it are how the date boxes
+// and the batch say "none"), to the end of 31/12/9999, the last day a four-digit year has.
+constexpr double FirstDay = 1;
+const double PastLastDay = double(QDate(1899, 12, 30).daysTo(QDate(10000, 1, 1)));
+
+// A value below year 1 is no calendar date: the date boxes' own "none".
+bool entered(db::DayDateTime date)
+{
+    static const double yearOne = double(QDate(1899, 12, 30).daysTo(QDate(1, 1, 1)));
+    return date.days() != 0 && date.days() >= yearOne;
 }
 
 const char *listStatement(RequestField field)
@@ -93,6 +109,14 @@ std::optional<RequestProblem> validateRequest(const BalanceSheetRequest &request
                                   .arg(QString::fromLatin1(list.caption), list.key.toString()));
         }
     }
+    for (const auto &[field, date] : {std::pair{RequestField::DataInicial, request.dataInicial},
+                                      std::pair{RequestField::DataFinal, request.dataFinal},
+                                      std::pair{RequestField::DataBase, request.dataBase}}) {
+        if (entered(date)) {
+            if (auto problem = dateProblem(field, date))
+                return problem;
+        }
+    }
     if (const auto problema = module::problemaPeriodo(request.dataInicial, request.dataFinal)) {
         return warning(problema->dataInicial ? RequestField::DataInicial : RequestField::DataFinal,
                        problema->mensagem);
@@ -109,6 +133,16 @@ std::optional<RequestProblem> validateRequest(const BalanceSheetRequest &request
     if (auto problem = choiceProblem(request, RequestField::Empresa))
         return problem;
     return choiceProblem(request, RequestField::EmpresaLocal);
+}
+
+std::optional<RequestProblem> dateProblem(RequestField field, db::DayDateTime date)
+{
+    if (date.days() >= FirstDay && date.days() < PastLastDay)
+        return std::nullopt;
+    const QDate day = QDate(1899, 12, 30).addDays(qint64(std::floor(date.days())));
+    return warning(field, QStringLiteral("ATENÇÃO: Data inválida: %1 (use uma data de 31/12/1899 a "
+                                         "31/12/9999).")
+                              .arg(day.toString(QStringLiteral("dd/MM/yyyy"))));
 }
 
 std::optional<RequestProblem> warehouseLineProblem(const BalanceSheetRequest &request)
