@@ -40,6 +40,22 @@ Run run(const QString &program, const QStringList &arguments, const QByteArray &
             QString::fromUtf8(process.readAllStandardError())};
 }
 
+// The sqlite3 shell, able to load the suite's extension; empty, with the reason, when not.
+QString sqliteShell(const char **why)
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty()) {
+        *why = "the sqlite3 shell is not installed";
+        return {};
+    }
+    // An extension built with AddressSanitizer loads only into a program that starts with it.
+    if (!qEnvironmentVariableIsEmpty("KAVLO_SANITIZED")) {
+        *why = "the sqlite3 shell cannot load the sanitizer build of the extension";
+        return {};
+    }
+    return shell;
+}
+
 } // namespace
 
 class TestTools : public QObject
@@ -99,12 +115,10 @@ void TestTools::sqlRejectsBadInput()
 
 void TestTools::suiteDemoWorksInTheSqliteShell()
 {
-    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    const char *why = nullptr;
+    const QString sqlite3 = sqliteShell(&why);
     if (sqlite3.isEmpty())
-        QSKIP("the sqlite3 shell is not installed");
-    // An extension built with AddressSanitizer loads only into a program that starts with it.
-    if (!qEnvironmentVariableIsEmpty("KAVLO_SANITIZED"))
-        QSKIP("the sqlite3 shell cannot load the sanitizer build of the extension");
+        QSKIP(why);
     QTemporaryDir dir;
     const QString suite = dir.filePath(QStringLiteral("demo"));
     const Run create =
@@ -129,11 +143,10 @@ void TestTools::suiteDemoWorksInTheSqliteShell()
 
 void TestTools::liveSessionsOfOtherProcessesKeepTheirRows()
 {
-    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    const char *why = nullptr;
+    const QString sqlite3 = sqliteShell(&why);
     if (sqlite3.isEmpty())
-        QSKIP("the sqlite3 shell is not installed");
-    if (!qEnvironmentVariableIsEmpty("KAVLO_SANITIZED"))
-        QSKIP("the sqlite3 shell cannot load the sanitizer build of the extension");
+        QSKIP(why);
     QTemporaryDir dir;
     const QString suite = dir.filePath(QStringLiteral("suite"));
     const Run create = run(QStringLiteral("kavlo-suite"),
