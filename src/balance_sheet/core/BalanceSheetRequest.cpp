@@ -6,8 +6,6 @@
 
 #include <QDate>
 
-#include <cmath>
-
 namespace kavlo::balance_sheet {
 
 namespace {
@@ -49,11 +47,6 @@ RequestProblem notChosen(RequestField field, const QString &what)
         field, QStringLiteral("%1 não informada: o valor nulo não pode ser convertido em número")
                    .arg(what));
 }
-
-// The dates the suite holds: from 31/12/1899, day 1 (the days before it are how the date boxes
-// and the batch say "none"), to the end of 31/12/9999, the last day a four-digit year has.
-constexpr double FirstDay = 1;
-const double PastLastDay = double(QDate(1899, 12, 30).daysTo(QDate(10000, 1, 1)));
 
 // A value below year 1 is no calendar date: the date boxes' own "none".
 bool entered(db::DayDateTime date)
@@ -137,12 +130,9 @@ std::optional<RequestProblem> validateRequest(const BalanceSheetRequest &request
 
 std::optional<RequestProblem> dateProblem(RequestField field, db::DayDateTime date)
 {
-    if (date.days() >= FirstDay && date.days() < PastLastDay)
+    if (date.isWithinSuiteDays())
         return std::nullopt;
-    const QDate day = QDate(1899, 12, 30).addDays(qint64(std::floor(date.days())));
-    return warning(field, QStringLiteral("ATENÇÃO: Data inválida: %1 (use uma data de 31/12/1899 a "
-                                         "31/12/9999).")
-                              .arg(day.toString(QStringLiteral("dd/MM/yyyy"))));
+    return warning(field, date.suiteDaysProblem());
 }
 
 std::optional<RequestProblem> warehouseLineProblem(const BalanceSheetRequest &request)
