@@ -186,6 +186,15 @@ Options parseOptions(const QStringList &arguments, const QString &binDirectory)
         err().flush();
         std::exit(2);
     }
+    // An output named by nothing is no batch run: the screen would open, waiting for a user.
+    for (const QCommandLineOption *output : {&pdf, &xlsx, &csv}) {
+        if (parser.isSet(*output) && parser.value(*output).isEmpty()) {
+            err() << QStringLiteral("Informe o arquivo de --%1 (ou - para a saída padrão).\n")
+                         .arg(output->names().constFirst());
+            err().flush();
+            std::exit(2);
+        }
+    }
     options.pdf = parser.value(pdf);
     options.xlsx = parser.value(xlsx);
     options.csv = parser.value(csv);

@@ -12,6 +12,7 @@ packages=(
     libqpdf-dev qpdf
     libxlsxwriter-dev
     python3-openpyxl
+    libreoffice-calc-nogui
     fonts-liberation fonts-dejavu-core
     python3 graphviz tzdata
     lintian help2man bash-completion man-db

@@ -5,6 +5,7 @@
 #include "platform/db/formatsettings.h"
 #include "platform/db/query.h"
 #include "platform/db/statementcatalogue.h"
+#include "platform/db/writetransaction.h"
 
 namespace kavlo::module {
 
@@ -83,6 +84,19 @@ void ExcluiClausulaIn(int chave)
     query.setStatement(statements::ExcluiClausulaIn);
     query.setInteger(QStringLiteral("Chave"), chave);
     query.execSql();
+}
+
+void SubstituiClausulaIn(int chave, const QList<QVariant> &valores)
+{
+    db::Database *database = db::Database::find(QStringLiteral("Data_Base"));
+    if (!database)
+        throw db::DatabaseError(QStringLiteral("Banco de dados Data_Base não encontrado"));
+    // One commit for the whole list: a commit per row made a long list take a minute.
+    db::WriteTransaction transaction(*database);
+    ExcluiClausulaIn(chave);
+    for (const QVariant &valor : valores)
+        InsereClausulaIn(chave, valor);
+    transaction.commit();
 }
 
 QString textoClausulaIn(const QVariant &valor)

@@ -3,6 +3,7 @@
 #include "platform/db/daydatetime.h"
 
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -27,6 +28,9 @@ void ExcluiClausulaIn(int chave);
 // Numbers go to NUMERO, dates to DATA, texts to CARACTER; any other kind of value is refused
 // with "Tipo de dado inválido!" before anything is written.
 void InsereClausulaIn(int chave, const QVariant &valor);
+// The list's rows replaced by `valores`, in one transaction: on any failure (a value of a
+// rejected kind included) the list stays as it was.
+void SubstituiClausulaIn(int chave, const QList<QVariant> &valores);
 // The text the database receives for a value of the IN-clause table.
 QString textoClausulaIn(const QVariant &valor);
 

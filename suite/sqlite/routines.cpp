@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -33,11 +34,14 @@ struct Session
     std::string user = "KAVLO";
     std::map<std::string, sqlite3_stmt *> statements;
     std::vector<sqlite3_int64> calls; // by position in queryRoutines
+    int lockFile = -1;                // holds the session's liveness lock (see sessionAlive)
 
     ~Session()
     {
         for (auto &[name, stmt] : statements)
             sqlite3_finalize(stmt);
+        if (lockFile >= 0)
+            close(lockFile); // releases the lock: the session has ended
     }
 };
 
@@ -247,24 +251,78 @@ void sessionId(sqlite3_context *ctx, int, sqlite3_value **)
     sqlite3_result_int64(ctx, session(ctx)->id);
 }
 
-// A session id carries the process that opened it (see kavlo_suite_sqlite_register): a
-// session is alive while its connection is open in this process, or while another process
-// of that number runs. A reused process number keeps dead rows a while; it never loses
-// a live session's.
+// A session id carries the process that opened it (see kavlo_suite_sqlite_register) and,
+// when the bit below is set, a lock the session holds for as long as its connection is open:
+// a read lock on the byte at its id in the lock file beside the main database ("main.db" +
+// "-sessions"), an open file description lock, which the kernel releases when the connection
+// closes or the process ends, and which every process that opens the same file sees, in any
+// PID namespace. Process numbers are not shared across namespaces: a host in another one took
+// a live session for ended. An id without the bit (a session whose lock could not be taken,
+// or a connection without a database file) is alive while its process number runs here. A
+// session that cannot be told keeps its rows: never a live session's rows lost.
 constexpr int SessionRandomBits = 24;
+constexpr sqlite3_int64 SessionLockedBit = sqlite3_int64(1) << 62;
+
+std::string sessionLockPath(sqlite3 *db)
+{
+    const char *main = sqlite3_db_filename(db, "main");
+    return main && *main ? std::string(main) + "-sessions" : std::string();
+}
+
+struct flock sessionLockRange(sqlite3_int64 id, short type)
+{
+    struct flock range = {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = off_t(id & ~SessionLockedBit);
+    range.l_len = 1;
+    return range;
+}
+
+// Takes the session's lock; false when it cannot be had (no file, no right to create it).
+bool lockSession(Session &s)
+{
+    const std::string path = sessionLockPath(s.db);
+    if (path.empty())
+        return false;
+    // Readable by every user of the suite: a read lock needs only a descriptor open to read.
+    const int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    struct flock range = sessionLockRange(s.id, F_RDLCK);
+    if (fcntl(fd, F_OFD_SETLK, &range) != 0) {
+        close(fd);
+        return false;
+    }
+    s.lockFile = fd;
+    return true;
+}
+
+bool sessionLockHeld(const Session &asking, sqlite3_int64 id)
+{
+    if (asking.lockFile < 0)
+        return true; // this connection has no lock file to look in: keep the rows
+    struct flock range = sessionLockRange(id, F_WRLCK);
+    if (fcntl(asking.lockFile, F_OFD_GETLK, &range) != 0)
+        return true;
+    return range.l_type != F_UNLCK;
+}
 
 void sessionAlive(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     const sqlite3_int64 id = sqlite3_value_int64(argv[0]);
-    const auto pid = pid_t(id >> SessionRandomBits);
+    const auto pid = pid_t((id & ~SessionLockedBit) >> SessionRandomBits);
     bool alive = false;
-    if (pid == getpid()) {
+    {
+        // This process's own sessions: a lock never conflicts with the description holding it.
         std::lock_guard lock(sessionsMutex);
         for (const auto &[db, s] : sessions())
             alive = alive || s->id == id;
-    } else {
-        alive = pid > 0 && (kill(pid, 0) == 0 || errno == EPERM);
     }
+    if (!alive && (id & SessionLockedBit))
+        alive = sessionLockHeld(*session(ctx), id);
+    else if (!alive && pid != getpid())
+        alive = pid > 0 && (kill(pid, 0) == 0 || errno == EPERM);
     sqlite3_result_int(ctx, alive ? 1 : 0);
 }
 
@@ -510,6 +568,8 @@ extern "C" int kavlo_suite_sqlite_register(sqlite3 *db, char **error)
     sqlite3_randomness(sizeof random, &random);
     s->id = (sqlite3_int64(getpid()) << SessionRandomBits) |
             (random & ((sqlite3_int64(1) << SessionRandomBits) - 1));
+    if (lockSession(*s))
+        s->id |= SessionLockedBit;
     {
         std::lock_guard lock(sessionsMutex);
         sessions()[db] = std::move(owned); // a second registration replaces the state

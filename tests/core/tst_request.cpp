@@ -75,7 +75,9 @@ void TestRequest::firstProblem_data()
         "ATENÇÃO: É necessário informar a data base.");
     warning(
         "only blank warehouse lines",
-        [](BalanceSheetRequest &r) { r.almoxarifados = {QStringLiteral("  "), QString()}; },
+        [](BalanceSheetRequest &r) {
+            r.almoxarifados = {QStringLiteral("  "), QString()};
+        },
         RequestField::Almoxarifados, "Atenção! O Almoxarifado deve ser informado!.");
     conversion(
         "a warehouse line of letters",
@@ -86,13 +88,32 @@ void TestRequest::firstProblem_data()
         [](BalanceSheetRequest &r) { r.almoxarifados << QStringLiteral("4294967296"); },
         RequestField::Almoxarifados, "'4294967296' não é um valor inteiro válido");
     conversion(
-        "no company", [](BalanceSheetRequest &r) { r.empresa = QVariant(); },
-        RequestField::Empresa,
+        "no company", [](BalanceSheetRequest &r) { r.empresa = QVariant(); }, RequestField::Empresa,
         "Empresa não informada: o valor nulo não pode ser convertido em número");
     conversion(
         "no local company", [](BalanceSheetRequest &r) { r.empresaLocal = QVariant(); },
         RequestField::EmpresaLocal,
         "Empresa Local não informada: o valor nulo não pode ser convertido em número");
+    // A date the suite cannot hold is told as such, never as a missing date; the date box's
+    // own "none" (a value below year 1) is still a missing date.
+    warning(
+        "start before 31/12/1899",
+        [](BalanceSheetRequest &r) { r.dataInicial = day("01/01/1800"); },
+        RequestField::DataInicial,
+        "ATENÇÃO: Data inválida: 01/01/1800 (use uma data de 31/12/1899 a 31/12/9999).");
+    warning(
+        "end in year 1", [](BalanceSheetRequest &r) { r.dataFinal = day("01/01/0001"); },
+        RequestField::DataFinal,
+        "ATENÇÃO: Data inválida: 01/01/0001 (use uma data de 31/12/1899 a 31/12/9999).");
+    warning(
+        "base date past year 9999",
+        [](BalanceSheetRequest &r) { r.dataBase = db::DayDateTime::fromDate(QDate(10000, 1, 1)); },
+        RequestField::DataBase,
+        "ATENÇÃO: Data inválida: 01/01/10000 (use uma data de 31/12/1899 a 31/12/9999).");
+    warning(
+        "the date box's none",
+        [](BalanceSheetRequest &r) { r.dataInicial = db::DayDateTime(-700000); },
+        RequestField::DataInicial, "ATENÇÃO: É necessário informar a data inicial.");
     // The screen's order: the period before the base date, the dates before the warehouses,
     // the warehouses before the companies.
     warning(
@@ -122,6 +143,11 @@ void TestRequest::firstProblem()
     QFETCH(RequestField, field);
     QFETCH(QString, message);
     QVERIFY(!balance_sheet::validateRequest(filled()));
+    // The first and the last day the suite holds.
+    BalanceSheetRequest bounds = filled();
+    bounds.dataInicial = day("31/12/1899");
+    bounds.dataFinal = bounds.dataBase = day("31/12/9999 23:59:59");
+    QVERIFY(!balance_sheet::validateRequest(bounds));
     BalanceSheetRequest request = filled();
     change(request);
     const std::optional<RequestProblem> problem = balance_sheet::validateRequest(request);

@@ -2,6 +2,7 @@
 #include "platform/db/statementcatalogue.h"
 #include "tests/support/suitefixture.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -39,6 +40,22 @@ Run run(const QString &program, const QStringList &arguments, const QByteArray &
             QString::fromUtf8(process.readAllStandardError())};
 }
 
+// The sqlite3 shell, able to load the suite's extension; empty, with the reason, when not.
+QString sqliteShell(const char **why)
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty()) {
+        *why = "the sqlite3 shell is not installed";
+        return {};
+    }
+    // An extension built with AddressSanitizer loads only into a program that starts with it.
+    if (!qEnvironmentVariableIsEmpty("KAVLO_SANITIZED")) {
+        *why = "the sqlite3 shell cannot load the sanitizer build of the extension";
+        return {};
+    }
+    return shell;
+}
+
 } // namespace
 
 class TestTools : public QObject
@@ -50,6 +67,7 @@ private Q_SLOTS:
     void sqlPrintsEveryDialect();
     void sqlRejectsBadInput();
     void suiteDemoWorksInTheSqliteShell();
+    void liveSessionsOfOtherProcessesKeepTheirRows();
     void suiteIsDeterministic();
     void suiteRejectsBadInput_data();
     void suiteRejectsBadInput();
@@ -97,12 +115,10 @@ void TestTools::sqlRejectsBadInput()
 
 void TestTools::suiteDemoWorksInTheSqliteShell()
 {
-    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    const char *why = nullptr;
+    const QString sqlite3 = sqliteShell(&why);
     if (sqlite3.isEmpty())
-        QSKIP("the sqlite3 shell is not installed");
-    // An extension built with AddressSanitizer loads only into a program that starts with it.
-    if (!qEnvironmentVariableIsEmpty("KAVLO_SANITIZED"))
-        QSKIP("the sqlite3 shell cannot load the sanitizer build of the extension");
+        QSKIP(why);
     QTemporaryDir dir;
     const QString suite = dir.filePath(QStringLiteral("demo"));
     const Run create =
@@ -123,6 +139,73 @@ void TestTools::suiteDemoWorksInTheSqliteShell()
     const Run shell = run(sqlite3, {QDir(suite).filePath(QStringLiteral("main.db"))}, script);
     QVERIFY2(shell.exitCode == 0, qPrintable(shell.err));
     QCOMPARE(shell.out.trimmed(), QStringLiteral("1|1"));
+}
+
+void TestTools::liveSessionsOfOtherProcessesKeepTheirRows()
+{
+    const char *why = nullptr;
+    const QString sqlite3 = sqliteShell(&why);
+    if (sqlite3.isEmpty())
+        QSKIP(why);
+    QTemporaryDir dir;
+    const QString suite = dir.filePath(QStringLiteral("suite"));
+    const Run create = run(QStringLiteral("kavlo-suite"),
+                           {QStringLiteral("create"), QStringLiteral("--sqlite"), suite});
+    QVERIFY2(create.exitCode == 0, qPrintable(create.err));
+    const QString main = QDir(suite).filePath(QStringLiteral("main.db"));
+    // A session of the suite in a shell of its own, writing its first row of list 7.
+    const auto session = [&](int numero) {
+        return QStringLiteral(".load %1\n"
+                              "attach '%2/kavlo.db' as kavlo;\n"
+                              "insert into kavlo.clausula_in (chave, numero) values (7, %3);\n")
+            .arg(QDir(qEnvironmentVariable("KAVLO_BIN_DIR"))
+                     .filePath(QStringLiteral("libkavlo_suite_sqlite")),
+                 suite)
+            .arg(numero)
+            .toUtf8();
+    };
+    // Every session's rows of list 7, as the file holds them.
+    const auto rows = [&] {
+        const Run r = run(sqlite3, {QDir(suite).filePath(QStringLiteral("kavlo.db")),
+                                    QStringLiteral("select group_concat(numero, ' ') from "
+                                                   "(select numero from clausula_in_data "
+                                                   "where chave = 7 order by 1)")});
+        return r.out.trimmed();
+    };
+
+    QProcess live;
+    live.start(sqlite3, {main});
+    QVERIFY(live.waitForStarted());
+    live.write(session(100) + "select 'pronto';\n");
+    QDeadlineTimer ready(60'000);
+    while (!live.readAllStandardOutput().contains("pronto") && !ready.hasExpired())
+        live.waitForReadyRead(1000);
+    QVERIFY2(!ready.hasExpired(), live.readAllStandardError().constData());
+
+    // Another process starts a session: the live one keeps its row. In a PID namespace of its
+    // own, where the live process's number means nothing, when the system allows one.
+    const QStringList isolated{QStringLiteral("--user"),
+                               QStringLiteral("--map-root-user"),
+                               QStringLiteral("--pid"),
+                               QStringLiteral("--fork"),
+                               sqlite3,
+                               main};
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    Run other = unshare.isEmpty() ? Run{} : run(unshare, isolated, session(200));
+    if (other.exitCode != 0) {
+        qInfo("no PID namespace here (%s): the second session runs beside the first",
+              qPrintable(other.err.trimmed()));
+        other = run(sqlite3, {main}, session(200));
+    }
+    QVERIFY2(other.exitCode == 0, qPrintable(other.err));
+    QCOMPARE(rows(), QStringLiteral("100 200"));
+
+    // Once the live process is gone, the next session's first row clears what both left.
+    live.kill();
+    QVERIFY(live.waitForFinished());
+    const Run next = run(sqlite3, {main}, session(300));
+    QVERIFY2(next.exitCode == 0, qPrintable(next.err));
+    QCOMPARE(rows(), QStringLiteral("300"));
 }
 
 void TestTools::suiteIsDeterministic()

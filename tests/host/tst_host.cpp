@@ -9,14 +9,17 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QUrl>
 
 #include <csignal>
 
@@ -73,6 +76,7 @@ private Q_SLOTS:
     void targets_data();
     void targets();
     void failingXlsxLeavesThePdfUnchanged();
+    void xlsxRecalculatedByLibreOffice();
     void timeLimitEndsARunOnAStoppedServer();
 
 private:
@@ -291,6 +295,11 @@ void TestHost::argumentsCheckedBeforeAnyWindow_data()
         << QStringList{QStringLiteral("--screenshots"), QStringLiteral("/nonexistent/shots"),
                        QStringLiteral("--pdf"), QStringLiteral("/nonexistent/x.pdf")}
         << 2 << QStringLiteral("/nonexistent/shots");
+    // Else the screen opened and waited for a user who was not there.
+    QTest::newRow("output named by nothing")
+        << QStringList{QStringLiteral("--location"), QStringLiteral("sqlite:/nonexistent"),
+                       QStringLiteral("--xlsx"), QString()}
+        << 2 << QStringLiteral("Informe o arquivo de --xlsx");
     // "SENTINEL" stands for a password an ODBC string carries: never printed.
     QTest::newRow("odbc password")
         << QStringList{QStringLiteral("--location"),
@@ -480,6 +489,11 @@ void TestHost::pdfBatchRefusesBadEntries_data()
                                               "31/02/2026", "--fim", "31/12/2026"} +
                                       four
                                << "Período Emissão: data inválida \"31/02/2026\"";
+        row("start before the suite's dates")
+            << QStringList{"--empresa", "1", "--inicio", "29/12/1899", "--fim", "31/12/2026"} + four
+            << "ATENÇÃO: Data inválida: 29/12/1899 (use uma data de 31/12/1899 a 31/12/9999).";
+        row("base date on day 0") << period + QStringList{"--base", "30/12/1899"} + four
+                                  << "ATENÇÃO: Data inválida: 30/12/1899";
         row("empty base date") << period + QStringList{"--base", ""} + four
                                << "ATENÇÃO: É necessário informar a data base.";
         row("no warehouse") << period << "Atenção! O Almoxarifado deve ser informado!.";
@@ -657,6 +671,94 @@ void TestHost::filesBatch()
         result = u'-' + result.mid(1).chopped(1);
     QVERIFY2(lines.contains(QStringLiteral("RESULTADO DO BALANÇO;;;;;;") + result),
              qPrintable(result));
+}
+
+// LibreOffice, computing every formula of the XLSX itself, shows each subtotal, side total and
+// the result as the PDF prints them: the demo book's supplier advance carries a fraction of a
+// cent, which once made the recalculated result a cent below the printed one.
+void TestHost::xlsxRecalculatedByLibreOffice()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice is not installed (soffice, Debian's libreoffice-calc-nogui): a "
+              "recalculating spreadsheet cannot be asked here");
+    const QString backend = test::backends().constFirst();
+    useDemoBook(backend);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("balanco.pdf"));
+    const QString xlsx = dir.filePath(QStringLiteral("balanco.xlsx"));
+    QProcessEnvironment brazil; // the print's figures in Brazilian separators
+    brazil.insert(QStringLiteral("LANG"), QStringLiteral("pt_BR.UTF-8"));
+    const Run run =
+        runHost(backend,
+                QStringList{QStringLiteral("--xlsx"), xlsx, QStringLiteral("--pdf"), pdf,
+                            QStringLiteral("--almoxarifado"), QStringLiteral("4,8"),
+                            QStringLiteral("--mostrar-saldo-zero")} +
+                    DemoEntries,
+                brazil);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
+
+    // Without the values the file caches for its formulas, LibreOffice can show only what it
+    // computed; its own profile tells it to recalculate an Excel file on loading, too.
+    const QString bare = dir.filePath(QStringLiteral("bare.xlsx"));
+    QProcess strip;
+    strip.start(QFileInfo::exists(QStringLiteral("/usr/bin/python3"))
+                    ? QStringLiteral("/usr/bin/python3")
+                    : QStringLiteral("python3"),
+                {QDir(qEnvironmentVariable("KAVLO_SOURCE_DIR"))
+                     .filePath(QStringLiteral("tests/export/strip_formula_values.py")),
+                 xlsx, bare});
+    QVERIFY(strip.waitForFinished(60'000));
+    QVERIFY2(strip.exitCode() == 0 && strip.readAllStandardOutput().trimmed().toInt() > 5,
+             strip.readAllStandardError().constData());
+    QDir().mkpath(dir.filePath(QStringLiteral("profile/user")));
+    QFile settings(dir.filePath(QStringLiteral("profile/user/registrymodifications.xcu")));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
+</oor:items>
+)");
+    settings.close();
+    QProcess office;
+    office.start(soffice,
+                 {QStringLiteral("-env:UserInstallation=") +
+                      QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
+                  QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                  QStringLiteral("--convert-to"), QStringLiteral("xlsx"),
+                  QStringLiteral("--outdir"), dir.filePath(QStringLiteral("office")), bare});
+    if (!office.waitForFinished(300'000)) {
+        office.kill();
+        office.waitForFinished();
+        QFAIL("LibreOffice did not finish within 5 minutes");
+    }
+    QVERIFY2(office.exitCode() == 0, office.readAllStandardError().constData());
+
+    QString error;
+    const BalanceSheetSheet ours = readBalanceSheetSheet(readXlsx(xlsx, &error));
+    QVERIFY2(error.isEmpty() && ours.problems.isEmpty(), qPrintable(error));
+    const BalanceSheetSheet recalculated =
+        readBalanceSheetSheet(readXlsx(dir.filePath(QStringLiteral("office/bare.xlsx")), &error));
+    QVERIFY2(error.isEmpty() && recalculated.problems.isEmpty(),
+             qPrintable(error + recalculated.problems.join(u'\n')));
+    QCOMPARE(recalculated.formulas, ours.formulas);
+    QVERIFY(ours.figures.size() > 5);
+    QCOMPARE(recalculated.cached.size(), ours.figures.size());
+    const QString printed = pdfText(pdf);
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < ours.figures.size(); ++i) {
+        const Decimal shown = recalculated.cached.at(i);
+        const QString where = recalculated.formulas.at(i) + u' ' +
+                              QString::fromStdString(shown.toString()) + u' ' +
+                              QString::fromStdString(ours.figures.at(i).toString());
+        // What LibreOffice computed is the figure itself, not a value that rounds to it.
+        QVERIFY2((shown - ours.figures.at(i)).rounded(6).isZero(), qPrintable(where));
+        const QString text = printedAmount(QString::fromStdString(shown.rounded(2).toString()));
+        const qsizetype found = printed.indexOf(text, at);
+        QVERIFY2(found >= 0, qPrintable(where + u' ' + text));
+        at = found + text.size();
+    }
+    QVERIFY(printed.lastIndexOf(QStringLiteral("RESULTADO DO BALANÇO")) < at);
 }
 
 // A file that cannot be written is refused before the run: the message names it, no file of

@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QtEndian>
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void rejectedKindsWriteNothing_data();
     void rejectedKindsWriteNothing();
     void excluiClausulaInOnlyItsList();
+    void substituiClausulaInIsAllOrNothing();
     void validaPeriodo_data();
     void validaPeriodo();
 
@@ -335,6 +337,40 @@ void TestRoutines::excluiClausulaInOnlyItsList()
     QCOMPARE(hostScalar(QStringLiteral("select count(*) from kavlo.clausula_in where chave = 2"))
                  .toInt(),
              1);
+}
+
+void TestRoutines::substituiClausulaInIsAllOrNothing()
+{
+    const QString list = QStringLiteral("select numero from kavlo.clausula_in where chave = 1 "
+                                        "order by numero");
+    auto numbers = [&] {
+        QSqlQuery q(QSqlDatabase::database(m_fixtures.hostConnection(backend()), false));
+        QStringList out;
+        if (q.exec(list)) {
+            while (q.next())
+                out << QString::number(q.value(0).toInt());
+        }
+        return out;
+    };
+    module::SubstituiClausulaIn(1, {10, 11});
+    QCOMPARE(numbers(), (QStringList{"10", "11"}));
+    // A value the list refuses after two were written: the list is as it was.
+    QVERIFY_THROWS_EXCEPTION(db::DatabaseError,
+                             module::SubstituiClausulaIn(1, {1, 2, QVariant(true)}));
+    QCOMPARE(numbers(), (QStringList{"10", "11"}));
+    QCOMPARE(hostScalar(QStringLiteral("select count(*) from kavlo.clausula_in where chave = 1 "
+                                       "and numero in (1, 2)"))
+                 .toInt(),
+             0);
+
+    // Inside a transaction of the host's, the list is written within it and the host's
+    // rollback takes it back: the routine neither commits nor ends what the host began.
+    QSqlDatabase host = QSqlDatabase::database(m_fixtures.hostConnection(backend()), false);
+    QVERIFY(host.transaction());
+    module::SubstituiClausulaIn(1, {5});
+    QCOMPARE(numbers(), QStringList{"5"});
+    QVERIFY2(host.rollback(), qPrintable(host.lastError().text()));
+    QCOMPARE(numbers(), (QStringList{"10", "11"}));
 }
 
 void TestRoutines::validaPeriodo_data()

@@ -438,6 +438,13 @@ void TestUi::dateEditKeepsFocusOnNoDate_data()
                                            << "click" << notInCalendar;
     QTest::newRow("unfinished, tab") << "0703"
                                      << "tab" << unfinished;
+    // A real day the suite cannot hold, day 0 (which a date value cannot tell from none) too.
+    QTest::newRow("before the suite's dates, tab")
+        << "30121899"
+        << "tab"
+        << "ATENÇÃO: Data inválida: 30/12/1899 (use uma data de 31/12/1899 a 31/12/9999).";
+    QTest::newRow("first day of the suite, tab") << "31121899"
+                                                 << "tab" << QString();
     QTest::newRow("leap day, tab") << "29022028"
                                    << "tab" << QString();
     QTest::newRow("blank, tab") << ""

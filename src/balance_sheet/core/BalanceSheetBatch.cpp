@@ -29,6 +29,9 @@ db::DayDateTime day(const std::optional<QString> &text, RequestField field, cons
                             QStringLiteral("%1: data inválida \"%2\" (use DD/MM/AAAA).")
                                 .arg(QString::fromUtf8(caption), *text)});
     }
+    // 30/12/1899 is day 0, which the run's checks would take for no date at all.
+    if (auto problem = dateProblem(field, *date))
+        throw RequestError(*std::move(problem));
     return *date;
 }
 

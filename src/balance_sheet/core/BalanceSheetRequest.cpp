@@ -4,6 +4,8 @@
 #include "platform/db/statementcatalogue.h"
 #include "routines/RotinasBanco.h"
 
+#include <QDate>
+
 namespace kavlo::balance_sheet {
 
 namespace {
@@ -44,6 +46,13 @@ RequestProblem notChosen(RequestField field, const QString &what)
     return conversion(
         field, QStringLiteral("%1 não informada: o valor nulo não pode ser convertido em número")
                    .arg(what));
+}
+
+// A value below year 1 is no calendar date: the date boxes' own "none".
+bool entered(db::DayDateTime date)
+{
+    static const double yearOne = double(QDate(1899, 12, 30).daysTo(QDate(1, 1, 1)));
+    return date.days() != 0 && date.days() >= yearOne;
 }
 
 const char *listStatement(RequestField field)
@@ -93,6 +102,14 @@ std::optional<RequestProblem> validateRequest(const BalanceSheetRequest &request
                                   .arg(QString::fromLatin1(list.caption), list.key.toString()));
         }
     }
+    for (const auto &[field, date] : {std::pair{RequestField::DataInicial, request.dataInicial},
+                                      std::pair{RequestField::DataFinal, request.dataFinal},
+                                      std::pair{RequestField::DataBase, request.dataBase}}) {
+        if (entered(date)) {
+            if (auto problem = dateProblem(field, date))
+                return problem;
+        }
+    }
     if (const auto problema = module::problemaPeriodo(request.dataInicial, request.dataFinal)) {
         return warning(problema->dataInicial ? RequestField::DataInicial : RequestField::DataFinal,
                        problema->mensagem);
@@ -109,6 +126,13 @@ std::optional<RequestProblem> validateRequest(const BalanceSheetRequest &request
     if (auto problem = choiceProblem(request, RequestField::Empresa))
         return problem;
     return choiceProblem(request, RequestField::EmpresaLocal);
+}
+
+std::optional<RequestProblem> dateProblem(RequestField field, db::DayDateTime date)
+{
+    if (date.isWithinSuiteDays())
+        return std::nullopt;
+    return warning(field, date.suiteDaysProblem());
 }
 
 std::optional<RequestProblem> warehouseLineProblem(const BalanceSheetRequest &request)

@@ -58,11 +58,15 @@ private:
     RequestProblem m_problem;
 };
 
-// The checks of a run, in the screen's order: the period, the base date, each warehouse line,
-// a warehouse at all, the company and the local company. With a database, the companies must
-// also be in the lists the user may choose from (entries that did not come from those lists).
+// The checks of a run, in the screen's order: each date given within the suite's dates, the
+// period, the base date, each warehouse line, a warehouse at all, the company and the local
+// company. With a database, the companies must also be in the lists the user may choose from
+// (entries that did not come from those lists).
 std::optional<RequestProblem> validateRequest(const BalanceSheetRequest &request,
                                               db::Database *database = nullptr);
+
+// A date given for `field` that the suite cannot hold: before 31/12/1899 or after 31/12/9999.
+std::optional<RequestProblem> dateProblem(RequestField field, db::DayDateTime date);
 
 // Parts of those checks for a screen that needs one of them alone: the first warehouse line
 // that is no code; a company box (Empresa or EmpresaLocal) with nothing chosen.

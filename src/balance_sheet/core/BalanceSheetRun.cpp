@@ -21,9 +21,7 @@ BalanceSheetResult run(db::Query &dataset, const BalanceSheetRequest &request,
     if (const auto problem = validateRequest(request, checkedAgainst))
         throw RequestError(*problem);
 
-    module::ExcluiClausulaIn(ListaAlmoxarifados);
-    for (const int code : warehouseCodes(request))
-        module::InsereClausulaIn(ListaAlmoxarifados, code);
+    writeWarehouseList(request);
 
     dataset.close();
     prepareBalanceSheet(dataset, statementParams(request));
@@ -51,6 +49,14 @@ BalanceSheetResult run(db::Query &dataset, const BalanceSheetRequest &request,
 }
 
 } // namespace
+
+void writeWarehouseList(const BalanceSheetRequest &request)
+{
+    QList<QVariant> codes;
+    for (const int code : warehouseCodes(request))
+        codes << code;
+    module::SubstituiClausulaIn(ListaAlmoxarifados, codes);
+}
 
 BalanceSheetResult runBalanceSheet(db::Database *database, const BalanceSheetRequest &request)
 {

@@ -20,4 +20,8 @@ BalanceSheetResult runBalanceSheet(db::Database *database, const BalanceSheetReq
 // offered only what the user may choose.
 BalanceSheetResult runBalanceSheet(db::Query &dataset, const BalanceSheetRequest &request);
 
+// Replaces list 1, which the statement reads, with the warehouse codes of the request, all in one
+// transaction: a failure leaves the list as it was. The request's warehouse lines must be codes.
+void writeWarehouseList(const BalanceSheetRequest &request);
+
 } // namespace kavlo::balance_sheet

@@ -43,8 +43,6 @@ using namespace kavlo;
 
 namespace {
 
-constexpr int ListaAlmoxarifados = 1;
-
 // A refused entry that is no warning: the error dialog shows it, as the platform's conversion
 // errors.
 void refuse(const std::optional<balance_sheet::RequestProblem> &problem)
@@ -224,9 +222,7 @@ void TF_RBalancoPatrimonialFinanceiro::gravaAlmoxarifados()
 {
     const balance_sheet::BalanceSheetRequest entradas = pedido();
     refuse(balance_sheet::warehouseLineProblem(entradas));
-    module::ExcluiClausulaIn(ListaAlmoxarifados);
-    for (const int codigo : balance_sheet::warehouseCodes(entradas))
-        module::InsereClausulaIn(ListaAlmoxarifados, codigo);
+    balance_sheet::writeWarehouseList(entradas);
 }
 
 void TF_RBalancoPatrimonialFinanceiro::Btn_PesquisaAlmoxarifadoClick()

@@ -34,6 +34,21 @@ double daysOf(QDate date, QTime time)
 
 } // namespace
 
+bool DayDateTime::isWithinSuiteDays() const
+{
+    static const double pastLastDay = double(epoch().daysTo(QDate(10000, 1, 1)));
+    return m_days >= 1 && m_days < pastLastDay;
+}
+
+QString DayDateTime::suiteDaysProblem() const
+{
+    if (isWithinSuiteDays())
+        return {};
+    const QDate day = epoch().addDays(qint64(std::floor(m_days)));
+    return QStringLiteral("ATENÇÃO: Data inválida: %1 (use uma data de 31/12/1899 a 31/12/9999).")
+        .arg(day.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
 DayDateTime DayDateTime::fromDateTime(const QDateTime &dateTime)
 {
     if (!dateTime.isValid())

@@ -26,6 +26,12 @@ public:
     // text). Nothing for a value that is none of these.
     static std::optional<DayDateTime> fromValue(const QVariant &value);
 
+    // The days the suite's dates hold: 31/12/1899 (day 1; the days before it are how date
+    // boxes say "no date") to the end of 31/12/9999, the last day a four-digit year has.
+    bool isWithinSuiteDays() const;
+    // "ATENÇÃO: Data inválida: …" for a day outside them; empty within.
+    QString suiteDaysProblem() const;
+
     constexpr double days() const { return m_days; }
     constexpr bool isNull() const { return m_days <= 0; }
     bool hasTime() const;

@@ -1,49 +1,15 @@
 #include "platform/db/statementcanceller.h"
 
 #include "platform/db/database.h"
+#include "platform/db/libpqinprocess.h"
 
 #include <QSqlDriver>
 #include <QVariant>
 
-#include <dlfcn.h>
-#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
 
 namespace kavlo::db {
-
-namespace {
-
-// libpq's cancel functions, found in the process where Qt's PostgreSQL driver loaded libpq:
-// linking libpq would load it, with its TLS and Kerberos libraries, into every program that
-// only ever opens SQLite.
-struct LibPq
-{
-    decltype(&PQgetCancel) getCancel = nullptr;
-    decltype(&PQfreeCancel) freeCancel = nullptr;
-    decltype(&PQcancel) cancel = nullptr;
-    decltype(&PQsocket) socket = nullptr;
-
-    static const LibPq &inProcess()
-    {
-        static const LibPq functions = [] {
-            // Qt loads its driver, and libpq with it, privately (RTLD_LOCAL): ask for the
-            // library already loaded, and never load it here.
-            void *library = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
-            void *from = library ? library : RTLD_DEFAULT;
-            LibPq pq;
-            pq.getCancel = reinterpret_cast<decltype(&PQgetCancel)>(dlsym(from, "PQgetCancel"));
-            pq.freeCancel = reinterpret_cast<decltype(&PQfreeCancel)>(dlsym(from, "PQfreeCancel"));
-            pq.cancel = reinterpret_cast<decltype(&PQcancel)>(dlsym(from, "PQcancel"));
-            pq.socket = reinterpret_cast<decltype(&PQsocket)>(dlsym(from, "PQsocket"));
-            return pq;
-        }();
-        return functions;
-    }
-    bool complete() const { return getCancel && freeCancel && cancel && socket; }
-};
-
-} // namespace
 
 struct StatementCanceller::Native
 {
@@ -66,7 +32,7 @@ StatementCanceller::StatementCanceller(Database &database) : m_native(std::make_
     } else if (qstrcmp(type, "PGconn*") == 0 || qstrcmp(type, "pg_conn*") == 0) {
         m_native->pg = *static_cast<PGconn *const *>(handle.data());
         const LibPq &pq = LibPq::inProcess();
-        if (m_native->pg && pq.complete()) {
+        if (m_native->pg && pq.canCancel()) {
             m_native->pgCancel = pq.getCancel(m_native->pg);
             m_native->socket = pq.socket(m_native->pg);
         }

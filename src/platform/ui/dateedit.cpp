@@ -71,8 +71,11 @@ bool DateEdit::isBlank() const
 
 QString DateEdit::problem() const
 {
-    if (isBlank() || hasDate())
+    if (isBlank())
         return {};
+    // A real day, but one the suite cannot hold: before 31/12/1899 or after 9999.
+    if (const auto day = db::FormatSettings::module().textToDate(text()))
+        return day->suiteDaysProblem();
     if (hasAcceptableInput())
         return localized("kavloDateNotInCalendar", QStringLiteral("ATENÇÃO: A data %1 não existe."))
             .arg(displayText());

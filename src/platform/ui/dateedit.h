@@ -28,8 +28,8 @@ public:
 
     // Nothing typed at all: the only entry that may be reported as a missing date.
     bool isBlank() const;
-    // Why the typed text is no date (unfinished, or a day the calendar does not have); empty
-    // when the box is blank or holds a real date.
+    // Why the typed text is no date (unfinished, a day the calendar does not have, or one the
+    // suite cannot hold: before 31/12/1899); empty when the box is blank or holds a real date.
     QString problem() const;
 
     // The calendar popup, created on first use; its buttons follow the localizer.
