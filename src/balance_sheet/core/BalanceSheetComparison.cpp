@@ -1,0 +1,252 @@
+#include "balance_sheet/core/BalanceSheetComparison.h"
+
+#include "balance_sheet/core/BalanceSheetRun.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/report/layoutkit.h"
+#include "routines/RotinasBanco.h"
+
+#include <QDate>
+#include <QHash>
+
+#include <map>
+
+namespace kavlo::balance_sheet {
+
+namespace {
+
+db::DayDateTime monthsBefore(db::DayDateTime day, int months)
+{
+    if (day.isNull())
+        return day;
+    const QDate date = day.date();
+    const bool monthEnd = date.day() == date.daysInMonth();
+    QDate moved = date.addMonths(-months);
+    if (monthEnd)
+        moved = QDate(moved.year(), moved.month(), moved.daysInMonth());
+    return db::DayDateTime::fromDate(moved);
+}
+
+// "ATENÇÃO: X" for a column other than the main one: "ATENÇÃO: Coluna N: X".
+QString namingColumn(const QString &message, int column)
+{
+    static const QString prefix = QStringLiteral("ATENÇÃO: ");
+    const QString rest = message.startsWith(prefix) ? message.mid(prefix.size()) : message;
+    return prefix + QStringLiteral("Coluna %1: ").arg(column + 1) + rest;
+}
+
+std::optional<RequestProblem> periodProblem(const ComparisonPeriod &period)
+{
+    if (const auto problema = module::problemaPeriodo(period.dataInicial, period.dataFinal)) {
+        return RequestProblem{RequestProblem::Kind::Warning,
+                              problema->dataInicial ? RequestField::DataInicial
+                                                    : RequestField::DataFinal,
+                              problema->mensagem};
+    }
+    if (period.dataBase.isNull())
+        return RequestProblem{RequestProblem::Kind::Warning, RequestField::DataBase,
+                              QStringLiteral("ATENÇÃO: É necessário informar a data base.")};
+    return std::nullopt;
+}
+
+std::optional<Decimal> sum(const std::optional<Decimal> &total, const std::optional<Decimal> &add)
+{
+    if (!add)
+        return total;
+    return total.value_or(Decimal()) + *add;
+}
+
+} // namespace
+
+ComparisonPeriod ComparisonRequest::mainPeriod() const
+{
+    return {main.dataInicial, main.dataFinal, main.dataBase};
+}
+
+BalanceSheetRequest ComparisonRequest::columnRequest(int column) const
+{
+    BalanceSheetRequest request = main;
+    if (column > 0) {
+        const ComparisonPeriod &period = others.at(column - 1);
+        request.dataInicial = period.dataInicial;
+        request.dataFinal = period.dataFinal;
+        request.dataBase = period.dataBase;
+    }
+    return request;
+}
+
+ComparisonPeriod monthsBefore(const ComparisonPeriod &period, int months)
+{
+    return {monthsBefore(period.dataInicial, months), monthsBefore(period.dataFinal, months),
+            monthsBefore(period.dataBase, months)};
+}
+
+QList<ComparisonPeriod> presetColumns(const ComparisonPeriod &main, ComparisonPreset preset,
+                                      int months)
+{
+    switch (preset) {
+    case ComparisonPreset::MesAnterior:
+        return {monthsBefore(main, 1)};
+    case ComparisonPreset::AnoAnterior:
+        return {monthsBefore(main, 12)};
+    case ComparisonPreset::UltimosMeses: {
+        QList<ComparisonPeriod> columns;
+        // Each from the main dates, so that 31/03 gives 28/02 and then 31/01, not 28/01.
+        for (int back = 1; back < qBound(MinUltimosMeses, months, MaxComparisonColumns); ++back)
+            columns << monthsBefore(main, back);
+        return columns;
+    }
+    case ComparisonPreset::Nenhum:
+    case ComparisonPreset::Personalizado:
+        break;
+    }
+    return {};
+}
+
+std::optional<ComparisonProblem> validateComparison(const ComparisonRequest &request,
+                                                    db::Database *database)
+{
+    if (auto problem = validateRequest(request.main, database))
+        return ComparisonProblem{0, *problem};
+    if (request.columnCount() > MaxComparisonColumns) {
+        return ComparisonProblem{
+            MaxComparisonColumns,
+            {RequestProblem::Kind::Warning, RequestField::DataInicial,
+             QStringLiteral("ATENÇÃO: Informe no máximo %1 colunas para comparar.")
+                 .arg(MaxComparisonColumns)}};
+    }
+    for (int column = 1; column < request.columnCount(); ++column) {
+        if (auto problem = periodProblem(request.others.at(column - 1))) {
+            problem->message = namingColumn(problem->message, column);
+            return ComparisonProblem{column, *problem};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Decimal> printedAmount(const std::optional<Decimal> &amount)
+{
+    if (!amount)
+        return std::nullopt;
+    return amount->rounded(report::AmountDecimals);
+}
+
+std::optional<Decimal> variation(const std::optional<Decimal> &main,
+                                 const std::optional<Decimal> &other)
+{
+    if (!main && !other)
+        return std::nullopt;
+    return main.value_or(Decimal()) - other.value_or(Decimal());
+}
+
+std::optional<Decimal> relative(const std::optional<Decimal> &part,
+                                const std::optional<Decimal> &whole)
+{
+    if (!part || !whole || whole->isZero())
+        return std::nullopt;
+    return part->divided(whole->sign() < 0 ? -*whole : *whole, VariationDecimals);
+}
+
+QList<ComparisonLine> alignColumns(const QList<BalanceSheetResult> &columns)
+{
+    struct Group
+    {
+        QList<ComparisonLine> lines;
+        QHash<QString, int> index; // key and its repetition → position in lines
+    };
+    std::map<qlonglong, Group> groups;
+    const int count = int(columns.size());
+    for (int column = 0; column < count; ++column) {
+        const BalanceSheetResult &result = columns.at(column);
+        // How many times each key of each group has come so far in this column.
+        QHash<QString, int> seen;
+        for (qsizetype row = 0; row < result.rowCount(); ++row) {
+            const BalanceSheetLine line = result.line(row);
+            const qlonglong code = line.group.toLongLong();
+            const QString groupKey = QString::number(code) + QLatin1Char('|') + line.chaveLinha;
+            const int repetition = seen[groupKey]++;
+            const QString key = line.chaveLinha + QLatin1Char('#') + QString::number(repetition);
+            Group &group = groups[code];
+            auto found = group.index.constFind(key);
+            int position = 0;
+            if (found == group.index.cend()) {
+                ComparisonLine aligned;
+                aligned.line = line;
+                aligned.line.saldo.reset();
+                aligned.line.saldoComputado.reset();
+                aligned.saldos.resize(count);
+                aligned.saldosComputados.resize(count);
+                position = int(group.lines.size());
+                group.index.insert(key, position);
+                group.lines.append(aligned);
+            } else {
+                position = *found;
+            }
+            ComparisonLine &aligned = group.lines[position];
+            aligned.saldos[column] = line.saldo;
+            aligned.saldosComputados[column] = line.saldoComputado;
+            if (column == 0) {
+                aligned.line.saldo = line.saldo;
+                aligned.line.saldoComputado = line.saldoComputado;
+            }
+        }
+    }
+    QList<ComparisonLine> lines;
+    for (auto &[code, group] : groups) {
+        for (ComparisonLine &line : group.lines) {
+            if (count > 1) {
+                const auto main = printedAmount(line.saldos.constFirst());
+                const auto other = printedAmount(line.saldos.constLast());
+                line.variacao = variation(main, other);
+                line.variacaoRelativa = relative(line.variacao, other);
+            }
+            lines.append(std::move(line));
+        }
+    }
+    return lines;
+}
+
+QString ComparisonResult::columnCaption(int column) const
+{
+    return request.columnRequest(column).dataBase.date().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+std::optional<Decimal> ComparisonResult::sideTotal(int column, int grandGroup) const
+{
+    std::optional<Decimal> total;
+    for (const ComparisonLine &line : lines) {
+        if (line.line.grandGroup.toInt() == grandGroup)
+            total = sum(total, printedAmount(line.saldos.at(column)));
+    }
+    return total;
+}
+
+std::optional<Decimal> ComparisonResult::resultado(int column) const
+{
+    std::optional<Decimal> total;
+    for (const ComparisonLine &line : lines)
+        total = sum(total, printedAmount(line.saldosComputados.at(column)));
+    return total;
+}
+
+std::optional<Decimal> ComparisonResult::vertical(const ComparisonLine &line, int column) const
+{
+    return relative(printedAmount(line.saldos.at(column)),
+                    sideTotal(column, line.line.grandGroup.toInt()));
+}
+
+ComparisonResult runComparison(db::Database *database, const ComparisonRequest &request)
+{
+    if (const auto problem = validateComparison(request, database))
+        throw ComparisonError(*problem);
+    ComparisonResult result;
+    result.request = request;
+    // The lists were checked above; each column runs on one dataset as the screen's run does.
+    db::Query dataset(database);
+    for (int column = 0; column < request.columnCount(); ++column)
+        result.columns.append(runBalanceSheet(dataset, request.columnRequest(column)));
+    result.lines = alignColumns(result.columns);
+    return result;
+}
+
+} // namespace kavlo::balance_sheet

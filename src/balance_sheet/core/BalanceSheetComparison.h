@@ -1,0 +1,136 @@
+#pragma once
+
+#include "balance_sheet/core/BalanceSheetResult.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace kavlo::db {
+class Database;
+}
+
+namespace kavlo::balance_sheet {
+
+// The dates of one column of a comparison: its issue period and its base date.
+struct ComparisonPeriod
+{
+    db::DayDateTime dataInicial;
+    db::DayDateTime dataFinal;
+    db::DayDateTime dataBase;
+
+    friend bool operator==(const ComparisonPeriod &, const ComparisonPeriod &) = default;
+};
+
+// The columns a comparison offers besides the main one ("Comparar com").
+enum class ComparisonPreset { Nenhum, MesAnterior, AnoAnterior, UltimosMeses, Personalizado };
+
+constexpr int MaxComparisonColumns = 12;
+constexpr int MinUltimosMeses = 3;
+
+// A balance sheet in several columns: the main request, whose period and base date make the
+// first column, and up to eleven more, each with its own dates. Everything else (companies,
+// warehouses, zero balances) is the main request's for every column.
+struct ComparisonRequest
+{
+    BalanceSheetRequest main;
+    QList<ComparisonPeriod> others;
+    bool analiseVertical = false; // each amount's share of its side's total
+
+    ComparisonPeriod mainPeriod() const;
+    // The request of column `column`, 0 being the main one.
+    BalanceSheetRequest columnRequest(int column) const;
+    int columnCount() const { return int(others.size()) + 1; }
+};
+
+// The three dates moved back together by `months`; a date on its month's last day stays on the
+// last day of its new month (31/12 one month back is 30/11).
+ComparisonPeriod monthsBefore(const ComparisonPeriod &period, int months);
+// The other columns of a preset: Mês anterior and Ano anterior one, Últimos N meses N-1, each
+// one month before the one before it. Nenhum and Personalizado give none.
+QList<ComparisonPeriod> presetColumns(const ComparisonPeriod &main, ComparisonPreset preset,
+                                      int months = 0);
+
+// The first thing wrong with a comparison and the column it concerns (0: the main one, whose
+// problems are the single run's; a column's dates otherwise, in the same words, naming it).
+struct ComparisonProblem
+{
+    int column = 0;
+    RequestProblem problem;
+};
+
+class ComparisonError : public RequestError
+{
+public:
+    explicit ComparisonError(ComparisonProblem problem)
+        : RequestError(problem.problem), m_column(problem.column)
+    {}
+    int column() const { return m_column; }
+
+private:
+    int m_column;
+};
+
+std::optional<ComparisonProblem> validateComparison(const ComparisonRequest &request,
+                                                    db::Database *database = nullptr);
+
+// One printed line of the comparison: the line's group and captions (from the first column
+// that has it) and its amount in every column, empty where the column has no such line or no
+// amount. Amounts are exact; the analysis compares them as printed, at the cent.
+struct ComparisonLine
+{
+    BalanceSheetLine line; // saldo and saldoComputado are the main column's
+    QList<std::optional<Decimal>> saldos;
+    QList<std::optional<Decimal>> saldosComputados;
+    // Main column minus the compared column, empty when both are empty.
+    std::optional<Decimal> variacao;
+    // That variation over the compared column's absolute amount, as a fraction (0.25 is 25 %),
+    // exact to VariationDecimals; empty where the compared amount is empty or zero.
+    std::optional<Decimal> variacaoRelativa;
+};
+
+constexpr int VariationDecimals = 12;
+
+// What a comparison prints: the run of every column and the lines aligned by their key.
+class ComparisonResult
+{
+public:
+    ComparisonRequest request;
+    QList<BalanceSheetResult> columns; // main first
+    QList<ComparisonLine> lines;       // grouped as the single report groups them
+
+    int columnCount() const { return int(columns.size()); }
+    // The column the main one is compared with: the second, or the oldest with three or more.
+    int comparedColumn() const { return columnCount() - 1; }
+    // The base date as a column's title prints it: "dd/mm/yyyy".
+    QString columnCaption(int column) const;
+
+    // A side's total (grand group 1 or 2) and the result in a column, at the cent as printed.
+    std::optional<Decimal> sideTotal(int column, int grandGroup) const;
+    std::optional<Decimal> resultado(int column) const;
+    // A line's share of its side's total in a column, as a fraction exact to VariationDecimals;
+    // empty where the amount is empty or the total empty or zero.
+    std::optional<Decimal> vertical(const ComparisonLine &line, int column) const;
+};
+
+// An amount as a line prints it.
+std::optional<Decimal> printedAmount(const std::optional<Decimal> &amount);
+// The main amount minus the other; empty when both are.
+std::optional<Decimal> variation(const std::optional<Decimal> &main,
+                                 const std::optional<Decimal> &other);
+// part over |whole|, exact to VariationDecimals; empty where either is empty or whole is zero.
+std::optional<Decimal> relative(const std::optional<Decimal> &part,
+                                const std::optional<Decimal> &whole);
+
+// The lines of `columns` aligned by key within their group: groups in code order, in each
+// group the first column's lines in their order, then the lines the others add, in the order
+// they come in the first column that has them. Lines repeating a key within a group pair up
+// by their position among those lines.
+QList<ComparisonLine> alignColumns(const QList<BalanceSheetResult> &columns);
+
+// Checks the comparison (a refusal throws ComparisonError before anything is run) and runs
+// every column as the single report runs it, then aligns and analyses.
+ComparisonResult runComparison(db::Database *database, const ComparisonRequest &request);
+
+} // namespace kavlo::balance_sheet
