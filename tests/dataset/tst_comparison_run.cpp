@@ -2,13 +2,18 @@
 // each column is the single report of its dates to the cent, and each variation is the
 // difference of the printed amounts.
 #include "balance_sheet/core/BalanceSheetComparison.h"
+#include "balance_sheet/core/BalanceSheetComparisonExport.h"
 #include "balance_sheet/core/BalanceSheetStatement.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/decimal/decimalvariant.h"
 #include "suite/generator.h"
+#include "tests/export/xlsxreader.h"
 #include "tests/support/suitefixture.h"
 
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <map>
@@ -68,6 +73,7 @@ private Q_SLOTS:
     void everyColumnIsItsSingleReport_data();
     void everyColumnIsItsSingleReport();
     void refusedBeforeAnythingRuns();
+    void spreadsheetReadBack();
 
 private:
     db::Database &book(const QString &name);
@@ -218,6 +224,102 @@ void TestComparisonRun::refusedBeforeAnythingRuns()
                  QStringLiteral(
                      "ATENÇÃO: Coluna 2: A data final deve ser maior ou igual a data inicial."));
     }
+}
+
+void TestComparisonRun::spreadsheetReadBack()
+{
+    db::Database &database = book(QStringLiteral("demo"));
+    ComparisonRequest request = companyOneTheYear();
+    request.others = presetColumns(request.mainPeriod(), ComparisonPreset::UltimosMeses, 3);
+    request.analiseVertical = true;
+    const ComparisonResult result = runComparison(&database, request);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("comparativo.xlsx"));
+    writeComparisonXlsx(result, file);
+    QString error;
+    const QJsonObject workbook = readXlsx(file, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QJsonObject sheet = workbook.value(QStringLiteral("sheets")).toArray().at(0).toObject();
+    const QJsonObject cells = sheet.value(QStringLiteral("cells")).toObject();
+
+    // The sheet's lines hold the comparison's lines in order, every amount as printed.
+    // Columns: A-D the line, E-G the amounts, H-J the shares, K the variation, L its percentage.
+    const auto at = [&](const QString &column, int row) {
+        return cells.value(column + QString::number(row)).toObject();
+    };
+    int row = 0;
+    for (int r = 1; r < 200 && row == 0; ++r) {
+        if (at(QStringLiteral("A"), r).value(QStringLiteral("value")).toString() == u"ATIVO")
+            row = r + 1;
+    }
+    QVERIFY(row > 0);
+    int lines = 0;
+    int formulas = 0;
+    for (const ComparisonLine &line : result.lines) {
+        // Subtotals, totals and the next side sit between groups.
+        while (at(QStringLiteral("C"), row).isEmpty())
+            ++row;
+        QCOMPARE(at(QStringLiteral("C"), row).value(QStringLiteral("value")).toString(),
+                 line.line.subgroupCaption);
+        for (int column = 0; column < 3; ++column) {
+            const QJsonObject amount = at(QString(QChar(u'E' + column)), row);
+            QCOMPARE(
+                cents(amount.isEmpty()
+                          ? std::nullopt
+                          : Decimal::fromDouble(amount.value(QStringLiteral("value")).toDouble())),
+                cents(line.saldos.at(column)));
+        }
+        const QJsonObject variacao = at(QStringLiteral("K"), row);
+        const QJsonObject percentual = at(QStringLiteral("L"), row);
+        QCOMPARE(variacao.isEmpty(), !line.variacao.has_value());
+        if (line.variacao) {
+            QCOMPARE(variacao.value(QStringLiteral("value")).toString(),
+                     QStringLiteral("=E%1-G%1").arg(row));
+            QCOMPARE(
+                cents(Decimal::fromDouble(variacao.value(QStringLiteral("cached")).toDouble())),
+                cents(line.variacao));
+            ++formulas;
+        }
+        QCOMPARE(percentual.isEmpty(), !line.variacaoRelativa.has_value());
+        if (line.variacaoRelativa) {
+            QCOMPARE(percentual.value(QStringLiteral("value")).toString(),
+                     QStringLiteral("=(E%1-G%1)/ABS(G%1)").arg(row));
+            QCOMPARE(Decimal::fromDouble(percentual.value(QStringLiteral("cached")).toDouble())
+                         ->rounded(9),
+                     line.variacaoRelativa->rounded(9));
+        }
+        QVERIFY(at(QStringLiteral("H"), row)
+                    .value(QStringLiteral("value"))
+                    .toString()
+                    .startsWith(QStringLiteral("=E%1/ABS(E").arg(row)) ||
+                !line.saldos.constFirst());
+        ++lines;
+        ++row;
+    }
+    QCOMPARE(lines, result.lines.size());
+    QVERIFY(formulas > 0);
+    QVERIFY(!sheet.value(QStringLiteral("levels")).toObject().isEmpty()); // groups collapse
+
+    // Two bar charts of the composition and one line chart of the trend, over the sheet's cells.
+    const QJsonArray charts = sheet.value(QStringLiteral("charts")).toArray();
+    QStringList kinds;
+    const QRegularExpression sheetRange(
+        QStringLiteral("^Comparativo!\\$[A-Z]+\\$\\d+:\\$[A-Z]+\\$\\d+$"));
+    for (const QJsonValue &chart : charts) {
+        kinds << chart[QStringLiteral("type")].toString();
+        for (const QJsonValue &series : chart[QStringLiteral("series")].toArray()) {
+            QVERIFY2(sheetRange.match(series[QStringLiteral("values")].toString()).hasMatch(),
+                     qPrintable(series[QStringLiteral("values")].toString()));
+            QVERIFY(sheetRange.match(series[QStringLiteral("categories")].toString()).hasMatch());
+        }
+    }
+    QCOMPARE(kinds, (QStringList{"barChart", "barChart", "lineChart"}));
+    QCOMPARE(charts.at(2)[QStringLiteral("series")].toArray().size(), 3);
+
+    // The CSV carries the same amounts as the sheet.
+    const QString csv = QString::fromUtf8(comparisonCsv(result, QLocale::c()));
+    QVERIFY(csv.contains(QStringLiteral("Saldo em 30/11/2026")));
+    QVERIFY(csv.contains(QStringLiteral("Variação %")));
 }
 
 QTEST_GUILESS_MAIN(TestComparisonRun)

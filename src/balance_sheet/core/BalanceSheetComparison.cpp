@@ -3,6 +3,7 @@
 #include "balance_sheet/core/BalanceSheetRun.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/decimal/decimalvariant.h"
 #include "platform/report/layoutkit.h"
 #include "routines/RotinasBanco.h"
 
@@ -103,11 +104,61 @@ QList<ComparisonPeriod> presetColumns(const ComparisonPeriod &main, ComparisonPr
     return {};
 }
 
+QList<ComparisonPeriod> comparisonColumns(const ComparisonPeriod &main, const QString &comparar,
+                                          const QStringList &colunas)
+{
+    QList<ComparisonPeriod> columns;
+    const QString preset = comparar.trimmed();
+    if (preset == u"mes-anterior") {
+        columns = presetColumns(main, ComparisonPreset::MesAnterior);
+    } else if (preset == u"ano-anterior") {
+        columns = presetColumns(main, ComparisonPreset::AnoAnterior);
+    } else if (preset.startsWith(u"meses:")) {
+        bool ok = false;
+        const int months = preset.mid(6).toInt(&ok);
+        if (!ok || months < MinUltimosMeses || months > MaxComparisonColumns)
+            throw UsageError(QStringLiteral("--comparar: \"%1\" (use meses:N, N de %2 a %3)")
+                                 .arg(comparar)
+                                 .arg(MinUltimosMeses)
+                                 .arg(MaxComparisonColumns));
+        columns = presetColumns(main, ComparisonPreset::UltimosMeses, months);
+    } else if (!preset.isEmpty()) {
+        throw UsageError(
+            QStringLiteral("--comparar: \"%1\" (use mes-anterior, ano-anterior ou meses:N)")
+                .arg(comparar));
+    }
+    for (const QString &coluna : colunas) {
+        const QStringList dates = coluna.split(QLatin1Char(','));
+        const int number = int(columns.size()) + 2;
+        ComparisonPeriod period;
+        db::DayDateTime *targets[] = {&period.dataInicial, &period.dataFinal, &period.dataBase};
+        bool ok = dates.size() == 3;
+        for (int i = 0; ok && i < 3; ++i) {
+            const auto date = db::DayDateTime::fromText(dates.at(i).trimmed());
+            ok = date && dates.at(i).trimmed().size() == 10;
+            if (ok)
+                *targets[i] = *date;
+        }
+        if (!ok)
+            throw UsageError(QStringLiteral("--coluna: coluna %1: \"%2\" não é INICIO,FIM,BASE "
+                                            "(datas DD/MM/AAAA)")
+                                 .arg(number)
+                                 .arg(coluna));
+        columns << period;
+    }
+    return columns;
+}
+
 std::optional<ComparisonProblem> validateComparison(const ComparisonRequest &request,
                                                     db::Database *database)
 {
     if (auto problem = validateRequest(request.main, database))
         return ComparisonProblem{0, *problem};
+    return columnsProblem(request);
+}
+
+std::optional<ComparisonProblem> columnsProblem(const ComparisonRequest &request)
+{
     if (request.columnCount() > MaxComparisonColumns) {
         return ComparisonProblem{
             MaxComparisonColumns,
@@ -235,6 +286,34 @@ std::optional<Decimal> ComparisonResult::vertical(const ComparisonLine &line, in
                     sideTotal(column, line.line.grandGroup.toInt()));
 }
 
+QStringList comparisonDatasetColumns(const ComparisonResult &result)
+{
+    QStringList columns{QStringLiteral("CODIGO_GRUPO"), QStringLiteral("DESCRICAO_GRUPO"),
+                        QStringLiteral("CODIGO_SUBGRUPO"), QStringLiteral("DESCRICAO_SUBGRUPO"),
+                        QStringLiteral("CHAVE_LINHA")};
+    for (int column = 0; column < result.columnCount(); ++column)
+        columns << QStringLiteral("SALDO ") + result.columnCaption(column);
+    return columns << QStringLiteral("VARIACAO") << QStringLiteral("VARIACAO_PCT");
+}
+
+QList<QVariantList> comparisonDatasetRows(const ComparisonResult &result)
+{
+    const auto exact = [](const std::optional<Decimal> &value) {
+        return value ? decimalVariant(*value) : QVariant();
+    };
+    QList<QVariantList> rows;
+    for (const ComparisonLine &line : result.lines) {
+        QVariantList row{line.line.group, line.line.groupCaption, line.line.subgroup,
+                         line.line.subgroupCaption, line.line.chaveLinha};
+        for (const std::optional<Decimal> &saldo : line.saldos)
+            row << exact(saldo);
+        row << exact(line.variacao);
+        row << (line.variacaoRelativa ? decimalVariant(*line.variacaoRelativa * 100) : QVariant());
+        rows << row;
+    }
+    return rows;
+}
+
 ComparisonResult runComparison(db::Database *database, const ComparisonRequest &request)
 {
     if (const auto problem = validateComparison(request, database))
@@ -245,6 +324,36 @@ ComparisonResult runComparison(db::Database *database, const ComparisonRequest &
     db::Query dataset(database);
     for (int column = 0; column < request.columnCount(); ++column)
         result.columns.append(runBalanceSheet(dataset, request.columnRequest(column)));
+    result.lines = alignColumns(result.columns);
+    return result;
+}
+
+ComparisonResult runComparisonDataset(db::Database *database, const BalanceSheetParams &main,
+                                      const QList<ComparisonPeriod> &others)
+{
+    ComparisonResult result;
+    result.request.main.empresa = main.codigoEmpresa;
+    result.request.main.empresaLocal = main.codigoEmpresaLocal;
+    result.request.main.dataInicial = main.dataInicial;
+    result.request.main.dataFinal = main.dataFinal;
+    result.request.main.dataBase = main.dataBase;
+    result.request.main.ocultarSaldoZero = main.ocultarSaldoZero != 0;
+    result.request.others = others;
+    if (const auto problem = columnsProblem(result.request))
+        throw ComparisonError(*problem);
+    db::Query dataset(database);
+    for (int column = 0; column < result.request.columnCount(); ++column) {
+        BalanceSheetParams params = main;
+        const BalanceSheetRequest dates = result.request.columnRequest(column);
+        params.dataInicial = dates.dataInicial;
+        params.dataFinal = dates.dataFinal;
+        params.dataBase = dates.dataBase;
+        prepareBalanceSheet(dataset, params);
+        dataset.open();
+        result.columns.append(BalanceSheetResult(dataset.fieldNames(), dataset.rows()));
+        result.columns.last().request = dates;
+        dataset.close();
+    }
     result.lines = alignColumns(result.columns);
     return result;
 }

@@ -52,6 +52,12 @@ ComparisonPeriod monthsBefore(const ComparisonPeriod &period, int months);
 QList<ComparisonPeriod> presetColumns(const ComparisonPeriod &main, ComparisonPreset preset,
                                       int months = 0);
 
+// The other columns a command line asks for: `comparar` "mes-anterior", "ano-anterior" or
+// "meses:N" (N from 3 to 12; empty: none), then one column per `colunas` entry
+// "INICIO,FIM,BASE" (dd/mm/aaaa). Throws UsageError naming the option and the column.
+QList<ComparisonPeriod> comparisonColumns(const ComparisonPeriod &main, const QString &comparar,
+                                          const QStringList &colunas);
+
 // The first thing wrong with a comparison and the column it concerns (0: the main one, whose
 // problems are the single run's; a column's dates otherwise, in the same words, naming it).
 struct ComparisonProblem
@@ -74,6 +80,8 @@ private:
 
 std::optional<ComparisonProblem> validateComparison(const ComparisonRequest &request,
                                                     db::Database *database = nullptr);
+// The checks of the other columns alone: their number, then each one's dates.
+std::optional<ComparisonProblem> columnsProblem(const ComparisonRequest &request);
 
 // One printed line of the comparison: the line's group and captions (from the first column
 // that has it) and its amount in every column, empty where the column has no such line or no
@@ -129,8 +137,18 @@ std::optional<Decimal> relative(const std::optional<Decimal> &part,
 // by their position among those lines.
 QList<ComparisonLine> alignColumns(const QList<BalanceSheetResult> &columns);
 
+// The aligned lines as kavlo-dataset prints them: CODIGO_GRUPO, DESCRICAO_GRUPO,
+// CODIGO_SUBGRUPO, DESCRICAO_SUBGRUPO, CHAVE_LINHA, "SALDO dd/mm/aaaa" per column (main
+// first), VARIACAO and VARIACAO_PCT; amounts exact, a percentage as 100 times the fraction.
+QStringList comparisonDatasetColumns(const ComparisonResult &result);
+QList<QVariantList> comparisonDatasetRows(const ComparisonResult &result);
+
 // Checks the comparison (a refusal throws ComparisonError before anything is run) and runs
 // every column as the single report runs it, then aligns and analyses.
 ComparisonResult runComparison(db::Database *database, const ComparisonRequest &request);
+// The dataset alone for the statement's parameters and the other columns, as kavlo-dataset
+// prints it: no header captions, no warehouse list. Columns refused throw ComparisonError.
+ComparisonResult runComparisonDataset(db::Database *database, const BalanceSheetParams &main,
+                                      const QList<ComparisonPeriod> &others);
 
 } // namespace kavlo::balance_sheet
