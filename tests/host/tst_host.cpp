@@ -87,6 +87,8 @@ private:
     void useDemoBook(const QString &backend);
     // kavlo-dataset's rows for the entries, as the host's user reads them.
     QList<QStringList> datasetRows(const QString &backend, const QStringList &entries);
+    // kavlo-dataset's output as the host's login user sees the book; empty when it failed.
+    QString datasetOutput(const QString &backend, const QStringList &arguments);
 
     QStringList m_demoBooks;
 
@@ -381,7 +383,7 @@ void TestHost::useDemoBook(const QString &backend)
     m_demoBooks << backend;
 }
 
-QList<QStringList> TestHost::datasetRows(const QString &backend, const QStringList &entries)
+QString TestHost::datasetOutput(const QString &backend, const QStringList &arguments)
 {
     test::SuiteFixture &suite = m_fixtures.fixture(backend);
     QString location = suite.location();
@@ -394,11 +396,19 @@ QList<QStringList> TestHost::datasetRows(const QString &backend, const QStringLi
     QProcess dataset;
     dataset.setProcessEnvironment(env);
     dataset.start(QDir(binDir()).filePath(QStringLiteral("kavlo-dataset")),
-                  QStringList{QStringLiteral("--db"), location} + entries);
+                  QStringList{QStringLiteral("--db"), location} + arguments);
     if (!dataset.waitForFinished(60000) || dataset.exitCode() != 0)
         return {};
+    return QString::fromUtf8(dataset.readAllStandardOutput());
+}
+
+QList<QStringList> TestHost::datasetRows(const QString &backend, const QStringList &entries)
+{
+    const QString output = datasetOutput(backend, entries);
+    if (output.isEmpty())
+        return {};
     QList<QStringList> rows;
-    const QStringList lines = QString::fromUtf8(dataset.readAllStandardOutput()).split(u'\n');
+    const QStringList lines = output.split(u'\n');
     const QStringList header = lines.first().split(u',');
     for (const QString &line : lines.mid(1)) {
         if (line.isEmpty())
@@ -697,24 +707,11 @@ void TestHost::comparisonBatch()
     const QJsonObject cells = sheet[QStringLiteral("cells")].toObject();
     QCOMPARE(sheet[QStringLiteral("charts")].toArray().size(), 3);
 
-    test::SuiteFixture &suite = m_fixtures.fixture(backend);
-    QString location = suite.location();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (suite.dialect() == db::Dialect::PostgreSql) {
-        location.replace(QStringLiteral("postgresql://"),
-                         QStringLiteral("postgresql://kavlo_test@"));
-        env.insert(QStringLiteral("PGPASSWORD"), suite.passwordOf(QStringLiteral("kavlo_test")));
-    }
-    QProcess dataset;
-    dataset.setProcessEnvironment(env);
-    dataset.start(QDir(binDir()).filePath(QStringLiteral("kavlo-dataset")),
-                  QStringList{QStringLiteral("--db"), location,
-                              QStringLiteral("--ocultar-saldo-zero"), QStringLiteral("1")} +
-                      DemoEntries + columns);
-    QVERIFY(dataset.waitForFinished(60000));
-    QCOMPARE(dataset.exitCode(), 0);
-    QStringList lines =
-        QString::fromUtf8(dataset.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QStringList lines = datasetOutput(backend, QStringList{QStringLiteral("--ocultar-saldo-zero"),
+                                                           QStringLiteral("1")} +
+                                                   DemoEntries + columns)
+                            .split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
     QCOMPARE(lines.takeFirst(),
              QStringLiteral("CODIGO_GRUPO,DESCRICAO_GRUPO,CODIGO_SUBGRUPO,DESCRICAO_SUBGRUPO,"
                             "CHAVE_LINHA,SALDO 31/12/2026,SALDO 30/11/2026,SALDO 31/12/2025,"

@@ -50,13 +50,6 @@ std::optional<RequestProblem> periodProblem(const ComparisonPeriod &period)
     return std::nullopt;
 }
 
-std::optional<Decimal> sum(const std::optional<Decimal> &total, const std::optional<Decimal> &add)
-{
-    if (!add)
-        return total;
-    return total.value_or(Decimal()) + *add;
-}
-
 } // namespace
 
 ComparisonPeriod ComparisonRequest::mainPeriod() const
@@ -260,30 +253,6 @@ QList<ComparisonLine> alignColumns(const QList<BalanceSheetResult> &columns)
 QString ComparisonResult::columnCaption(int column) const
 {
     return request.columnRequest(column).dataBase.date().toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-std::optional<Decimal> ComparisonResult::sideTotal(int column, int grandGroup) const
-{
-    std::optional<Decimal> total;
-    for (const ComparisonLine &line : lines) {
-        if (line.line.grandGroup.toInt() == grandGroup)
-            total = sum(total, printedAmount(line.saldos.at(column)));
-    }
-    return total;
-}
-
-std::optional<Decimal> ComparisonResult::resultado(int column) const
-{
-    std::optional<Decimal> total;
-    for (const ComparisonLine &line : lines)
-        total = sum(total, printedAmount(line.saldosComputados.at(column)));
-    return total;
-}
-
-std::optional<Decimal> ComparisonResult::vertical(const ComparisonLine &line, int column) const
-{
-    return relative(printedAmount(line.saldos.at(column)),
-                    sideTotal(column, line.line.grandGroup.toInt()));
 }
 
 QStringList comparisonDatasetColumns(const ComparisonResult &result)

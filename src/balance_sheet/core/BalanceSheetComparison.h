@@ -113,13 +113,6 @@ public:
     int comparedColumn() const { return columnCount() - 1; }
     // The base date as a column's title prints it: "dd/mm/yyyy".
     QString columnCaption(int column) const;
-
-    // A side's total (grand group 1 or 2) and the result in a column, at the cent as printed.
-    std::optional<Decimal> sideTotal(int column, int grandGroup) const;
-    std::optional<Decimal> resultado(int column) const;
-    // A line's share of its side's total in a column, as a fraction exact to VariationDecimals;
-    // empty where the amount is empty or the total empty or zero.
-    std::optional<Decimal> vertical(const ComparisonLine &line, int column) const;
 };
 
 // An amount as a line prints it.
