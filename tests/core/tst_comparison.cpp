@@ -218,6 +218,15 @@ void TestComparison::linesAlignByKeyWithinGroup()
         "201|6|~ ~ 3|-3|-1",
     };
     QCOMPARE(got, expected);
+
+    // Columns in any order: the main one is compared with the earliest base date.
+    QList<BalanceSheetResult> dated = columns;
+    dated[0].request.dataBase = day(QStringLiteral("31/12/2026"));
+    dated[1].request.dataBase = day(QStringLiteral("31/12/2025"));
+    dated[2].request.dataBase = day(QStringLiteral("30/06/2026"));
+    QCOMPARE(oldestColumn(dated), 1);
+    QCOMPARE(text(alignColumns(dated).at(1).variacao), QStringLiteral("5.01")); // 5.01 - empty
+    QCOMPARE(text(alignColumns(dated).at(4).variacaoRelativa), QStringLiteral("-0.333333333333"));
 }
 
 void TestComparison::analysis_data()

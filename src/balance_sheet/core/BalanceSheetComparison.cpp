@@ -191,6 +191,17 @@ std::optional<Decimal> relative(const std::optional<Decimal> &part,
     return part->divided(whole->sign() < 0 ? -*whole : *whole, VariationDecimals);
 }
 
+int oldestColumn(const QList<BalanceSheetResult> &columns)
+{
+    int oldest = 0;
+    for (int column = 1; column < columns.size(); ++column) {
+        if (oldest == 0 ||
+            columns.at(column).request.dataBase <= columns.at(oldest).request.dataBase)
+            oldest = column;
+    }
+    return oldest;
+}
+
 QList<ComparisonLine> alignColumns(const QList<BalanceSheetResult> &columns)
 {
     struct Group
@@ -236,11 +247,12 @@ QList<ComparisonLine> alignColumns(const QList<BalanceSheetResult> &columns)
         }
     }
     QList<ComparisonLine> lines;
+    const int compared = oldestColumn(columns);
     for (auto &[code, group] : groups) {
         for (ComparisonLine &line : group.lines) {
             if (count > 1) {
                 const auto main = printedAmount(line.saldos.constFirst());
-                const auto other = printedAmount(line.saldos.constLast());
+                const auto other = printedAmount(line.saldos.at(compared));
                 line.variacao = variation(main, other);
                 line.variacaoRelativa = relative(line.variacao, other);
             }

@@ -100,6 +100,10 @@ struct ComparisonLine
 
 constexpr int VariationDecimals = 12;
 
+// The column of the earliest base date after the main one (the last of those that tie); 0 when
+// there is no other.
+int oldestColumn(const QList<BalanceSheetResult> &columns);
+
 // What a comparison prints: the run of every column and the lines aligned by their key.
 class ComparisonResult
 {
@@ -110,7 +114,7 @@ public:
 
     int columnCount() const { return int(columns.size()); }
     // The column the main one is compared with: the second, or the oldest with three or more.
-    int comparedColumn() const { return columnCount() - 1; }
+    int comparedColumn() const { return oldestColumn(columns); }
     // The base date as a column's title prints it: "dd/mm/yyyy".
     QString columnCaption(int column) const;
 };
@@ -124,10 +128,10 @@ std::optional<Decimal> variation(const std::optional<Decimal> &main,
 std::optional<Decimal> relative(const std::optional<Decimal> &part,
                                 const std::optional<Decimal> &whole);
 
-// The lines of `columns` aligned by key within their group: groups in code order, in each
-// group the first column's lines in their order, then the lines the others add, in the order
-// they come in the first column that has them. Lines repeating a key within a group pair up
-// by their position among those lines.
+// The lines of `columns` aligned by key within their group, compared with the oldest column: groups
+// in code order, in each group the first column's lines in their order, then the lines the others
+// add, in the order they come in the first column that has them. Lines repeating a key within a
+// group pair up by their position among those lines.
 QList<ComparisonLine> alignColumns(const QList<BalanceSheetResult> &columns);
 
 // The aligned lines as kavlo-dataset prints them: CODIGO_GRUPO, DESCRICAO_GRUPO,
