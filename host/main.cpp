@@ -65,6 +65,9 @@ struct Options
     std::optional<QString> almoxarifado;
     bool mostrarSaldoZero = false;
     std::optional<int> tempoLimite; // seconds; without it the module's batch default
+    QString comparar;
+    QStringList colunas;
+    bool analiseVertical = false;
 };
 
 QStringList argumentsOf(int argc, char **argv)
@@ -160,14 +163,27 @@ Options parseOptions(const QStringList &arguments, const QString &binDirectory)
     const QCommandLineOption mostrarSaldoZero(
         QStringLiteral("mostrar-saldo-zero"),
         QStringLiteral("Com --pdf/--xlsx/--csv: lista também as contas com saldo zero."));
+    const QCommandLineOption comparar(
+        QStringLiteral("comparar"),
+        QStringLiteral("Com --xlsx/--csv: compara com o mês anterior, o ano anterior ou os "
+                       "últimos N meses (N de 3 a 12), lado a lado."),
+        QStringLiteral("mes-anterior|ano-anterior|meses:N"));
+    const QCommandLineOption coluna(
+        QStringLiteral("coluna"),
+        QStringLiteral("Com --xlsx/--csv: mais uma coluna com datas próprias (repetível)."),
+        QStringLiteral("INICIO,FIM,BASE"));
+    const QCommandLineOption analiseVertical(
+        QStringLiteral("analise-vertical"),
+        QStringLiteral("Com --comparar/--coluna: a parte de cada valor no total do seu lado."));
     const QCommandLineOption tempoLimite(
         QStringLiteral("tempo-limite"),
         QStringLiteral("Com --pdf/--xlsx/--csv: cancela a consulta no servidor depois de tantos "
                        "segundos, sem gravar arquivo (padrão: 600; 0: sem limite)."),
         QStringLiteral("SEGUNDOS"));
-    parser.addOptions({location, user, language, company, modeless, module, reports, loadFirst,
-                       skipDbSync, handle, autoClose, screenshots, pdf, xlsx, csv, mostrarSaldoZero,
-                       tempoLimite});
+    parser.addOptions({location,         user,        language,  company,    modeless,
+                       module,           reports,     loadFirst, skipDbSync, handle,
+                       autoClose,        screenshots, pdf,       xlsx,       csv,
+                       mostrarSaldoZero, tempoLimite, comparar,  coluna,     analiseVertical});
     parser.addOptions(entries);
     parser.process(arguments);
 
@@ -199,6 +215,14 @@ Options parseOptions(const QStringList &arguments, const QString &binDirectory)
     options.xlsx = parser.value(xlsx);
     options.csv = parser.value(csv);
     options.mostrarSaldoZero = parser.isSet(mostrarSaldoZero);
+    options.comparar = parser.value(comparar);
+    options.colunas = parser.values(coluna);
+    options.analiseVertical = parser.isSet(analiseVertical);
+    if (options.analiseVertical && options.comparar.isEmpty() && options.colunas.isEmpty()) {
+        err() << QStringLiteral("--analise-vertical vale com --comparar ou --coluna.\n");
+        err().flush();
+        std::exit(2);
+    }
     g_outputOnStdout = options.pdf == u"-" || options.xlsx == u"-" || options.csv == u"-";
     auto entry = [&parser, &entries](int index) -> std::optional<QString> {
         const QCommandLineOption &option = entries.at(index);
@@ -212,7 +236,8 @@ Options parseOptions(const QStringList &arguments, const QString &binDirectory)
     options.almoxarifado = entry(5);
     if (options.pdf.isEmpty() && options.xlsx.isEmpty() && options.csv.isEmpty() &&
         (options.empresa || options.empresaLocal || options.inicio || options.fim || options.base ||
-         options.almoxarifado || options.mostrarSaldoZero || parser.isSet(tempoLimite))) {
+         options.almoxarifado || options.mostrarSaldoZero || parser.isSet(tempoLimite) ||
+         !options.comparar.isEmpty() || !options.colunas.isEmpty())) {
         err() << QStringLiteral("As opções do relatório valem com --pdf, --xlsx ou --csv.\n");
         err().flush();
         std::exit(2);
@@ -339,9 +364,13 @@ bool writeFiles(ModuleLoader &module, const Options &options)
     const QByteArray xlsxFile = QFile::encodeName(options.xlsx);
     const QByteArray csvFile = QFile::encodeName(options.csv);
     bool ok = false;
-    if (options.tempoLimite) {
+    const bool comparing = !options.comparar.isEmpty() || !options.colunas.isEmpty();
+    const QByteArray comparar = options.comparar.toUtf8();
+    const QByteArray colunas = options.colunas.join(u';').toUtf8();
+    if (options.tempoLimite || comparing) {
         if (!module.exportLimite) {
-            err() << QStringLiteral("Este módulo não aceita --tempo-limite.\n");
+            err() << (comparing ? QStringLiteral("Este módulo não aceita --comparar.\n")
+                                : QStringLiteral("Este módulo não aceita --tempo-limite.\n"));
             err().flush();
             return false;
         }
@@ -349,7 +378,10 @@ bool writeFiles(ModuleLoader &module, const Options &options)
             sizeof(KavloBalancoExportLimite),
             {request, options.xlsx.isEmpty() ? nullptr : xlsxFile.constData(),
              options.csv.isEmpty() ? nullptr : csvFile.constData()},
-            uint32_t(*options.tempoLimite)};
+            uint32_t(options.tempoLimite.value_or(600)),
+            comparing && !comparar.isEmpty() ? comparar.constData() : nullptr,
+            comparing && !colunas.isEmpty() ? colunas.constData() : nullptr,
+            uint8_t(options.analiseVertical ? 1 : 0)};
         ok = call("Ex_ExportLimite_RBalancoPatrimonialFinanceiro",
                   [&] { module.exportLimite(&limited); });
     } else if (options.xlsx.isEmpty() && options.csv.isEmpty()) {

@@ -75,6 +75,13 @@ Ex_ExportLimite_RBalancoPatrimonialFinanceiro(const KavloBalancoExportLimite *re
     pedido.xlsxFile = entry(files.xlsxFile).value_or(QString());
     pedido.csvFile = entry(files.csvFile).value_or(QString());
     pedido.tempoLimiteSegundos = int(qMin<uint32_t>(request->tempoLimiteSegundos, 1u << 30));
+    if (request->size >=
+        offsetof(KavloBalancoExportLimite, analiseVertical) + sizeof request->analiseVertical) {
+        pedido.comparar = entry(request->comparar).value_or(QString());
+        if (request->colunas)
+            pedido.colunas = QString::fromUtf8(request->colunas).split(u';', Qt::SkipEmptyParts);
+        pedido.analiseVertical = request->analiseVertical != 0;
+    }
     kavlo::module::Ex_Export_RBalancoPatrimonialFinanceiro(pedido);
 }
 

@@ -92,6 +92,10 @@ typedef struct KavloBalancoExportLimite
     KavloBalancoExport files;     /* as for Ex_Export_; files.entries.pdfFile may be the only one */
     uint32_t tempoLimiteSegundos; /* 0: no limit. Past it the statement is cancelled on the
                                      server, no file is written and the exception says so */
+    /* Added later, read when the size holds them: periods compared side by side. */
+    const char *comparar;    /* "mes-anterior", "ano-anterior", "meses:N" (3..12), or NULL */
+    const char *colunas;     /* more columns "INICIO,FIM,BASE", separated by ";", or NULL */
+    uint8_t analiseVertical; /* != 0: each amount's share of its side's total */
 } KavloBalancoExportLimite;
 
 KAVLO_BALANCO_API void

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Prints an XLSX workbook as JSON, read by openpyxl (a reader that is not ours): per sheet its
-name, frozen cell, outline level of each row, page setup, header and footer, and every non-empty
-cell with its type, value (formulas as text), number format and the value cached for formulas."""
+name, frozen cell, outline level of each row, page setup, header and footer, every non-empty
+cell with its type, value (formulas as text), number format and the value cached for formulas,
+and its charts with the ranges of their series."""
 import datetime
 import json
 import sys
@@ -54,6 +55,14 @@ def main(path):
             "footerRight": sheet.oddFooter.right.text or "",
             "printTitleRows": sheet.print_title_rows,
             "cells": cells,
+            "charts": [{
+                "type": chart.tagname,
+                "series": [{
+                    "values": s.val.numRef.f if s.val and s.val.numRef else None,
+                    "categories": (s.cat.strRef.f if s.cat.strRef else s.cat.numRef.f)
+                    if s.cat else None,
+                } for s in chart.series],
+            } for chart in sheet._charts],
         })
     json.dump({"sheets": sheets}, sys.stdout, ensure_ascii=False)
 

@@ -10,6 +10,8 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSqlDatabase>
@@ -71,6 +73,8 @@ private Q_SLOTS:
     void filesBatch();
     void filesBatchRefusesUnwritableFile_data() { pdfBatch_data(); }
     void filesBatchRefusesUnwritableFile();
+    void comparisonBatch_data();
+    void comparisonBatch();
     void ownLoginBatch_data() { pdfBatch_data(); }
     void ownLoginBatch();
     void targets_data();
@@ -87,6 +91,8 @@ private:
     void useDemoBook(const QString &backend);
     // kavlo-dataset's rows for the entries, as the host's user reads them.
     QList<QStringList> datasetRows(const QString &backend, const QStringList &entries);
+    // kavlo-dataset's output as the host's login user sees the book; empty when it failed.
+    QString datasetOutput(const QString &backend, const QStringList &arguments);
 
     QStringList m_demoBooks;
 
@@ -386,7 +392,7 @@ void TestHost::useDemoBook(const QString &backend)
     m_demoBooks << backend;
 }
 
-QList<QStringList> TestHost::datasetRows(const QString &backend, const QStringList &entries)
+QString TestHost::datasetOutput(const QString &backend, const QStringList &arguments)
 {
     test::SuiteFixture &suite = m_fixtures.fixture(backend);
     QString location = suite.location();
@@ -399,11 +405,19 @@ QList<QStringList> TestHost::datasetRows(const QString &backend, const QStringLi
     QProcess dataset;
     dataset.setProcessEnvironment(env);
     dataset.start(QDir(binDir()).filePath(QStringLiteral("kavlo-dataset")),
-                  QStringList{QStringLiteral("--db"), location} + entries);
+                  QStringList{QStringLiteral("--db"), location} + arguments);
     if (!dataset.waitForFinished(60000) || dataset.exitCode() != 0)
         return {};
+    return QString::fromUtf8(dataset.readAllStandardOutput());
+}
+
+QList<QStringList> TestHost::datasetRows(const QString &backend, const QStringList &entries)
+{
+    const QString output = datasetOutput(backend, entries);
+    if (output.isEmpty())
+        return {};
     QList<QStringList> rows;
-    const QStringList lines = QString::fromUtf8(dataset.readAllStandardOutput()).split(u'\n');
+    const QStringList lines = output.split(u'\n');
     const QStringList header = lines.first().split(u',');
     for (const QString &line : lines.mid(1)) {
         if (line.isEmpty())
@@ -763,6 +777,86 @@ void TestHost::xlsxRecalculatedByLibreOffice()
 
 // A file that cannot be written is refused before the run: the message names it, no file of
 // the run is written and an older file stays.
+void TestHost::comparisonBatch_data()
+{
+    test::addBackendRows();
+}
+
+// Periods side by side through the module's batch: the sheet's amounts are kavlo-dataset's
+// aligned amounts as printed, with the analysis and the charts; bad columns write nothing.
+void TestHost::comparisonBatch()
+{
+    QFETCH(QString, backend);
+    useDemoBook(backend);
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("comparativo.xlsx"));
+    const QString csv = dir.filePath(QStringLiteral("comparativo.csv"));
+    const QStringList columns{QStringLiteral("--comparar"), QStringLiteral("mes-anterior"),
+                              QStringLiteral("--coluna"),
+                              QStringLiteral("01/01/2025,31/12/2025,31/12/2025")};
+    const Run run =
+        runHost(backend, QStringList{QStringLiteral("--xlsx"), xlsx, QStringLiteral("--csv"), csv,
+                                     QStringLiteral("--almoxarifado"), QStringLiteral("4,8"),
+                                     QStringLiteral("--analise-vertical")} +
+                             DemoEntries + columns);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
+    QVERIFY(QFile::exists(csv));
+
+    QString error;
+    const QJsonObject book = readXlsx(xlsx, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QJsonObject sheet = book[QStringLiteral("sheets")].toArray().at(0).toObject();
+    const QJsonObject cells = sheet[QStringLiteral("cells")].toObject();
+    QCOMPARE(sheet[QStringLiteral("charts")].toArray().size(), 3);
+
+    QStringList lines = datasetOutput(backend, QStringList{QStringLiteral("--ocultar-saldo-zero"),
+                                                           QStringLiteral("1")} +
+                                                   DemoEntries + columns)
+                            .split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(lines.takeFirst(),
+             QStringLiteral("CODIGO_GRUPO,DESCRICAO_GRUPO,CODIGO_SUBGRUPO,DESCRICAO_SUBGRUPO,"
+                            "CHAVE_LINHA,SALDO 31/12/2026,SALDO 30/11/2026,SALDO 31/12/2025,"
+                            "VARIACAO,VARIACAO_PCT"));
+    // The sheet's lines are those with a code below ATIVO; amounts in E, F and G, as printed.
+    int row = 1;
+    while (row < 100 && cells[QStringLiteral("A%1").arg(row)][u"value"].toString() != u"ATIVO")
+        ++row;
+    for (const QString &line : std::as_const(lines)) {
+        const QStringList fields = line.split(u',');
+        while (row < 500 && cells[QStringLiteral("B%1").arg(row)].isUndefined())
+            ++row;
+        for (int column = 0; column < 3; ++column) {
+            const QString exact = fields.at(fields.size() - 5 + column);
+            const QJsonValue cell =
+                cells[QStringLiteral("%1%2").arg(QChar(u'E' + column)).arg(row)][u"value"];
+            QVERIFY2(cell.isUndefined() == exact.isEmpty(), qPrintable(line));
+            if (!exact.isEmpty())
+                QCOMPARE(*Decimal::fromDouble(cell.toDouble()),
+                         Decimal::parse(exact.toStdString())->rounded(2));
+        }
+        // The variation is the difference of the printed amounts, as a formula.
+        if (!fields.at(fields.size() - 2).isEmpty())
+            QCOMPARE(cells[QStringLiteral("K%1").arg(row)][u"value"].toString(),
+                     QStringLiteral("=E%1-G%1").arg(row));
+        ++row;
+    }
+    QVERIFY(lines.size() > 20);
+
+    // A column that ends before it starts is refused in the screen's words, naming it.
+    const QString refused = dir.filePath(QStringLiteral("recusado.xlsx"));
+    const Run bad = runHost(
+        backend, QStringList{QStringLiteral("--xlsx"), refused, QStringLiteral("--almoxarifado"),
+                             QStringLiteral("4"), QStringLiteral("--coluna"),
+                             QStringLiteral("01/02/2025,31/01/2025,31/01/2025")} +
+                     DemoEntries);
+    QVERIFY(bad.exitCode != 0);
+    QVERIFY2(bad.err.contains(QStringLiteral(
+                 "ATENÇÃO: Coluna 2: A data final deve ser maior ou igual a data inicial.")),
+             qPrintable(bad.err));
+    QVERIFY(!QFile::exists(refused));
+}
+
 void TestHost::filesBatchRefusesUnwritableFile()
 {
     QFETCH(QString, backend);

@@ -4,8 +4,12 @@
 //   kavlo-dataset --db LOCATION --empresa N --empresa-local N --inicio DD/MM/YYYY
 //                 --fim DD/MM/YYYY --base DD/MM/YYYY [--ocultar-saldo-zero 0|1]
 //                 [--detalhe GRUPO[:N]] [--tempo-limite SEGUNDOS]
+//                 [--comparar mes-anterior|ano-anterior|meses:N] [--coluna INICIO,FIM,BASE]...
 // With --detalhe it prints instead the records behind line N of the group (its
 // ROWCONTROL_NUM in a run with the same entries), or behind every line of the group.
+// With --comparar or --coluna it prints the lines of every column aligned by their key, one
+// amount column per period, and the variation of the main column against the last.
+#include "balance_sheet/core/BalanceSheetComparison.h"
 #include "balance_sheet/core/BalanceSheetDetail.h"
 #include "balance_sheet/core/BalanceSheetStatement.h"
 #include "platform/core/error.h"
@@ -138,6 +142,12 @@ int main(int argc, char *argv[])
         {QStringLiteral("tempo-limite"),
          QStringLiteral("Cancels the statement on the server after this many seconds (0: none)."),
          QStringLiteral("SEGUNDOS"), QStringLiteral("600")},
+        {QStringLiteral("comparar"),
+         QStringLiteral("More columns: the month before, the year before, or the last N months "
+                        "(N from 3 to 12)."),
+         QStringLiteral("mes-anterior|ano-anterior|meses:N")},
+        {QStringLiteral("coluna"), QStringLiteral("One more column of its own dates (repeatable)."),
+         QStringLiteral("INICIO,FIM,BASE")},
     };
     parser.addOptions(options);
     parser.process(app);
@@ -172,6 +182,16 @@ int main(int argc, char *argv[])
         const DetailLine detail = parser.isSet(QStringLiteral("detalhe"))
                                       ? detailLine(parser.value(QStringLiteral("detalhe")))
                                       : DetailLine{};
+        const bool comparing =
+            parser.isSet(QStringLiteral("comparar")) || parser.isSet(QStringLiteral("coluna"));
+        if (comparing && detail.grupo != 0)
+            throw UsageError(QStringLiteral("--detalhe não se combina com --comparar ou --coluna"));
+        const QList<balance_sheet::ComparisonPeriod> others =
+            comparing ? balance_sheet::comparisonColumns(
+                            {params.dataInicial, params.dataFinal, params.dataBase},
+                            parser.value(QStringLiteral("comparar")),
+                            parser.values(QStringLiteral("coluna")))
+                      : QList<balance_sheet::ComparisonPeriod>{};
 
         // Like the host: open the connection, then let the module's layer adopt it.
         db::openConnection(db::ConnectionSpec::parse(parser.value(QStringLiteral("db"))),
@@ -205,7 +225,17 @@ int main(int argc, char *argv[])
                                 .arg(lines)
                                 .arg(detail.linha));
                 }
-                if (detail.grupo != 0) {
+                if (comparing) {
+                    const balance_sheet::ComparisonResult comparison =
+                        balance_sheet::runComparisonDataset(&database, params, others);
+                    // Titles such as "SALDO 31/12/2026" quoted like any other text.
+                    QVariantList titles;
+                    for (const QString &title : balance_sheet::comparisonDatasetColumns(comparison))
+                        titles << title;
+                    printRow(out, titles);
+                    for (const QVariantList &row : balance_sheet::comparisonDatasetRows(comparison))
+                        printRow(out, row);
+                } else if (detail.grupo != 0) {
                     const balance_sheet::DetailListing listing =
                         balance_sheet::loadBalanceSheetDetail(&database, params, detail.grupo,
                                                               detail.linha);

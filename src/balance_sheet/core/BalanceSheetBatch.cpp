@@ -1,5 +1,6 @@
 #include "balance_sheet/core/BalanceSheetBatch.h"
 
+#include "balance_sheet/core/BalanceSheetComparisonExport.h"
 #include "balance_sheet/core/BalanceSheetExport.h"
 #include "balance_sheet/core/BalanceSheetLayout.h"
 #include "balance_sheet/core/BalanceSheetRun.h"
@@ -76,25 +77,47 @@ void writeBalanceSheetFiles(db::Database *database, const BalanceSheetFilesReque
     // its temporary, and only then are they all renamed: no run leaves some of its files.
     files::OutputFiles outputs;
     auto add = [&outputs](const QString &file) { return file.isEmpty() ? -1 : outputs.add(file); };
+    if (request.comparing() && !request.pdfFile.isEmpty())
+        throw UsageError(QStringLiteral("O PDF comparativo ainda não está disponível: use --xlsx "
+                                        "ou --csv com --comparar e --coluna."));
     const int pdf = add(request.pdfFile);
     const int xlsx = add(request.xlsxFile);
     const int csv = add(request.csvFile);
-    const BalanceSheetResult result = [&] {
+    const auto limited = [&](const auto &run) {
         db::StatementTimeLimit limit(*database,
                                      std::chrono::seconds(qMax(0, request.tempoLimiteSegundos)));
         try {
-            BalanceSheetResult run =
-                runBalanceSheet(database, balanceSheetRequest(request, database));
+            auto result = run();
             if (limit.expired())
                 throw Error(limit.message());
-            return run;
+            return result;
         } catch (const std::exception &) {
             // The driver's "canceling statement"/"interrupted" says less than the limit does.
             if (limit.expired())
                 throw Error(limit.message());
             throw;
         }
-    }();
+    };
+    if (request.comparing()) {
+        ComparisonRequest comparison;
+        comparison.main = balanceSheetRequest(request, database);
+        comparison.others =
+            comparisonColumns(comparison.mainPeriod(), request.comparar, request.colunas);
+        comparison.analiseVertical = request.analiseVertical;
+        const ComparisonResult result =
+            limited([&] { return runComparison(database, comparison); });
+        if (xlsx >= 0) {
+            outputs.write(xlsx, [&](const QString &path) {
+                writeComparisonXlsxAt(result, path, request.xlsxFile);
+            });
+        }
+        if (csv >= 0)
+            outputs.writeBytes(csv, comparisonCsv(result));
+        outputs.commit();
+        return;
+    }
+    const BalanceSheetResult result =
+        limited([&] { return runBalanceSheet(database, balanceSheetRequest(request, database)); });
     if (pdf >= 0)
         outputs.writeBytes(pdf, balanceSheetPdf(BalanceSheetLayout::layOut(result), result));
     if (xlsx >= 0) {

@@ -30,6 +30,12 @@ struct BalanceSheetFilesRequest
     bool mostrarSaldoZero = false;
     // The database's part of the run is cancelled on the server after this long; 0: no limit.
     int tempoLimiteSegundos = 600;
+    // More columns, side by side: a preset ("mes-anterior", "ano-anterior", "meses:N") and
+    // columns of their own dates ("INICIO,FIM,BASE"); none: the single report.
+    QString comparar;
+    QStringList colunas;
+    bool analiseVertical = false;
+    bool comparing() const { return !comparar.trimmed().isEmpty() || !colunas.isEmpty(); }
 };
 
 // The request those entries make. A date that is no date throws RequestError; everything else

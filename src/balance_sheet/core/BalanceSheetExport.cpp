@@ -137,7 +137,9 @@ QVariant amountValue(const std::optional<Decimal> &value)
     return value ? decimalVariant(*value) : QVariant();
 }
 
-QList<exporting::TableCaption> captions(const BalanceSheetCaptions &header)
+} // namespace
+
+QList<exporting::TableCaption> balanceSheetCaptions(const BalanceSheetCaptions &header)
 {
     auto dateOrText = [](const QString &text) -> QVariant {
         if (const std::optional<QDate> date = dateOf(text))
@@ -156,6 +158,8 @@ QList<exporting::TableCaption> captions(const BalanceSheetCaptions &header)
         {QStringLiteral("Emissão:"), header.emissao},
     };
 }
+
+namespace {
 
 // Texts of the printed page header and footer for the sheet's print; "&" is a code there.
 QString headerFooterText(const QString &text)
@@ -189,7 +193,7 @@ private:
         int row = 1;
         lxw_format *label = m_book.format(S::Italic | S::Right);
         lxw_format *value = m_book.format(S::Italic);
-        for (const exporting::TableCaption &caption : captions(m_header)) {
+        for (const exporting::TableCaption &caption : balanceSheetCaptions(m_header)) {
             m_book.text(m_sheet, row, ColGroup, caption.label, label);
             if (caption.label == QStringLiteral("Período:")) {
                 writePeriod(row);
@@ -412,7 +416,7 @@ exporting::Table balanceSheetTable(const BalanceSheetResult &result)
 {
     exporting::Table table;
     table.title = PrintTitle;
-    table.captions = captions(result.captions);
+    table.captions = balanceSheetCaptions(result.captions);
     table.columns = tableColumns();
     const QList<BalanceSheetLine> lines = result.lines();
     for (const SheetRow &r : sheetRows(lines)) {

@@ -37,6 +37,8 @@ void writeBalanceSheetXlsx(const BalanceSheetResult &result, const QString &file
 // The same book at `path`, a temporary of the output `shownName` that messages name.
 void writeBalanceSheetXlsxAt(const BalanceSheetResult &result, const QString &path,
                              const QString &shownName);
+// The header's captions above a sheet's rows, a date as a date.
+QList<exporting::TableCaption> balanceSheetCaptions(const BalanceSheetCaptions &header);
 // The same rows as the XLSX, as values, in the locale's CSV (exporting::TableCsv).
 exporting::Table balanceSheetTable(const BalanceSheetResult &result);
 QByteArray balanceSheetCsv(const BalanceSheetResult &result, const QLocale &locale = QLocale());

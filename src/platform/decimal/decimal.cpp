@@ -151,6 +151,29 @@ Decimal Decimal::rounded(int decimals) const
     return Decimal(timesPow10(quotient, -decimals), 0);
 }
 
+Decimal Decimal::divided(const Decimal &divisor, int decimals) const
+{
+    if (divisor.isZero())
+        throw std::domain_error("division by zero");
+    const Decimal a = normalized();
+    const Decimal b = divisor.normalized();
+    // a / b × 10^decimals = (ua × 10^shift) / ub, the power going under the line when negative.
+    const int shift = b.m_scale - a.m_scale + decimals;
+    const Units numerator =
+        shift > 0 ? timesPow10(magnitude(a.m_units), shift) : magnitude(a.m_units);
+    const Units denominator =
+        shift < 0 ? timesPow10(magnitude(b.m_units), -shift) : magnitude(b.m_units);
+    Units quotient = numerator / denominator;
+    const Units remainder = numerator % denominator;
+    if (remainder >= denominator - remainder)
+        ++quotient;
+    if ((a.m_units < 0) != (b.m_units < 0))
+        quotient = -quotient;
+    if (decimals >= 0)
+        return Decimal(quotient, decimals).normalized();
+    return Decimal(timesPow10(quotient, -decimals), 0);
+}
+
 std::optional<std::int64_t> Decimal::toInteger() const
 {
     const Decimal n = normalized();

@@ -33,6 +33,9 @@ public:
 
     // Half away from zero, as Oracle's ROUND(x, n); n may be negative (tens, hundreds...).
     Decimal rounded(int decimals) const;
+    // This over `divisor` at `decimals` digits after the point, rounded as rounded() does;
+    // throws std::domain_error for a zero divisor.
+    Decimal divided(const Decimal &divisor, int decimals) const;
     // Digits after the point once trailing zeros are gone.
     int scale() const { return normalized().m_scale; }
     int sign() const { return m_units < 0 ? -1 : (m_units > 0 ? 1 : 0); }
