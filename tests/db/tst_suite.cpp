@@ -37,6 +37,7 @@ private Q_SLOTS:
     void roundingIsDecimal();
     void arithmeticIsDecimal_data();
     void arithmeticIsDecimal();
+    void routinesSeeTheSessionsOwnWrites();
     void currentCompanyAndPermission();
     void errorMessages_data();
     void errorMessages();
@@ -344,6 +345,49 @@ void TestSuite::errorMessages()
     q.setString(QStringLiteral("1"), raw);
     q.open();
     QCOMPARE(q.field(QStringLiteral("mensagem")).asString(), expected);
+}
+
+// The routines read what this session sees: its uncommitted rows inside a transaction, and
+// its writes while a statement calling them is still open.
+void TestSuite::routinesSeeTheSessionsOwnWrites()
+{
+    QFETCH_GLOBAL(QString, backend);
+    test::SuiteFixture &f = fixture();
+    f.exec(QStringLiteral("INSERT INTO kavlo_fin.titulo_receber (sequencial_titulo_receber, "
+                          "origem, valor) VALUES (10, 'F', 300), (11, 'F', 80)"));
+    f.exec(QStringLiteral("INSERT INTO kavlo_fin.recebimento_titulo (id_recebimento_titulo, "
+                          "sequencial_titulo_receber, data, valor, valor_liquido) VALUES "
+                          "(1, 10, '2026-01-15', 100, 100), (2, 10, '2026-02-15', 50, 50)"));
+    const QString open10 =
+        QStringLiteral("kavlo_fin.pkg_titulo_receber.valor_aberto(10, @TO_DATE('31/12/2026'))");
+    QCOMPARE(resultText(call(open10)), QStringLiteral("150"));
+    const QString receipt =
+        QStringLiteral("insert into kavlo_fin.recebimento_titulo (id_recebimento_titulo, "
+                       "sequencial_titulo_receber, data, valor, valor_liquido) values (%1, 10, "
+                       "@TO_DATE('20/03/2026'), 40, 40)");
+
+    QSqlDatabase handle = QSqlDatabase::database(QStringLiteral("host-") + backend);
+    QVERIFY(handle.transaction());
+    Query insert(m_db);
+    insert.setSql(receipt.arg(990001));
+    insert.execSql();
+    QCOMPARE(resultText(call(open10)), QStringLiteral("110"));
+    QVERIFY(handle.rollback());
+    QCOMPARE(resultText(call(open10)), QStringLiteral("150"));
+
+    // A statement calling the routine row by row stays open while the session writes.
+    Query reading(m_db);
+    reading.setSql(QStringLiteral("select t.sequencial_titulo_receber, "
+                                  "kavlo_fin.pkg_titulo_receber.valor_aberto("
+                                  "t.sequencial_titulo_receber, @TO_DATE('31/12/2026')) a "
+                                  "from kavlo_fin.titulo_receber t order by 1"));
+    reading.open();
+    QVERIFY(!reading.eof());
+    Query later(m_db);
+    later.setSql(receipt.arg(990002));
+    later.execSql();
+    reading.close();
+    QCOMPARE(resultText(call(open10)), QStringLiteral("110"));
 }
 
 void TestSuite::inconsistencyRecording()
