@@ -2,7 +2,7 @@
 //
 //   bench-dataset --db LOCATION [--runs N]
 //   bench-dataset --compare --db LOCATION [--runs N]
-//   bench-dataset --literal-sql DIALECT [--folder DIR]
+//   bench-dataset --literal-sql DIALECT [--folder DIR] [--group FILE]...
 // The first prints one line: the median wall and CPU milliseconds of Query::open (execute and
 // fetch every row), the row count and the location. The second runs the statement as it was
 // before each group's rules were written once (the baseline, its files kept in baseline/)
@@ -10,7 +10,8 @@
 // medians, their ratio, whether the rows are identical, and per group the suite routine calls
 // of each against the rows the group reads. The third prints the statement with the same
 // parameter values written in, for the databases' own shells; run.sh compares. With --folder,
-// the statement assembled from the files of DIR (a former version of sql/) instead.
+// the statement assembled from the files of DIR (a former version of sql/) instead; with
+// --group, only the branches of those group files (102_clientes.sql...), to time one group.
 #include "balance_sheet/core/BalanceSheetStatement.h"
 #include "bench/support/median.h"
 #include "platform/db/connectionlocation.h"
@@ -205,7 +206,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption folderOption(QStringLiteral("folder"),
                                           QStringLiteral("Statement files (with --literal-sql)."),
                                           QStringLiteral("DIR"));
-    parser.addOptions({dbOption, runsOption, compareOption, literalOption, folderOption});
+    const QCommandLineOption groupOption(
+        QStringLiteral("group"), QStringLiteral("Only this group file (with --literal-sql)."),
+        QStringLiteral("FILE"));
+    parser.addOptions(
+        {dbOption, runsOption, compareOption, literalOption, folderOption, groupOption});
     parser.addHelpOption();
     parser.process(app);
     QTextStream out(stdout);
@@ -231,11 +236,11 @@ int main(int argc, char *argv[])
                  pg ? QStringLiteral("CAST(0 AS integer)") : QStringLiteral("0")},
             };
             const QString folder = parser.value(folderOption);
-            const QString sql = db::stripComments(
-                folder.isEmpty()
-                    ? balance_sheet::balanceSheetSql(dialect)
-                    : db::renderSql(balance_sheet::balanceSheetSql({}, folder + u'/').join(u'\n'),
-                                    dialect));
+            const QStringList files = parser.values(groupOption);
+            const QString sql = db::stripComments(db::renderSql(
+                balance_sheet::balanceSheetSql(files, folder.isEmpty() ? folder : folder + u'/')
+                    .join(u'\n'),
+                dialect));
             QString literal;
             qsizetype copied = 0;
             for (const db::SqlParameter &p : db::findParameters(sql)) {

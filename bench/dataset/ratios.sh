@@ -12,15 +12,18 @@
 # read from the postmaster's reaped-children times: give it a cluster of its own.
 # Books are made once when missing: WORK/sqlite-SCALE and the database kavlo_bench_30 on the
 # server the PG* variables name (skipped when none answers).
-#   nice bench/dataset/ratios.sh [RUNS] [WORK-DIR] [REV]
+#   nice bench/dataset/ratios.sh [RUNS] [WORK-DIR] [REV] ["sqlite postgresql"]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 runs=${1:-5}
 work=${2:-build/bench-dataset}
 rev=${3:-151a478}
+parts=${4:-"sqlite postgresql"}
 bin=$PWD/build/bin
 mkdir -p "$work"
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+pairs=$(mktemp) # this run's own, so that two runs never mix their figures
+trap 'rm -f "$pairs"' EXIT
 args=(--empresa 1 --inicio 01/01/2026 --fim 31/12/2026 --base 31/12/2026)
 schemas=(kavlo kavlo_fin kavlo_fis kavlo_mat kavlo_ven kavlo_ger)
 
@@ -50,9 +53,9 @@ side_by_side() { # MEASURE A B
         if (( i % 2 )); then ta=$($measure "$a"); tb=$($measure "$b")
         else tb=$($measure "$b"); ta=$($measure "$a"); fi
         echo "$ta $tb"
-    done > "$work/pairs.txt"
-    echo "$(cut -d' ' -f1 "$work/pairs.txt" | median) $(cut -d' ' -f2 "$work/pairs.txt" | median)" \
-        "$(awk '$2 > 0 {printf "%.3f\n", $1 / $2}' "$work/pairs.txt" | median)"
+    done > "$pairs"
+    echo "$(cut -d' ' -f1 "$pairs" | median) $(cut -d' ' -f2 "$pairs" | median)" \
+        "$(awk '$2 > 0 {printf "%.3f\n", $1 / $2}' "$pairs" | median)"
 }
 
 sqlite_shell() { # DIR [SQLITE3 ARGS...]: the shell over a book, cache and maps as the module's
@@ -76,7 +79,8 @@ floor_sql() { # DIR: one "select sum(length(<last column>))" per table of the bo
     done
 }
 
-for scale in 30 100; do
+[[ " $parts " == *" sqlite "* ]] && scales=(30 100) || scales=()
+for scale in "${scales[@]}"; do
     dir="$work/sqlite-$scale"
     if [ ! -f "$dir/main.db" ]; then
         rm -rf "$dir.tmp"
@@ -95,7 +99,8 @@ for scale in 30 100; do
     fi
 done
 
-if psql -X -q -d postgres -c 'select 1' > /dev/null 2>&1; then
+if [[ " $parts " == *" postgresql "* ]] && psql -X -q -d postgres -c 'select 1' > /dev/null 2>&1
+then
     pgdata=${PGDATA:-$(psql -X -qAt -d postgres -c 'show data_directory')}
     db=kavlo_bench_30
     if ! psql -X -qAt -d postgres -c "select 1 from pg_database where datname = '$db'" | grep -q 1
