@@ -38,11 +38,13 @@ struct Session
     // the same file. Opened at the first call; none when a schema is no plain file or in WAL.
     // Its read transaction stays open while db's statement runs (a new one per call would
     // look for hot journals of every file each time) and ends when that statement ends or
-    // before db commits, which the reader's lock would otherwise block.
+    // when db waits for a lock, which the reader's own lock may be holding back.
     sqlite3 *reader = nullptr;
     bool readerTried = false;
     bool readerReading = false;
     std::map<std::string, sqlite3_stmt *> readerStatements;
+
+    int busyTimeoutMs = 0;
 
     void endRead()
     {
@@ -87,6 +89,21 @@ int onTrace(unsigned type, void *session, void *p, void *)
         sessions().erase(static_cast<sqlite3 *>(p));
     }
     return 0;
+}
+
+// db waits for a lock: first the reader's read ends, then db waits as its busy timeout says.
+int onBusy(void *session, int count)
+{
+    auto *s = static_cast<Session *>(session);
+    if (s->readerReading) {
+        s->endRead();
+        return 1;
+    }
+    constexpr int pauseMs = 10;
+    if (count * pauseMs >= s->busyTimeoutMs)
+        return 0;
+    sqlite3_sleep(pauseMs);
+    return 1;
 }
 
 Session *session(sqlite3_context *ctx)
@@ -641,13 +658,14 @@ extern "C" int kavlo_suite_sqlite_register(sqlite3 *db, char **error)
         sessions()[db] = std::move(owned); // a second registration replaces the state
     }
     sqlite3_trace_v2(db, SQLITE_TRACE_CLOSE | SQLITE_TRACE_PROFILE, onTrace, s);
-    sqlite3_commit_hook(
-        db,
-        [](void *session) {
-            static_cast<Session *>(session)->endRead();
-            return 0;
-        },
-        s);
+    // The connection's busy timeout as it was set when it opened, kept by the busy handler.
+    if (sqlite3_stmt *timeout = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA busy_timeout", -1, &timeout, nullptr) == SQLITE_OK) {
+        if (sqlite3_step(timeout) == SQLITE_ROW)
+            s->busyTimeoutMs = sqlite3_column_int(timeout, 0);
+        sqlite3_finalize(timeout);
+    }
+    sqlite3_busy_handler(db, onBusy, s);
 
     const Registration registrations[] = {
         {"kavlo__session_id", 0, true, sessionId},

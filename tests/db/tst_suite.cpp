@@ -2,6 +2,7 @@
 #include "platform/db/connectionlocation.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
+#include "platform/db/dialect.h"
 #include "platform/db/query.h"
 #include "platform/db/statementcatalogue.h"
 #include "platform/decimal/decimalvariant.h"
@@ -352,6 +353,9 @@ void TestSuite::errorMessages()
 void TestSuite::routinesSeeTheSessionsOwnWrites()
 {
     QFETCH_GLOBAL(QString, backend);
+    if (backend != u"sqlite")
+        QSKIP("on PostgreSQL the routines run in the session's own transaction, and its users "
+              "may not write the book");
     test::SuiteFixture &f = fixture();
     f.exec(QStringLiteral("INSERT INTO kavlo_fin.titulo_receber (sequencial_titulo_receber, "
                           "origem, valor) VALUES (10, 'F', 300), (11, 'F', 80)"));
@@ -375,18 +379,21 @@ void TestSuite::routinesSeeTheSessionsOwnWrites()
     QVERIFY(handle.rollback());
     QCOMPARE(resultText(call(open10)), QStringLiteral("150"));
 
-    // A statement calling the routine row by row stays open while the session writes.
-    Query reading(m_db);
-    reading.setSql(QStringLiteral("select t.sequencial_titulo_receber, "
-                                  "kavlo_fin.pkg_titulo_receber.valor_aberto("
-                                  "t.sequencial_titulo_receber, @TO_DATE('31/12/2026')) a "
-                                  "from kavlo_fin.titulo_receber t order by 1"));
-    reading.open();
-    QVERIFY(!reading.eof());
-    Query later(m_db);
-    later.setSql(receipt.arg(990002));
-    later.execSql();
-    reading.close();
+    // A statement calling the routine row by row stays open, one row read, while the session
+    // writes.
+    QSqlQuery reading(handle);
+    reading.setForwardOnly(true);
+    QVERIFY(reading.exec(db::renderSql(
+        QStringLiteral("select kavlo_fin.pkg_titulo_receber.valor_aberto("
+                       "t.sequencial_titulo_receber, @TO_DATE('31/12/2026')) a "
+                       "from kavlo_fin.titulo_receber t order by t.sequencial_titulo_receber"),
+        db::dialectFromName(backend))));
+    QVERIFY(reading.next());
+    QSqlQuery later(handle);
+    QVERIFY2(later.exec(db::renderSql(receipt.arg(990002), db::dialectFromName(backend))),
+             qPrintable(later.lastError().text()));
+    QVERIFY(reading.next());
+    reading.finish();
     QCOMPARE(resultText(call(open10)), QStringLiteral("110"));
 }
 
