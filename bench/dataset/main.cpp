@@ -2,14 +2,16 @@
 //
 //   bench-dataset --db LOCATION [--runs N]
 //   bench-dataset --compare --db LOCATION [--runs N]
-//   bench-dataset --literal-sql DIALECT
+//   bench-dataset --literal-sql DIALECT [--folder DIR] [--group FILE]...
 // The first prints one line: the median wall and CPU milliseconds of Query::open (execute and
 // fetch every row), the row count and the location. The second runs the statement as it was
 // before each group's rules were written once (the baseline, its files kept in baseline/)
 // and the statement as it is, alternating, on the same book; it prints both
 // medians, their ratio, whether the rows are identical, and per group the suite routine calls
 // of each against the rows the group reads. The third prints the statement with the same
-// parameter values written in, for the databases' own shells; run.sh compares.
+// parameter values written in, for the databases' own shells; run.sh compares. With --folder,
+// the statement assembled from the files of DIR (a former version of sql/) instead; with
+// --group, only the branches of those group files (102_clientes.sql...), to time one group.
 #include "balance_sheet/core/BalanceSheetStatement.h"
 #include "bench/support/median.h"
 #include "platform/db/connectionlocation.h"
@@ -201,7 +203,14 @@ int main(int argc, char *argv[])
     const QCommandLineOption literalOption(QStringLiteral("literal-sql"),
                                            QStringLiteral("Print the statement."),
                                            QStringLiteral("DIALECT"));
-    parser.addOptions({dbOption, runsOption, compareOption, literalOption});
+    const QCommandLineOption folderOption(QStringLiteral("folder"),
+                                          QStringLiteral("Statement files (with --literal-sql)."),
+                                          QStringLiteral("DIR"));
+    const QCommandLineOption groupOption(
+        QStringLiteral("group"), QStringLiteral("Only this group file (with --literal-sql)."),
+        QStringLiteral("FILE"));
+    parser.addOptions(
+        {dbOption, runsOption, compareOption, literalOption, folderOption, groupOption});
     parser.addHelpOption();
     parser.process(app);
     QTextStream out(stdout);
@@ -226,7 +235,12 @@ int main(int argc, char *argv[])
                 {QStringLiteral("ocultar_saldo_zero"),
                  pg ? QStringLiteral("CAST(0 AS integer)") : QStringLiteral("0")},
             };
-            const QString sql = db::stripComments(balance_sheet::balanceSheetSql(dialect));
+            const QString folder = parser.value(folderOption);
+            const QStringList files = parser.values(groupOption);
+            const QString sql = db::stripComments(db::renderSql(
+                balance_sheet::balanceSheetSql(files, folder.isEmpty() ? folder : folder + u'/')
+                    .join(u'\n'),
+                dialect));
             QString literal;
             qsizetype copied = 0;
             for (const db::SqlParameter &p : db::findParameters(sql)) {

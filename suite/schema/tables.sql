@@ -225,7 +225,7 @@ CREATE TABLE kavlo_fin.recebimento_titulo (
     valor NUMERIC(15,2),
     valor_liquido NUMERIC(15,2)
 );
-CREATE INDEX recebimento_titulo_titulo ON kavlo_fin.recebimento_titulo (sequencial_titulo_receber, data);
+CREATE INDEX recebimento_titulo_titulo ON kavlo_fin.recebimento_titulo (sequencial_titulo_receber, data, valor);
 CREATE INDEX recebimento_titulo_movimento ON kavlo_fin.recebimento_titulo (sequencial_movimento_bancario);
 CREATE INDEX recebimento_titulo_data ON kavlo_fin.recebimento_titulo (data);
 CREATE TABLE kavlo_fin.credito_indefinido (
@@ -306,7 +306,7 @@ CREATE TABLE kavlo_fin.pagamento_titulo (
     valor NUMERIC(15,2),
     valor_bruto NUMERIC(15,2)
 );
-CREATE INDEX pagamento_titulo_titulo ON kavlo_fin.pagamento_titulo (sequencial_titulo_pagar, data);
+CREATE INDEX pagamento_titulo_titulo ON kavlo_fin.pagamento_titulo (sequencial_titulo_pagar, data, valor);
 CREATE TABLE kavlo_fin.custo_titulo_pagar (
     id @ID,
     sequencial_titulo_pagar INTEGER REFERENCES kavlo_fin.titulo_pagar (sequencial_titulo_pagar),

@@ -35,6 +35,26 @@ struct Session
     std::map<std::string, sqlite3_stmt *> statements;
     std::vector<sqlite3_int64> calls; // by position in queryRoutines
     int lockFile = -1;                // holds the session's liveness lock (see sessionAlive)
+    // A second, read-only connection to the same files for the routines' own statements: on
+    // db, each of their seeks would also walk every cursor the calling statement holds open on
+    // the same file. Opened at the first call; none when a schema is no plain file or in WAL.
+    // Its read transaction stays open while db's statement runs (a new one per call would
+    // look for hot journals of every file each time) and ends when that statement ends or
+    // when db waits for a lock, which the reader's own lock may be holding back.
+    sqlite3 *reader = nullptr;
+    bool readerTried = false;
+    bool readerReading = false;
+    std::map<std::string, sqlite3_stmt *> readerStatements;
+
+    int busyTimeoutMs = 0;
+
+    void endRead()
+    {
+        if (readerReading) {
+            readerReading = false;
+            sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+        }
+    }
 
     ~Session()
     {
@@ -42,6 +62,9 @@ struct Session
             sqlite3_finalize(stmt);
         if (lockFile >= 0)
             close(lockFile); // releases the lock: the session has ended
+        for (auto &[name, stmt] : readerStatements)
+            sqlite3_finalize(stmt);
+        sqlite3_close(reader);
     }
 };
 
@@ -61,13 +84,30 @@ Session *sessionOf(sqlite3 *db)
 
 // Cached statements must be finalized before the connection can close; the close trace
 // event comes before that check.
-int onTrace(unsigned type, void *, void *p, void *)
+int onTrace(unsigned type, void *session, void *p, void *)
 {
+    if (type == SQLITE_TRACE_PROFILE)
+        static_cast<Session *>(session)->endRead();
     if (type == SQLITE_TRACE_CLOSE) {
         std::lock_guard lock(sessionsMutex);
         sessions().erase(static_cast<sqlite3 *>(p));
     }
     return 0;
+}
+
+// db waits for a lock: first the reader's read ends, then db waits as its busy timeout says.
+int onBusy(void *session, int count)
+{
+    auto *s = static_cast<Session *>(session);
+    if (s->readerReading) {
+        s->endRead();
+        return 1;
+    }
+    constexpr int pauseMs = 10;
+    if (count * pauseMs >= s->busyTimeoutMs)
+        return 0;
+    sqlite3_sleep(pauseMs);
+    return 1;
 }
 
 Session *session(sqlite3_context *ctx)
@@ -148,19 +188,122 @@ const QueryRoutine queryRoutines[] = {
      "AND c.codigo_empresa = ?3 AND c.data <= date(?2) ORDER BY c.data DESC LIMIT 1"},
 };
 
+// The schemas of db (temp left out) and their files, or nothing when one is not a plain file
+// or keeps a write-ahead log (a reader there could see commits made after db's snapshot).
+std::vector<std::pair<std::string, std::string>> readableSchemas(sqlite3 *db)
+{
+    std::vector<std::pair<std::string, std::string>> schemas;
+    sqlite3_stmt *list = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA database_list", -1, &list, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(list);
+        return {};
+    }
+    while (sqlite3_step(list) == SQLITE_ROW) {
+        const auto *name = reinterpret_cast<const char *>(sqlite3_column_text(list, 1));
+        const auto *file = reinterpret_cast<const char *>(sqlite3_column_text(list, 2));
+        if (name && std::strcmp(name, "temp") != 0)
+            schemas.emplace_back(name, file ? file : "");
+    }
+    sqlite3_finalize(list);
+    for (const auto &[name, file] : schemas) {
+        if (file.empty())
+            return {};
+        const std::string pragma = "PRAGMA \"" + name + "\".journal_mode";
+        sqlite3_stmt *mode = nullptr;
+        const char *journal = nullptr;
+        if (sqlite3_prepare_v2(db, pragma.c_str(), -1, &mode, nullptr) == SQLITE_OK &&
+            sqlite3_step(mode) == SQLITE_ROW)
+            journal = reinterpret_cast<const char *>(sqlite3_column_text(mode, 0));
+        const bool rollback = journal && sqlite3_stricmp(journal, "wal") != 0;
+        sqlite3_finalize(mode);
+        if (!rollback)
+            return {};
+    }
+    return schemas;
+}
+
+bool execute(sqlite3 *db, const std::string &sql)
+{
+    return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// The same files as db, read-only, with the same cache and map sizes and the decimal functions
+// the routines' statements use.
+sqlite3 *openReader(sqlite3 *db)
+{
+    const auto schemas = readableSchemas(db);
+    if (schemas.empty() || schemas.front().first != "main")
+        return nullptr;
+    sqlite3 *reader = nullptr;
+    if (sqlite3_open_v2(schemas.front().second.c_str(), &reader,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(reader);
+        return nullptr;
+    }
+    bool ok = kavlo::suite::registerDecimalFunctions(reader, nullptr) == SQLITE_OK;
+    for (std::size_t i = 1; ok && i < schemas.size(); ++i) {
+        sqlite3_stmt *attach = nullptr;
+        const std::string sql = "ATTACH DATABASE ?1 AS \"" + schemas[i].first + "\"";
+        ok = sqlite3_prepare_v2(reader, sql.c_str(), -1, &attach, nullptr) == SQLITE_OK &&
+             sqlite3_bind_text(attach, 1, schemas[i].second.c_str(), -1, SQLITE_TRANSIENT) ==
+                 SQLITE_OK &&
+             sqlite3_step(attach) == SQLITE_DONE;
+        sqlite3_finalize(attach);
+    }
+    for (const auto &[name, file] : schemas) {
+        for (const char *setting : {"cache_size", "mmap_size"}) {
+            const std::string pragma = "PRAGMA \"" + name + "\"." + setting;
+            sqlite3_stmt *value = nullptr;
+            if (ok && sqlite3_prepare_v2(db, pragma.c_str(), -1, &value, nullptr) == SQLITE_OK &&
+                sqlite3_step(value) == SQLITE_ROW)
+                ok = execute(reader,
+                             pragma + " = " + std::to_string(sqlite3_column_int64(value, 0)));
+            sqlite3_finalize(value);
+        }
+    }
+    if (!ok) {
+        sqlite3_close(reader);
+        return nullptr;
+    }
+    return reader;
+}
+
+// The reader sees what db's statements see while db has no transaction of its own open and
+// no statement of db that writes is running: db's last writes are committed, and in rollback
+// journal mode nobody can commit while db reads.
+bool readerSeesAsDb(sqlite3 *db)
+{
+    if (!sqlite3_get_autocommit(db))
+        return false;
+    for (sqlite3_stmt *p = sqlite3_next_stmt(db, nullptr); p; p = sqlite3_next_stmt(db, p)) {
+        if (sqlite3_stmt_busy(p) && !sqlite3_stmt_readonly(p))
+            return false;
+    }
+    return true;
+}
+
+// The routine's statement on the reader when it sees as db does, else on db itself.
 sqlite3_stmt *cachedStatement(Session *s, const char *name, const char *sql, std::string &error)
 {
-    auto it = s->statements.find(name);
-    if (it != s->statements.end())
+    if (!s->readerTried) {
+        s->readerTried = true;
+        s->reader = openReader(s->db);
+    }
+    const bool onReader = s->reader && readerSeesAsDb(s->db);
+    sqlite3 *db = onReader ? s->reader : s->db;
+    if (onReader && !s->readerReading)
+        s->readerReading = execute(s->reader, "BEGIN");
+    auto &statements = onReader ? s->readerStatements : s->statements;
+    auto it = statements.find(name);
+    if (it != statements.end())
         return it->second;
     sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v3(s->db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
-        SQLITE_OK) {
-        error = std::string(name) + ": " + sqlite3_errmsg(s->db);
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+        error = std::string(name) + ": " + sqlite3_errmsg(db);
         sqlite3_finalize(stmt);
         return nullptr;
     }
-    s->statements.emplace(name, stmt);
+    statements.emplace(name, stmt);
     return stmt;
 }
 
@@ -184,7 +327,7 @@ void runQuery(sqlite3_context *ctx, const char *name, const char *sql, int argc,
     else if (rc == SQLITE_DONE)
         sqlite3_result_null(ctx);
     else
-        sqlite3_result_error(ctx, sqlite3_errmsg(s->db), -1);
+        sqlite3_result_error(ctx, sqlite3_errmsg(sqlite3_db_handle(stmt)), -1);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
 }
@@ -350,7 +493,7 @@ void permissaoEmpresa(sqlite3_context *ctx, int, sqlite3_value **argv)
     if (rc == SQLITE_ROW || rc == SQLITE_DONE)
         sqlite3_result_int(ctx, rc == SQLITE_ROW ? 1 : 0);
     else
-        sqlite3_result_error(ctx, sqlite3_errmsg(s->db), -1);
+        sqlite3_result_error(ctx, sqlite3_errmsg(sqlite3_db_handle(stmt)), -1);
     sqlite3_reset(stmt);
 }
 
@@ -574,7 +717,15 @@ extern "C" int kavlo_suite_sqlite_register(sqlite3 *db, char **error)
         std::lock_guard lock(sessionsMutex);
         sessions()[db] = std::move(owned); // a second registration replaces the state
     }
-    sqlite3_trace_v2(db, SQLITE_TRACE_CLOSE, onTrace, nullptr);
+    sqlite3_trace_v2(db, SQLITE_TRACE_CLOSE | SQLITE_TRACE_PROFILE, onTrace, s);
+    // The connection's busy timeout as it was set when it opened, kept by the busy handler.
+    if (sqlite3_stmt *timeout = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA busy_timeout", -1, &timeout, nullptr) == SQLITE_OK) {
+        if (sqlite3_step(timeout) == SQLITE_ROW)
+            s->busyTimeoutMs = sqlite3_column_int(timeout, 0);
+        sqlite3_finalize(timeout);
+    }
+    sqlite3_busy_handler(db, onBusy, s);
 
     const Registration registrations[] = {
         {"kavlo__session_id", 0, true, sessionId},

@@ -1,13 +1,16 @@
 // The balance sheet statement as text: what each database receives, before any runs it.
 #include "balance_sheet/core/BalanceSheetDetail.h"
 #include "balance_sheet/core/BalanceSheetStatement.h"
+#include "platform/db/databaseerror.h"
 #include "platform/db/dialect.h"
 #include "platform/db/query.h"
 #include "platform/db/sqlscanner.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace kavlo;
@@ -22,6 +25,9 @@ private Q_SLOTS:
     void oracleTextHasNothingOfTheOthers();
     void suiteRoutinesKeepTheirOracleNames();
     void everyDialectRendersEveryMacro();
+    void sharedPiecesTakeTheirPlace();
+    void sharedPieceFaults_data();
+    void sharedPieceFaults();
     void printedByTheTool_data();
     void printedByTheTool();
 };
@@ -29,6 +35,31 @@ private Q_SLOTS:
 namespace {
 
 // The balance sheet and the lists of records behind its lines, as one dialect runs them.
+// A folder of statement files: one group, the shared pieces and the numbering around them.
+struct StatementFolder
+{
+    QTemporaryDir dir;
+
+    StatementFolder(const QByteArray &group, const QByteArray &fragments)
+    {
+        write("groups.txt", "901 901_teste\n");
+        write("numbering.sql", "SELECT * FROM (\n@BRANCHES\n) l ORDER BY @LINE_ORDER");
+        write("line_order.sql", "l.chave_linha");
+        write("fragments.sql", fragments);
+        write("901_teste.sql", group);
+    }
+    void write(const char *name, const QByteArray &text) const
+    {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QString statement() const
+    {
+        return balance_sheet::balanceSheetSql({}, dir.path() + u'/').join(u'\n');
+    }
+};
+
 QString everyStatement(db::Dialect dialect)
 {
     QString text = balance_sheet::balanceSheetSql(dialect);
@@ -100,12 +131,64 @@ void TestStatement::everyDialectRendersEveryMacro()
     for (const db::Dialect d :
          {db::Dialect::Oracle, db::Dialect::PostgreSql, db::Dialect::Sqlite}) {
         const QString text = db::stripComments(everyStatement(d));
-        QVERIFY2(!QRegularExpression(QStringLiteral("@[A-Z]")).match(text).hasMatch(),
+        QVERIFY2(!QRegularExpression(QStringLiteral("@[A-Z@]|\\$[0-9]")).match(text).hasMatch(),
                  qPrintable(db::dialectName(d)));
     }
     const QString sqlite = balance_sheet::balanceSheetSql(db::Dialect::Sqlite);
     QVERIFY(sqlite.contains(QStringLiteral("kavlo_fin__pkg_titulo_receber__valor_aberto(")));
     QVERIFY(!sqlite.contains(QStringLiteral("kavlo_fin.pkg_titulo_receber")));
+}
+
+void TestStatement::sharedPiecesTakeTheirPlace()
+{
+    const StatementFolder folder("SELECT @@colunas(x, 'a, (b')\n"
+                                 "    @@filtro\n"
+                                 "  FROM t x",
+                                 "-- pieces\n"
+                                 "@@colunas =\n"
+                                 "$1.um, $2 AS dois,\n"
+                                 "@@ultima($1)\n"
+                                 "@@ultima =\n"
+                                 "$1.tres\n"
+                                 "@@filtro =\n"
+                                 "WHERE x.um = 1\n"
+                                 "  AND x.tres = 3\n");
+    QCOMPARE(folder.statement(), QStringLiteral("SELECT * FROM (\n"
+                                                "SELECT x.um, 'a, (b' AS dois,\n"
+                                                "x.tres\n"
+                                                "    WHERE x.um = 1\n"
+                                                "      AND x.tres = 3\n"
+                                                "  FROM t x\n"
+                                                ") l ORDER BY \n"
+                                                "l.chave_linha"));
+}
+
+void TestStatement::sharedPieceFaults_data()
+{
+    QTest::addColumn<QByteArray>("group");
+    QTest::addColumn<QByteArray>("fragments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown") << QByteArray("SELECT @@nenhum") << QByteArray("@@outro =\n1")
+                             << "Trecho SQL @@nenhum desconhecido em 901_teste.sql";
+    QTest::newRow("unclosed")
+        << QByteArray("SELECT @@um(a,\nb)") << QByteArray("@@um =\n$1")
+        << "Trecho SQL @@um sem o fim dos argumentos na linha em 901_teste.sql";
+    QTest::newRow("cycle") << QByteArray("SELECT @@um") << QByteArray("@@um =\n@@um")
+                           << "Trechos SQL em ciclo em 901_teste.sql";
+}
+
+void TestStatement::sharedPieceFaults()
+{
+    QFETCH(QByteArray, group);
+    QFETCH(QByteArray, fragments);
+    QFETCH(QString, message);
+    const StatementFolder folder(group, fragments);
+    try {
+        folder.statement();
+        QFAIL("no error");
+    } catch (const db::DatabaseError &e) {
+        QCOMPARE(e.message(), message);
+    }
 }
 
 void TestStatement::printedByTheTool_data()

@@ -2,6 +2,7 @@
 #include "platform/db/connectionlocation.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
+#include "platform/db/dialect.h"
 #include "platform/db/query.h"
 #include "platform/db/statementcatalogue.h"
 #include "platform/decimal/decimalvariant.h"
@@ -37,6 +38,7 @@ private Q_SLOTS:
     void roundingIsDecimal();
     void arithmeticIsDecimal_data();
     void arithmeticIsDecimal();
+    void routinesSeeTheSessionsOwnWrites();
     void currentCompanyAndPermission();
     void errorMessages_data();
     void errorMessages();
@@ -344,6 +346,55 @@ void TestSuite::errorMessages()
     q.setString(QStringLiteral("1"), raw);
     q.open();
     QCOMPARE(q.field(QStringLiteral("mensagem")).asString(), expected);
+}
+
+// The routines read what this session sees: its uncommitted rows inside a transaction, and
+// its writes while a statement calling them is still open.
+void TestSuite::routinesSeeTheSessionsOwnWrites()
+{
+    QFETCH_GLOBAL(QString, backend);
+    if (backend != u"sqlite")
+        QSKIP("on PostgreSQL the routines run in the session's own transaction, and its users "
+              "may not write the book");
+    test::SuiteFixture &f = fixture();
+    f.exec(QStringLiteral("INSERT INTO kavlo_fin.titulo_receber (sequencial_titulo_receber, "
+                          "origem, valor) VALUES (10, 'F', 300), (11, 'F', 80)"));
+    f.exec(QStringLiteral("INSERT INTO kavlo_fin.recebimento_titulo (id_recebimento_titulo, "
+                          "sequencial_titulo_receber, data, valor, valor_liquido) VALUES "
+                          "(1, 10, '2026-01-15', 100, 100), (2, 10, '2026-02-15', 50, 50)"));
+    const QString open10 =
+        QStringLiteral("kavlo_fin.pkg_titulo_receber.valor_aberto(10, @TO_DATE('31/12/2026'))");
+    QCOMPARE(resultText(call(open10)), QStringLiteral("150"));
+    const QString receipt =
+        QStringLiteral("insert into kavlo_fin.recebimento_titulo (id_recebimento_titulo, "
+                       "sequencial_titulo_receber, data, valor, valor_liquido) values (%1, 10, "
+                       "@TO_DATE('20/03/2026'), 40, 40)");
+
+    QSqlDatabase handle = QSqlDatabase::database(QStringLiteral("host-") + backend);
+    QVERIFY(handle.transaction());
+    Query insert(m_db);
+    insert.setSql(receipt.arg(990001));
+    insert.execSql();
+    QCOMPARE(resultText(call(open10)), QStringLiteral("110"));
+    QVERIFY(handle.rollback());
+    QCOMPARE(resultText(call(open10)), QStringLiteral("150"));
+
+    // A statement calling the routine row by row stays open, one row read, while the session
+    // writes.
+    QSqlQuery reading(handle);
+    reading.setForwardOnly(true);
+    QVERIFY(reading.exec(db::renderSql(
+        QStringLiteral("select kavlo_fin.pkg_titulo_receber.valor_aberto("
+                       "t.sequencial_titulo_receber, @TO_DATE('31/12/2026')) a "
+                       "from kavlo_fin.titulo_receber t order by t.sequencial_titulo_receber"),
+        db::dialectFromName(backend))));
+    QVERIFY(reading.next());
+    QSqlQuery later(handle);
+    QVERIFY2(later.exec(db::renderSql(receipt.arg(990002), db::dialectFromName(backend))),
+             qPrintable(later.lastError().text()));
+    QVERIFY(reading.next());
+    reading.finish();
+    QCOMPARE(resultText(call(open10)), QStringLiteral("110"));
 }
 
 void TestSuite::inconsistencyRecording()

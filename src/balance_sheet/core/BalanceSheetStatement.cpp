@@ -4,6 +4,9 @@
 #include "platform/db/query.h"
 
 #include <QFile>
+#include <QHash>
+
+#include <algorithm>
 
 namespace kavlo::balance_sheet {
 
@@ -15,12 +18,158 @@ const QString &moduleFolder()
     return folder;
 }
 
-QString sqlFile(const QString &folder, const QString &name)
+const QString &fragmentsFile()
+{
+    static const QString name = QStringLiteral("fragments.sql");
+    return name;
+}
+
+QString rawSqlFile(const QString &folder, const QString &name)
 {
     QFile file(folder + name);
     if (!file.open(QIODevice::ReadOnly))
         throw db::DatabaseError(QStringLiteral("Instrução do balanço ausente: %1").arg(name));
     return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+bool isFragmentNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+// The pieces of fragments.sql: each starts at a line "@@name =" and runs to the next one;
+// lines holding only a comment or blanks are left out.
+QHash<QString, QString> readFragments(const QString &folder)
+{
+    QHash<QString, QString> fragments;
+    QString name;
+    QStringList body;
+    // The body loses the indentation its lines share.
+    const auto flush = [&] {
+        qsizetype shared = -1;
+        for (const QString &line : std::as_const(body)) {
+            qsizetype n = 0;
+            while (n < line.size() && line[n].isSpace())
+                ++n;
+            shared = shared < 0 ? n : std::min(shared, n);
+        }
+        for (QString &line : body)
+            line.remove(0, shared);
+        if (!name.isEmpty())
+            fragments.insert(name, body.join(u'\n'));
+        body.clear();
+    };
+    for (const QString &line : rawSqlFile(folder, fragmentsFile()).split(u'\n')) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QStringLiteral("@@")) && trimmed.endsWith(u'=')) {
+            flush();
+            name = trimmed.mid(2).chopped(1).trimmed();
+        } else if (!trimmed.isEmpty() && !trimmed.startsWith(QStringLiteral("--"))) {
+            body << line;
+        }
+    }
+    flush();
+    return fragments;
+}
+
+// Splits "a, f(b, c), 'd,e'" at its top-level commas.
+QStringList fragmentArguments(QStringView text)
+{
+    QStringList arguments;
+    int depth = 0;
+    bool quoted = false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (!quoted && c == u'(')
+            ++depth;
+        else if (!quoted && c == u')')
+            --depth;
+        else if (!quoted && depth == 0 && c == u',') {
+            arguments << text.mid(start, i - start).trimmed().toString();
+            start = i + 1;
+        }
+    }
+    arguments << text.mid(start).trimmed().toString();
+    return arguments;
+}
+
+QString expandFragmentsOnce(const QString &text, const QHash<QString, QString> &fragments,
+                            const QString &name)
+{
+    QStringList out;
+    for (const QString &line : text.split(u'\n')) {
+        QString expanded;
+        qsizetype at = 0;
+        qsizetype found;
+        while ((found = line.indexOf(QStringLiteral("@@"), at)) >= 0) {
+            expanded += line.mid(at, found - at);
+            qsizetype end = found + 2;
+            while (end < line.size() && isFragmentNameChar(line[end]))
+                ++end;
+            const QString key = line.mid(found + 2, end - found - 2);
+            const auto fragment = fragments.constFind(key);
+            if (fragment == fragments.constEnd())
+                throw db::DatabaseError(
+                    QStringLiteral("Trecho SQL @@%1 desconhecido em %2").arg(key, name));
+            QString body = *fragment;
+            if (end < line.size() && line[end] == u'(') {
+                int depth = 0;
+                bool quoted = false;
+                qsizetype close = end;
+                for (; close < line.size(); ++close) {
+                    if (line[close] == u'\'')
+                        quoted = !quoted;
+                    else if (!quoted && line[close] == u'(')
+                        ++depth;
+                    else if (!quoted && line[close] == u')' && --depth == 0)
+                        break;
+                }
+                if (close == line.size())
+                    throw db::DatabaseError(
+                        QStringLiteral("Trecho SQL @@%1 sem o fim dos argumentos na linha em %2")
+                            .arg(key, name));
+                const QStringList arguments =
+                    fragmentArguments(QStringView(line).mid(end + 1, close - end - 1));
+                for (qsizetype i = arguments.size(); i > 0; --i)
+                    body.replace(QLatin1Char('$') + QString::number(i), arguments[i - 1]);
+                end = close + 1;
+            }
+            qsizetype indent = 0;
+            while (indent < line.size() && line[indent].isSpace())
+                ++indent;
+            expanded += body.replace(u'\n', QStringLiteral("\n") + line.left(indent));
+            at = end;
+        }
+        expanded += line.mid(at);
+        out << expanded;
+    }
+    return out.join(u'\n');
+}
+
+// Puts each @@name, or @@name(argument, ...) filling $1, $2..., in its place, pieces named
+// inside pieces included; a piece of several lines keeps the indentation of the line that
+// names it.
+QString expandFragments(const QString &text, const QString &folder, const QString &name)
+{
+    if (!text.contains(QStringLiteral("@@")))
+        return text;
+    const QHash<QString, QString> fragments = readFragments(folder);
+    QString expanded = text;
+    for (int depth = 0; expanded.contains(QStringLiteral("@@")); ++depth) {
+        if (depth == 8)
+            throw db::DatabaseError(QStringLiteral("Trechos SQL em ciclo em %1").arg(name));
+        expanded = expandFragmentsOnce(expanded, fragments, name);
+    }
+    return expanded;
+}
+
+// A file of the statement with the shared pieces it names in their place.
+QString sqlFile(const QString &folder, const QString &name)
+{
+    return expandFragments(rawSqlFile(folder, name), folder, name);
 }
 
 QList<BalanceSheetGroup> readGroups(const QString &folder)

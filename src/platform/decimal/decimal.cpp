@@ -1,7 +1,9 @@
 #include "platform/decimal/decimal.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace kavlo {
@@ -103,8 +105,33 @@ std::optional<Decimal> Decimal::parse(std::string_view text)
     return d.normalized();
 }
 
+namespace {
+
+// The powers of ten a double holds exactly.
+constexpr std::array<double, 23> exactPow10 = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Below this, value × 10^s is within 1/8 of the units of any decimal of scale s that reads
+// back as the value, so the nearest integer is that decimal and no other of its scale is.
+constexpr double exactUnitsBound = 0x1p50;
+
+} // namespace
+
 std::optional<Decimal> Decimal::fromDouble(double value)
 {
+    // Stored amounts have few decimals: the least scale whose decimal reads back as the same
+    // double is the shortest text's value, found without writing and parsing that text.
+    if (std::isfinite(value)) {
+        for (int scale = 0; scale < int(exactPow10.size()); ++scale) {
+            const double scaled = value * exactPow10[std::size_t(scale)];
+            if (std::fabs(scaled) >= exactUnitsBound)
+                break;
+            const double units = std::nearbyint(scaled);
+            if (units / exactPow10[std::size_t(scale)] == value)
+                return Decimal(Units(std::int64_t(units)), scale).normalized();
+        }
+    }
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     if (result.ec != std::errc())
@@ -131,6 +158,10 @@ std::string Decimal::toString() const
 
 double Decimal::toDouble() const
 {
+    // Both exact as doubles, so the one division rounds correctly, as strtod does.
+    if (m_units < (Units(1) << 53) && -m_units < (Units(1) << 53) &&
+        m_scale < int(exactPow10.size()))
+        return double(std::int64_t(m_units)) / exactPow10[std::size_t(m_scale)];
     return std::strtod(toString().c_str(), nullptr);
 }
 

@@ -2,14 +2,11 @@
 -- daily movements up to the final date; together the balance at the close of the final date.
 contas_101 AS (
     SELECT cc.sequencial_conta_corrente, b.codigo_banco, cc.nome,
-           CASE WHEN cc.digito IS NULL THEN cc.numero_conta
-                ELSE @CONCAT(cc.numero_conta, '-', cc.digito) END AS numero_conta
-    FROM kavlo_fin.conta_corrente cc
-    JOIN kavlo_fin.agencia ag ON ag.sequencial_agencia = cc.sequencial_agencia
-    JOIN kavlo_fin.banco b ON b.codigo_banco = ag.codigo_banco
+           @@numero_da_conta AS numero_conta
+    @@contas_com_banco
     WHERE cc.ativa = 'S'
       AND cc.incide_fluxo = 1
-      AND cc.codigo_empresa = CASE WHEN :codigo_empresa = 0 THEN cc.codigo_empresa ELSE :codigo_empresa END
+      @@cc_da_empresa
       AND (:chave_linha IS NULL OR CAST(cc.sequencial_conta_corrente AS VARCHAR(20)) = :chave_linha)
 ),
 registros AS (
@@ -32,8 +29,6 @@ registros AS (
       AND sc.data BETWEEN :data_inicial AND :data_final
 ),
 linhas AS (
-    SELECT r.linha_chave, r.linha_subgrupo, r.linha_descricao, r.linha_detalhes
-    FROM registros r
-    GROUP BY r.linha_chave, r.linha_subgrupo, r.linha_descricao, r.linha_detalhes
+    @@linhas_com_saldo
     HAVING :ocultar_saldo_zero <> 1 OR COALESCE(@SUM(r.valor), 0) <> 0
 ),

@@ -1,7 +1,7 @@
 -- Records of 103 ESTOQUES: each stock record and product of the group's rules.
 registros AS (
     SELECT CAST(v.codigo_almoxarifado AS VARCHAR(20)) AS linha_chave, v.codigo_almoxarifado AS linha_subgrupo,
-           v.nome AS linha_descricao, CAST(NULL AS VARCHAR(100)) AS linha_detalhes,
+           v.nome AS linha_descricao, @@sem_linha_detalhes,
            @CONCAT('ES ', v.codigo_almoxarifado, ' ', v.codigo_material, ' ', v.codigo_produto) AS registro,
            v.codigo_material AS ordem,
            v.codigo_material AS material, v.descricao AS descricao, v.codigo_produto AS produto,
@@ -9,5 +9,5 @@ registros AS (
     FROM regra_103 v
 ),
 linhas AS (
-    SELECT DISTINCT r.linha_chave, r.linha_subgrupo, r.linha_descricao, r.linha_detalhes FROM registros r
+    @@linhas_dos_registros
 ),

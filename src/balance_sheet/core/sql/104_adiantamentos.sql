@@ -1,8 +1,8 @@
 -- 104 ADIANTAMENTOS: what remains to be consumed of the advances open at the base date.
-SELECT 1 AS codigo_grande_grupo, 'ATIVO' AS descricao_grande_grupo,
+@@ativo
        104 AS codigo_grupo, 'ADIANTAMENTOS' AS descricao_grupo, 'AF' AS origem,
        1 AS codigo_subgrupo, 'ANDIANTAMENTO FORNECEDORES' AS descricao_subgrupo,
-       CAST(NULL AS VARCHAR(100)) AS detalhes_1, CAST(NULL AS VARCHAR(100)) AS detalhes_2,
+       @@sem_detalhes
        @SUM(o.restante) AS saldo, @SUM(o.restante) AS saldo_computado,
        '1' AS chave_linha
 FROM (SELECT @EXACT(m.valor_adiantamento

@@ -2,7 +2,7 @@
 -- was compensated and reimbursed of it up to the base date and what remains.
 registros AS (
     SELECT '1' AS linha_chave, 1 AS linha_subgrupo, 'ANDIANTAMENTO FORNECEDORES' AS linha_descricao,
-           CAST(NULL AS VARCHAR(100)) AS linha_detalhes,
+           @@sem_linha_detalhes,
            @CONCAT('AF ', o.sequencial_titulo_pagar, ' ', o.valor_adiantamento) AS registro,
            o.sequencial_titulo_pagar AS ordem,
            tp.numero_titulo AS titulo, fo.nome AS fornecedor, tp.data_emissao AS emissao,
@@ -20,6 +20,6 @@ registros AS (
 ),
 linhas AS (
     SELECT '1' AS linha_chave, 1 AS linha_subgrupo, 'ANDIANTAMENTO FORNECEDORES' AS linha_descricao,
-           CAST(NULL AS VARCHAR(100)) AS linha_detalhes
+           @@sem_linha_detalhes
     FROM @DUAL
 ),

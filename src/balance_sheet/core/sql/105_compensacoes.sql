@@ -1,8 +1,8 @@
 -- 105 COMPENSAÇÕES, line 9998: the receipts to regularise.
-SELECT 1 AS codigo_grande_grupo, 'ATIVO' AS descricao_grande_grupo,
+@@ativo
        105 AS codigo_grupo, 'COMPENSAÇÕES' AS descricao_grupo, 'B' AS origem,
        9998 AS codigo_subgrupo, 'RECEBIMENTOS A REGULARIZAR' AS descricao_subgrupo,
-       CAST(NULL AS VARCHAR(100)) AS detalhes_1, CAST(NULL AS VARCHAR(100)) AS detalhes_2,
+       @@sem_detalhes
        @SUM(r.valor_liquido) AS saldo, @SUM(r.valor_liquido) AS saldo_computado,
        '9998' AS chave_linha
 FROM regra_105_recebimentos r
@@ -11,6 +11,6 @@ UNION ALL
 -- while they raise the result.
 SELECT 1, 'ATIVO', 105, 'COMPENSAÇÕES', 'DC',
        9999, 'DEVOLUÇÕES DE COMPRAS',
-       CAST(NULL AS VARCHAR(100)), CAST(NULL AS VARCHAR(100)),
+       @@sem_detalhes
        -@SUM(x.aberto), @SUM(x.aberto), '9999'
 FROM regra_105_devolucoes x

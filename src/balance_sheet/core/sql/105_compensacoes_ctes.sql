@@ -9,8 +9,7 @@ regra_105_recebimentos AS (
     FROM kavlo_fin.recebimento_titulo r
     JOIN kavlo_fin.titulo_receber t ON t.sequencial_titulo_receber = r.sequencial_titulo_receber
     JOIN kavlo_fin.movimento_bancario mb ON mb.sequencial_movimento_bancario = r.sequencial_movimento_bancario
-    LEFT JOIN kavlo_fin.relacionamento_titulo_receber rel ON rel.sequencial_titulo_receber = t.sequencial_titulo_receber
-    LEFT JOIN kavlo_mat.nota_saida ns ON ns.sequencial_nota_saida = rel.sequencial_nota_saida
+    @@notas_do_titulo
     WHERE t.codigo_empresa = :codigo_empresa
       AND t.origem IN ('F', 'O')
       AND r.data BETWEEN @MONTH_START(:data_final) AND :data_final
@@ -27,7 +26,7 @@ regra_105_recebimentos AS (
                   WHERE cc.sequencial_conta_corrente = mb.sequencial_conta_corrente)
       AND NOT EXISTS (SELECT 1 FROM kavlo_fin.credito_identificado ci
                       WHERE ci.id_recebimento_titulo = r.id_recebimento_titulo)
-      AND (ns.situacao = 'I' OR ns.situacao IS NULL)
+      @@nota_emitida
       @FOR_LINE AND (:chave_linha IS NULL OR '9998' = :chave_linha)
 ),
 -- Rules of 105 COMPENSAÇÕES, line 9999: open receivables against suppliers from purchase
@@ -35,18 +34,12 @@ regra_105_recebimentos AS (
 regra_105_devolucoes AS (
     SELECT t.sequencial_titulo_receber, t.numero_titulo, t.codigo_cliente, t.data_emissao,
            t.data_vencimento, t.valor AS valor_titulo,
-           kavlo_fin.pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, :data_base) AS aberto
-    FROM kavlo_fin.titulo_receber t
-    JOIN kavlo_fin.especie_titulo et ON et.sequencial_especie_titulo = t.sequencial_especie_titulo
+           @@receber_aberto
+    @@especie_titulo
     WHERE t.origem = 'D'
-      AND (t.data_baixa IS NULL OR t.data_baixa > :data_base)
-      AND t.codigo_empresa_local = CASE WHEN :codigo_empresa_local = 0 THEN t.codigo_empresa_local
-                                        ELSE :codigo_empresa_local END
-      AND t.data_emissao BETWEEN :data_inicial AND :data_final
-      AND t.codigo_empresa = CASE WHEN :codigo_empresa = 0 THEN t.codigo_empresa ELSE :codigo_empresa END
-      AND EXISTS (SELECT 1 FROM kavlo_fin.relacionamento_titulo_receber rel
-                  JOIN kavlo_mat.nota_devolucao nd ON nd.sequencial_nota_saida = rel.sequencial_nota_saida
-                  WHERE rel.sequencial_titulo_receber = t.sequencial_titulo_receber)
+      @@t_aberto
+      @@t_do_periodo
+      AND @@devolucao_do_titulo
       @FOR_LINE AND (:chave_linha IS NULL OR '9999' = :chave_linha)
       @ONCE
 )

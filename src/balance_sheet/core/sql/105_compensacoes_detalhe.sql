@@ -2,7 +2,7 @@
 -- purchase returns with their open amount as the line prints it (negative).
 registros AS (
     SELECT '9998' AS linha_chave, 9998 AS linha_subgrupo, 'RECEBIMENTOS A REGULARIZAR' AS linha_descricao,
-           CAST(NULL AS VARCHAR(100)) AS linha_detalhes,
+           @@sem_linha_detalhes,
            @CONCAT('RB ', r.id_recebimento_titulo, ' ', r.id_relacionamento) AS registro,
            r.id_recebimento_titulo AS ordem,
            r.numero_titulo AS titulo, cl.nome AS cliente, r.data_emissao AS emissao,
@@ -16,11 +16,11 @@ registros AS (
            x.numero_titulo, cl.nome, x.data_emissao, x.data_vencimento, NULL, NULL,
            x.valor_titulo, -x.aberto
     FROM regra_105_devolucoes x
-    LEFT JOIN kavlo_fin.cliente cl ON cl.codigo_cliente = x.codigo_cliente
+    @@cliente_de(x)
 ),
 linhas AS (
     SELECT '9998' AS linha_chave, 9998 AS linha_subgrupo, 'RECEBIMENTOS A REGULARIZAR' AS linha_descricao,
-           CAST(NULL AS VARCHAR(100)) AS linha_detalhes
+           @@sem_linha_detalhes
     FROM @DUAL
     UNION ALL
     SELECT '9999', 9999, 'DEVOLUÇÕES DE COMPRAS', CAST(NULL AS VARCHAR(100)) FROM @DUAL

@@ -1,9 +1,9 @@
 -- 180 EMPRESTIMOS A RECEBER: open loans granted, per ledger account; accounts whose loans add
 -- up to 0, or without a ledger account row, print no line.
-SELECT 1 AS codigo_grande_grupo, 'ATIVO' AS descricao_grande_grupo,
+@@ativo
        180 AS codigo_grupo, 'EMPRESTIMOS A RECEBER' AS descricao_grupo, 'T' AS origem,
        ctb.conta AS codigo_subgrupo, ctb.descricao AS descricao_subgrupo,
-       CAST(NULL AS VARCHAR(100)) AS detalhes_1, CAST(NULL AS VARCHAR(100)) AS detalhes_2,
+       @@sem_detalhes
        s.total AS saldo, s.total AS saldo_computado,
        CAST(ctb.conta AS VARCHAR(20)) AS chave_linha
 FROM (SELECT r.codigo_empenho, @SUM(r.aberto) AS total FROM regra_180 r GROUP BY r.codigo_empenho) s

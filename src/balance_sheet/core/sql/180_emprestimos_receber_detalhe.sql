@@ -2,18 +2,16 @@
 -- its ledger account.
 registros AS (
     SELECT CAST(ctb.conta AS VARCHAR(20)) AS linha_chave, ctb.conta AS linha_subgrupo,
-           ctb.descricao AS linha_descricao, CAST(NULL AS VARCHAR(100)) AS linha_detalhes,
+           ctb.descricao AS linha_descricao, @@sem_linha_detalhes,
            @CONCAT('TR ', r.sequencial_titulo_receber) AS registro, r.sequencial_titulo_receber AS ordem,
            r.numero_titulo AS titulo, cl.nome AS cliente, r.contrato AS contrato,
            r.data_emissao AS emissao, r.data_vencimento AS vencimento, r.valor AS valor_titulo,
            r.aberto AS valor
     FROM regra_180 r
     JOIN kavlo_fis.conta_contabil ctb ON ctb.conta = r.codigo_empenho
-    LEFT JOIN kavlo_fin.cliente cl ON cl.codigo_cliente = r.codigo_cliente
+    @@cliente_de(r)
 ),
 linhas AS (
-    SELECT r.linha_chave, r.linha_subgrupo, r.linha_descricao, r.linha_detalhes
-    FROM registros r
-    GROUP BY r.linha_chave, r.linha_subgrupo, r.linha_descricao, r.linha_detalhes
+    @@linhas_com_saldo
     HAVING @SUM(r.valor) <> 0
 ),

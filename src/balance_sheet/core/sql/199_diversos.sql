@@ -1,8 +1,8 @@
 -- 199 DIVERSOS, lines 9997: the renegotiated receivables, one line per collection kind.
-SELECT 1 AS codigo_grande_grupo, 'ATIVO' AS descricao_grande_grupo,
+@@ativo
        199 AS codigo_grupo, 'DIVERSOS' AS descricao_grupo, 'O' AS origem,
        9997 AS codigo_subgrupo, 'RENEGOCIACOES (TITULOS CONVERTIDOS)' AS descricao_subgrupo,
-       CAST(NULL AS VARCHAR(100)) AS detalhes_1, CAST(NULL AS VARCHAR(100)) AS detalhes_2,
+       @@sem_detalhes
        @SUM(x.aberto) AS saldo, @SUM(x.aberto) AS saldo_computado,
        @CONCAT('O', x.id_especie_cobranca) AS chave_linha
 FROM regra_199_renegociados x
@@ -13,7 +13,7 @@ UNION ALL
 -- amounts do not add up to 0.
 SELECT 1, 'ATIVO', 199, 'DIVERSOS', 'D',
        s.conta, s.descricao,
-       CAST(NULL AS VARCHAR(100)), CAST(NULL AS VARCHAR(100)),
+       @@sem_detalhes
        s.total, s.total, @CONCAT('D', s.conta)
 FROM (SELECT x.conta, x.descricao, @SUM(x.aberto) AS total
       FROM regra_199_diversos x

@@ -2,31 +2,23 @@
 -- open amount is not 0; ledger account lines, the sundry receivables under accounts whose
 -- receivables do not add up to 0.
 registros AS (
-    SELECT @CONCAT('O', x.id_especie_cobranca) AS linha_chave, 9997 AS linha_subgrupo,
-           'RENEGOCIACOES (TITULOS CONVERTIDOS)' AS linha_descricao, CAST(NULL AS VARCHAR(100)) AS linha_detalhes,
-           @CONCAT('TR ', x.sequencial_titulo_receber, ' ', x.id_relacionamento) AS registro,
-           x.sequencial_titulo_receber AS ordem,
-           x.numero_titulo AS titulo, x.nota AS nota, cl.nome AS cliente, x.data_emissao AS emissao,
-           x.data_vencimento AS vencimento, x.valor_titulo AS valor_titulo, x.aberto AS valor
-    FROM regra_199_renegociados x
-    LEFT JOIN kavlo_fin.cliente cl ON cl.codigo_cliente = x.codigo_cliente
-    WHERE x.aberto <> 0
+    @@receber_com_nota_registros(regra_199_renegociados, @CONCAT('O', x.id_especie_cobranca), 9997, 'RENEGOCIACOES (TITULOS CONVERTIDOS)')
     UNION ALL
     SELECT @CONCAT('D', x.conta), x.conta, x.descricao, CAST(NULL AS VARCHAR(100)),
            @CONCAT('TR ', x.sequencial_titulo_receber), x.sequencial_titulo_receber,
            x.numero_titulo, NULL, cl.nome, x.data_emissao, x.data_vencimento, x.valor_titulo,
            x.aberto
     FROM regra_199_diversos x
-    LEFT JOIN kavlo_fin.cliente cl ON cl.codigo_cliente = x.codigo_cliente
+    @@cliente_de(x)
 ),
 linhas AS (
-    SELECT DISTINCT r.linha_chave, r.linha_subgrupo, r.linha_descricao, r.linha_detalhes
+    SELECT DISTINCT @@colunas_linha
     FROM registros r
     WHERE SUBSTR(r.linha_chave, 1, 1) = 'O'
     UNION ALL
-    SELECT r.linha_chave, r.linha_subgrupo, r.linha_descricao, r.linha_detalhes
+    SELECT @@colunas_linha
     FROM registros r
     WHERE SUBSTR(r.linha_chave, 1, 1) = 'D'
-    GROUP BY r.linha_chave, r.linha_subgrupo, r.linha_descricao, r.linha_detalhes
+    GROUP BY @@colunas_linha
     HAVING @SUM(r.valor) <> 0
 ),

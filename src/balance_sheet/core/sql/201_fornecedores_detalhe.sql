@@ -2,7 +2,7 @@
 -- amount and the allocated part of it, under the payable's origin code.
 registros AS (
     SELECT x.origem AS linha_chave, x.conta AS linha_subgrupo, x.descricao AS linha_descricao,
-           CAST(NULL AS VARCHAR(100)) AS linha_detalhes,
+           @@sem_linha_detalhes,
            @CONCAT('TP ', x.sequencial_titulo_pagar, ' ', x.id_custo) AS registro,
            x.sequencial_titulo_pagar AS ordem,
            x.numero_titulo AS titulo, fo.nome AS fornecedor, x.data_emissao AS emissao,
@@ -12,5 +12,5 @@ registros AS (
     LEFT JOIN kavlo_mat.fornecedor fo ON fo.codigo_fornecedor = x.codigo_fornecedor
 ),
 linhas AS (
-    SELECT DISTINCT r.linha_chave, r.linha_subgrupo, r.linha_descricao, r.linha_detalhes FROM registros r
+    @@linhas_dos_registros
 ),

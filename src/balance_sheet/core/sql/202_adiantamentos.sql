@@ -1,9 +1,9 @@
 -- 202 ADIANTAMENTOS, line 1: customer advances not identified by the base date, less what
 -- their bank movement received, in cheques or in refunds up to the base date.
-SELECT 2 AS codigo_grande_grupo, 'PASSIVO' AS descricao_grande_grupo,
+@@passivo
        202 AS codigo_grupo, 'ADIANTAMENTOS' AS descricao_grupo, 'AC' AS origem,
        1 AS codigo_subgrupo, 'ADIANTAMENTO CLIENTES' AS descricao_subgrupo,
-       CAST(NULL AS VARCHAR(100)) AS detalhes_1, CAST(NULL AS VARCHAR(100)) AS detalhes_2,
+       @@sem_detalhes
        @SUM(x.restante) AS saldo, -@SUM(x.restante) AS saldo_computado,
        '1' AS chave_linha
 FROM regra_202_adiantamentos x
@@ -11,7 +11,7 @@ UNION ALL
 -- 202 ADIANTAMENTOS, line 2: bank credits still to be identified or to be returned.
 SELECT 2, 'PASSIVO', 202, 'ADIANTAMENTOS', 'CI',
        2, 'CREDITOS NÃO IDENTIFICADOS',
-       CAST(NULL AS VARCHAR(100)), CAST(NULL AS VARCHAR(100)),
+       @@sem_detalhes
        @SUM(c.restante), -@SUM(c.restante), '2'
 FROM credito_restante c
 WHERE c.restante > 0

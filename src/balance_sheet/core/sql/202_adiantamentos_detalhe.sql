@@ -3,7 +3,7 @@
 -- each credit to be identified or returned with something left of it and not reversed.
 registros AS (
     SELECT '1' AS linha_chave, 1 AS linha_subgrupo, 'ADIANTAMENTO CLIENTES' AS linha_descricao,
-           CAST(NULL AS VARCHAR(100)) AS linha_detalhes,
+           @@sem_linha_detalhes,
            @CONCAT('CI ', x.id_credito_indefinido) AS registro, x.id_credito_indefinido AS ordem,
            x.id_credito_indefinido AS id_credito, x.data AS data, x.cliente AS cliente, x.historico AS historico,
            x.valor_credito AS valor_credito, x.identificado AS identificado,
@@ -15,15 +15,15 @@ registros AS (
            ci.id_credito_indefinido, mb.data, cl.nome, mb.historico, ci.valor, c.identificado, c.restante
     FROM credito_restante c
     JOIN kavlo_fin.credito_indefinido ci ON ci.id_credito_indefinido = c.id_credito_indefinido
-    JOIN kavlo_fin.movimento_bancario mb ON mb.sequencial_movimento_bancario = ci.sequencial_movimento_bancario
-    LEFT JOIN kavlo_fin.cliente cl ON cl.codigo_cliente = ci.codigo_cliente
+    @@movimento_do_credito
+    @@cliente_de(ci)
     WHERE c.restante > 0
       AND c.estornado = 0
       AND (:chave_linha IS NULL OR '2' = :chave_linha)
 ),
 linhas AS (
     SELECT '1' AS linha_chave, 1 AS linha_subgrupo, 'ADIANTAMENTO CLIENTES' AS linha_descricao,
-           CAST(NULL AS VARCHAR(100)) AS linha_detalhes
+           @@sem_linha_detalhes
     FROM @DUAL
     UNION ALL
     SELECT '2', 2, 'CREDITOS NÃO IDENTIFICADOS', CAST(NULL AS VARCHAR(100)) FROM @DUAL
