@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/busyrun.h"
 #include "platform/ui/messagepresenter.h"
 
 #include <QApplication>
@@ -61,6 +62,9 @@ inline void onNextModal(std::function<void(QWidget *)> action, int timeoutMs = 1
     const QDeadlineTimer deadline(timeoutMs);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, deadline, action] {
         QPointer<QWidget> modal = QApplication::activeModalWidget();
+        // A slow run's progress window comes and goes by itself, before the window awaited.
+        if (modal && modal->objectName() == QLatin1String(ui::BusyWindowName))
+            modal = nullptr;
         const bool ready = modal && modal->isVisible() && modal->isActiveWindow();
         if (!ready && !deadline.hasExpired())
             return;

@@ -19,6 +19,7 @@
 #include "platform/report/report.h"
 #include "platform/reportui/exportdialog.h"
 #include "platform/reportui/pageviewer.h"
+#include "platform/ui/busyrun.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/lookupcombo.h"
@@ -33,6 +34,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -44,6 +46,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -52,7 +56,11 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <tuple>
+
+#include <sqlite3.h>
 
 using namespace kavlo;
 
@@ -144,6 +152,7 @@ private Q_SLOTS:
     void lineWithoutRecordsSaysSo_data();
     void lineWithoutRecordsSaysSo();
     void unreadableRecordsReachErrorDialog();
+    void slowRunCancelled();
 
 private:
     // In the preview, picks the printed text `text` of element `element` on the first page with
@@ -1119,4 +1128,90 @@ void TestScreen::changedBookIsTold()
     QVERIFY2(shownTotal.endsWith(QStringLiteral("Total: 90.286,62")), qPrintable(shownTotal));
     QVERIFY2(warning.contains(QStringLiteral("difere do valor impresso no balanço (89.286,62)")),
              qPrintable(warning));
+}
+
+// A run the database holds up (PostgreSQL: another session locks a table the statement reads;
+// SQLite: every hundred steps of the statement take a pause, so it would run for minutes): the
+// cursor is busy, the progress window comes, its "Cancelar" ends the statement on the server,
+// nothing is shown or kept of the run, and the screen's next run works. The holdup is released
+// only after the run came back, so the run can only have ended by the cancel; a progress window
+// that never comes releases it too, so the test cannot hang.
+void TestScreen::slowRunCancelled()
+{
+    typeDate(m_screen->Edt_DataInicio, QStringLiteral("01/01/2026"));
+    typeDate(m_screen->Edt_DataFim, QStringLiteral("31/12/2026"));
+    typeDate(m_screen->Edt_DataBase, QStringLiteral("31/12/2026"));
+    typeLines(m_screen->MAlmoxarifado, {QStringLiteral("4")});
+    const qsizetype rowsBefore = m_screen->resultado().rowCount();
+
+    std::function<void()> release;
+    if (suite().dialect() == db::Dialect::PostgreSql) {
+        QSqlDatabase admin = suite().admin();
+        QVERIFY(admin.transaction());
+        QSqlQuery lock(admin);
+        QVERIFY2(
+            lock.exec(QStringLiteral("lock table kavlo_fin.saldo_conta in access exclusive mode")),
+            qPrintable(lock.lastError().text()));
+        release = [admin]() mutable { admin.rollback(); };
+    } else {
+        const QVariant handle =
+            module::DataModule_Library->Database1->connection().driver()->handle();
+        QCOMPARE(handle.typeName(), "sqlite3*");
+        sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.data());
+        sqlite3_progress_handler(
+            connection, 100,
+            [](void *) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return 0;
+            },
+            nullptr);
+        release = [connection] { sqlite3_progress_handler(connection, 0, nullptr, nullptr); };
+    }
+    bool released = false;
+    const auto releaseOnce = [&] {
+        if (!released)
+            release();
+        released = true;
+    };
+    const auto atEnd = qScopeGuard(releaseOnce);
+
+    bool sawWindow = false;
+    bool busyCursor = false;
+    QWidget *other = nullptr;
+    QElapsedTimer sinceCancel;
+    QTimer watch;
+    const QDeadlineTimer deadline(60'000);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (window && window->objectName() != QLatin1String(ui::BusyWindowName)) {
+            other = window;
+            window->reject(); // a preview or an error dialog: the checks below fail
+        } else if (window && window->isActiveWindow() && !sawWindow) {
+            sawWindow = true;
+            busyCursor = QApplication::overrideCursor() &&
+                         QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+            auto *cancel = window->findChild<QPushButton *>(QStringLiteral("Cancelar"));
+            QVERIFY(cancel);
+            sinceCancel.start();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        } else if (!sawWindow && deadline.hasExpired()) {
+            releaseOnce();
+        }
+    });
+    watch.start(10);
+    click(m_screen->B_Visualiza);
+    watch.stop();
+    const qint64 afterCancel = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
+    QVERIFY2(!released, "the run ended only when the holdup was released");
+    QVERIFY(sawWindow);
+    QVERIFY(busyCursor);
+    qInfo("the statement ended %lld ms after the click on Cancelar", afterCancel);
+    QVERIFY2(!other, "the cancelled run opens neither the preview nor an error dialog");
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QCOMPARE(m_screen->resultado().rowCount(), rowsBefore);
+    QVERIFY(activate(m_screen));
+
+    releaseOnce();
+    QVERIFY(preview({}));
+    QVERIFY(m_screen->resultado().rowCount() > 0);
 }

@@ -17,6 +17,7 @@
 #include "platform/report/report.h"
 #include "platform/reportui/pageviewer.h"
 #include "platform/reportui/printerdevice.h"
+#include "platform/ui/busyrun.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/focusreturn.h"
 #include "platform/ui/handlerguard.h"
@@ -280,9 +281,12 @@ void TF_RBalancoPatrimonialFinanceiro::PreparaRelatorio()
         box->setFocus(Qt::OtherFocusReason);
         throw ui::SilentAbort();
     }
+    balance_sheet::BalanceSheetResult resultado;
+    ui::runBusy(this, Qr_Relatorio->database(),
+                [&] { resultado = balance_sheet::runBalanceSheet(*Qr_Relatorio, entradas); });
     // The layout lets go of the last run's rows before they go.
     ppReport->setDataSource(nullptr);
-    m_resultado = balance_sheet::runBalanceSheet(*Qr_Relatorio, entradas);
+    m_resultado = std::move(resultado);
     ppBDEPipeline = m_resultado.rowSource();
     ppReport->setDataSource(ppBDEPipeline.get());
     balance_sheet::BalanceSheetLayout::apply(*ppReport, m_resultado);
@@ -359,9 +363,10 @@ void TF_RBalancoPatrimonialFinanceiro::ppViewer1RowActivated(const report::RowHi
         pedido.titulo = partes.join(QStringLiteral(" — "));
         pedido.saldoImpresso = decimalOf(hit.data.value(QStringLiteral("SALDO")));
     }
-    auto *detalhe = new TF_DetalheBalanco(
-        pedido, balance_sheet::loadDetail(db::Database::find(QStringLiteral("Data_Base")), pedido),
-        F_Preview);
+    db::Database *banco = db::Database::find(QStringLiteral("Data_Base"));
+    balance_sheet::DetailListing registros;
+    ui::runBusy(this, banco, [&] { registros = balance_sheet::loadDetail(banco, pedido); });
+    auto *detalhe = new TF_DetalheBalanco(pedido, std::move(registros), F_Preview);
     const auto release = qScopeGuard([detalhe] { detalhe->deleteLater(); });
     const ui::FocusReturn back;
     detalhe->exec();
