@@ -43,13 +43,6 @@ void raise(const QString &message)
     throw db::DatabaseError(message);
 }
 
-void saveScreenshot(QWidget *window, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("KAVLO_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        window->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
-
 } // namespace
 
 class TestErrors : public QObject
@@ -153,7 +146,7 @@ void TestErrors::userMessageFromDatabase()
     bool closedByEnter = false;
     test::onNextModal([&](QWidget *dialog) {
         memo = F_Erro->Memo1->toPlainText();
-        saveScreenshot(dialog, QStringLiteral("erro-") + backend());
+        test::saveScreenshot(dialog, QStringLiteral("erro-") + backend());
         QCOMPARE(dialog->frameGeometry().center(), dialog->screen()->availableGeometry().center());
         QCOMPARE(QApplication::focusWidget(), F_Erro->Memo1);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -392,7 +385,7 @@ void TestErrors::accountingErrorListsInconsistencies()
     test::onNextModal([&](QWidget *w) {
         auto *listing = qobject_cast<TF_ProcessarContabilizacaoInconsistencia *>(w);
         QVERIFY(listing);
-        saveScreenshot(listing, QStringLiteral("inconsistencias-") + backend());
+        test::saveScreenshot(listing, QStringLiteral("inconsistencias-") + backend());
         title = listing->windowTitle();
         const QAbstractItemModel *model = listing->cxGrid1->view()->model();
         rows = model->rowCount();

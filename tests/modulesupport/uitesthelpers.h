@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDir>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -40,6 +41,14 @@ public:
 
     QList<Message> messages;
 };
+
+// Saves a picture of a window in the folder KAVLO_SCREENSHOT_DIR names, when it names one.
+inline void saveScreenshot(QWidget *window, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("KAVLO_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        window->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
 
 // A key as the window system delivers it: to an open drop-down list or menu first, else to the
 // active window, through the shortcuts on its way.

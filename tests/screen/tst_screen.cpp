@@ -11,6 +11,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/statementcatalogue.h"
+#include "platform/decimal/decimalvariant.h"
 #include "platform/export/table.h"
 #include "platform/i18n/languagecomponent.h"
 #include "platform/i18n/languagedispatcher.h"
@@ -32,10 +33,12 @@
 #include "tests/modulesupport/uitesthelpers.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -45,6 +48,7 @@
 #include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -153,6 +157,7 @@ private Q_SLOTS:
     void lineWithoutRecordsSaysSo();
     void unreadableRecordsReachErrorDialog();
     void slowRunCancelled();
+    void recordsGrid();
 
 private:
     // In the preview, picks the printed text `text` of element `element` on the first page with
@@ -1006,7 +1011,7 @@ void TestScreen::lineOpensItsRecords_data()
     QTest::newRow("a line, double click")
         << "ppDBTextDescricaoSubgrupo"
         << "DUPLICATA MERCANTIL" << false
-        << "Registros de CLIENTES — DUPLICATA MERCANTIL em 31/12/2026"
+        << "Registros de CLIENTES — DUPLICATA MERCANTIL (89.286,62) em 31/12/2026"
         << "89.286,62";
     QTest::newRow("a line, Enter")
         << "ppDBTextSaldo"
@@ -1014,7 +1019,7 @@ void TestScreen::lineOpensItsRecords_data()
         << "3.940,51";
     QTest::newRow("a subtotal: the whole group")
         << "ppDBCalcSubtotal"
-        << "404.243,81" << false << "Registros de CLIENTES — subtotal em 31/12/2026"
+        << "404.243,81" << false << "Registros de CLIENTES — subtotal (404.243,81) em 31/12/2026"
         << "404.243,81";
 }
 
@@ -1214,4 +1219,121 @@ void TestScreen::slowRunCancelled()
     releaseOnce();
     QVERIFY(preview({}));
     QVERIFY(m_screen->resultado().rowCount() > 0);
+}
+
+// The records of a whole group, worked with as a user would: a click on the amount's header
+// sorts by amount (a second click reverses), typing in the box above keeps the rows that hold
+// the text, a click and a Shift+click select rows whose count and decimal sum the status line
+// shows, and Ctrl+C copies them under a header, tab-separated, amounts with a decimal comma.
+// Lines that share a caption are told apart; the header names the company.
+void TestScreen::recordsGrid()
+{
+    typeDate(m_screen->Edt_DataInicio, QStringLiteral("01/01/2026"));
+    typeDate(m_screen->Edt_DataFim, QStringLiteral("31/12/2026"));
+    typeDate(m_screen->Edt_DataBase, QStringLiteral("31/12/2026"));
+    typeLines(m_screen->MAlmoxarifado, {QStringLiteral("4")});
+    QVERIFY(openRecords(
+        QStringLiteral("ppDBCalcSubtotal"), QStringLiteral("404.243,81"), false,
+        [&](TF_DetalheBalanco *detalhe) {
+            const balance_sheet::DetailListing &registros = detalhe->registros();
+            QAbstractItemModel *grid = detalhe->Grid->model();
+            const int valor = int(registros.columns.indexOf(QStringLiteral("VALOR")));
+            QVERIFY(valor > 0);
+            QVERIFY(detalhe->L_Titulo->text().contains(QStringLiteral("KAVLO")));
+            QCOMPARE(detalhe->L_Selecao->text(),
+                     QStringLiteral("%1 de %1 registros na lista").arg(registros.rows.size()));
+
+            // Each line number reads as one caption, and no caption names two lines.
+            QHash<int, QSet<QString>> captions;
+            QHash<QString, QSet<int>> lines;
+            for (qsizetype i = 0; i < registros.rows.size(); ++i) {
+                captions[registros.lines[i]].insert(registros.rows[i][0].toString());
+                lines[registros.rows[i][0].toString()].insert(registros.lines[i]);
+            }
+            for (const QSet<QString> &names : std::as_const(captions))
+                QCOMPARE(names.size(), 1);
+            for (const QSet<int> &numbers : std::as_const(lines))
+                QCOMPARE(numbers.size(), 1);
+
+            QHeaderView *header = detalhe->Grid->horizontalHeader();
+            const auto clickHeader = [header](int column) {
+                const QPoint at(header->sectionViewportPosition(column) +
+                                    header->sectionSize(column) / 2,
+                                header->height() / 2);
+                QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+            };
+            const auto amounts = [grid, valor] {
+                QList<Decimal> list;
+                for (int row = 0; row < grid->rowCount(); ++row)
+                    list << decimalOf(grid->index(row, valor).data(Qt::UserRole)).value_or(0);
+                return list;
+            };
+            detalhe->Grid->scrollTo(grid->index(0, valor));
+            clickHeader(valor);
+            QList<Decimal> sorted = amounts();
+            QVERIFY(std::is_sorted(sorted.begin(), sorted.end()));
+            QVERIFY(sorted.first() < sorted.last());
+            clickHeader(valor);
+            sorted = amounts();
+            QVERIFY(std::is_sorted(sorted.rbegin(), sorted.rend()));
+
+            // The filter: a client's name as typed, in any case.
+            const int cliente = int(registros.columns.indexOf(QStringLiteral("CLIENTE")));
+            QVERIFY(cliente >= 0);
+            const QString nome = grid->index(0, cliente).data().toString();
+            const QString palavra = nome.toLower();
+            QTest::mouseClick(detalhe->E_Filtro, Qt::LeftButton);
+            QTest::keyClicks(detalhe->E_Filtro, palavra);
+            QVERIFY(grid->rowCount() > 0);
+            QVERIFY(grid->rowCount() < int(registros.rows.size()));
+            for (int row = 0; row < grid->rowCount(); ++row) {
+                bool holds = false;
+                for (int column = 0; column < grid->columnCount(); ++column)
+                    holds = holds || grid->index(row, column)
+                                         .data()
+                                         .toString()
+                                         .contains(palavra, Qt::CaseInsensitive);
+                QVERIFY(holds);
+            }
+
+            // A click and a Shift+click select the first three rows shown.
+            QVERIFY(grid->rowCount() >= 1);
+            const int last = std::min(2, grid->rowCount() - 1);
+            QWidget *cells = detalhe->Grid->viewport();
+            const auto cellAt = [&](int row) {
+                return detalhe->Grid->visualRect(grid->index(row, 1)).center();
+            };
+            QTest::mouseClick(cells, Qt::LeftButton, {}, cellAt(0));
+            QTest::mouseClick(cells, Qt::LeftButton, Qt::ShiftModifier, cellAt(last));
+            Decimal sum;
+            for (int row = 0; row <= last; ++row)
+                sum += decimalOf(grid->index(row, valor).data(Qt::UserRole)).value_or(0);
+            QCOMPARE(
+                detalhe->L_Selecao->text(),
+                QStringLiteral("%1 selecionados    Soma: %2")
+                    .arg(last + 1)
+                    .arg(QString::fromStdString(sum.rounded(2).toString())
+                             .replace(QLatin1Char('.'), QLatin1Char(','))
+                             .replace(QRegularExpression(QStringLiteral("(\\d)(?=(\\d{3})+,)")),
+                                      QStringLiteral("\\1."))));
+
+            QApplication::clipboard()->clear();
+            QTest::keyClick(detalhe->Grid, Qt::Key_C, Qt::ControlModifier);
+            const QStringList copied =
+                QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QCOMPARE(copied.size(), last + 2);
+            QCOMPARE(copied[0].split(QLatin1Char('\t')).size(), grid->columnCount());
+            QCOMPARE(copied[0].split(QLatin1Char('\t')).at(valor), QStringLiteral("Valor"));
+            for (int row = 0; row <= last; ++row) {
+                const QStringList cellsCopied = copied[row + 1].split(QLatin1Char('\t'));
+                QCOMPARE(cellsCopied.size(), grid->columnCount());
+                QCOMPARE(cellsCopied.at(cliente), grid->index(row, cliente).data().toString());
+                QString amount = cellsCopied.at(valor);
+                QVERIFY2(!amount.contains(QLatin1Char('.')), qPrintable(amount));
+                QVERIFY(Decimal::parse(
+                            amount.replace(QLatin1Char(','), QLatin1Char('.')).toStdString()) ==
+                        decimalOf(grid->index(row, valor).data(Qt::UserRole)));
+            }
+            test::saveScreenshot(detalhe, QStringLiteral("registros-selecao"));
+        }));
 }

@@ -341,6 +341,7 @@ void TF_RBalancoPatrimonialFinanceiro::ppViewer1RowActivated(const report::RowHi
     DetalheBalancoPedido pedido;
     pedido.params = balance_sheet::statementParams(m_resultado.request);
     pedido.codigoGrupo = hit.data.value(QStringLiteral("CODIGO_GRUPO")).toInt();
+    pedido.empresa = m_resultado.captions.empresa;
     if (!balance_sheet::detailGroups().contains(pedido.codigoGrupo))
         return semRegistros();
     const QString grupo = hit.data.value(QStringLiteral("DESCRICAO_GRUPO")).toString();
