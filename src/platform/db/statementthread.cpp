@@ -8,6 +8,24 @@
 
 namespace kavlo::db {
 
+namespace {
+
+// QThread::create would do, but its std::async state exports libstdc++'s type information
+// from the module.
+class WorkThread : public QThread
+{
+public:
+    explicit WorkThread(std::function<void()> body) : m_body(std::move(body)) {}
+
+protected:
+    void run() override { m_body(); }
+
+private:
+    std::function<void()> m_body;
+};
+
+} // namespace
+
 StatementThread::StatementThread(Database &database, std::function<void()> work, QObject *parent)
     : QObject(parent)
 {
@@ -15,7 +33,7 @@ StatementThread::StatementThread(Database &database, std::function<void()> work,
     m_driver = database.connection().driver();
     QSqlDriver *driver = m_driver;
     QThread *home = QThread::currentThread();
-    m_thread = QThread::create([this, driver, home, work = std::move(work)] {
+    m_thread = new WorkThread([this, driver, home, work = std::move(work)] {
         try {
             work();
         } catch (...) {
