@@ -36,6 +36,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -602,6 +603,7 @@ void TestScreen::previewThenPrint()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("impresso.pdf"));
     bool sawDialog = false;
+    QString proposed;
     test::onNextModal([&](QWidget *modal) {
         auto *dialog = qobject_cast<QPrintDialog *>(modal);
         const auto close = qScopeGuard([modal] {
@@ -617,6 +619,7 @@ void TestScreen::previewThenPrint()
             return;
         // The last entry is "print to file", which the report allows.
         printers->setCurrentIndex(printers->count() - 1);
+        proposed = QFileInfo(file->text()).fileName();
         file->setText(pdf);
         dialog->accept();
     });
@@ -636,6 +639,27 @@ void TestScreen::previewThenPrint()
     QVERIFY2(printed.contains(QStringLiteral("Data Base: 30/06/2026")), qPrintable(printed));
     QVERIFY2(printed.contains(QStringLiteral("Empresa Local: ( 01) KAVLO DEMONSTRAÇÃO LTDA")),
              qPrintable(printed));
+
+    // The file is proposed by report, company and base date, titled by the screen's caption,
+    // written whole (no temporary left), and the user is told where it went.
+    QCOMPARE(proposed, QStringLiteral("Balanço Patrimonial - %1 - 2026-06-30.pdf")
+                           .arg(m_screen->resultado().captions.empresa));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY(info.waitForFinished(30'000));
+    const QString metadata = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(metadata.contains(QRegularExpression(
+                 QStringLiteral("^Title:\\s+Balanço Patrimonial \\(Financeiro\\)$"),
+                 QRegularExpression::MultilineOption)),
+             qPrintable(metadata));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("impresso.pdf")});
+    auto *notice =
+        m_screen->findChild<QMessageBox *>(QLatin1String(exporting::WrittenFileNoticeName));
+    QVERIFY(notice && notice->isVisible());
+    QVERIFY(notice->text().endsWith(pdf));
+    QVERIFY(notice->findChild<QPushButton *>(QStringLiteral("AbrirPasta")));
+    notice->close();
 }
 
 // The files of a batch run come from the report's core: no screen and no widget of any kind is

@@ -464,7 +464,14 @@ void TF_DetalheBalanco::distingueLinhas()
 void TF_DetalheBalanco::B_ImprimeClick()
 {
     Relatorio->setDeviceType(PrinterDeviceType);
-    PrinterDevice(*Relatorio).exec(this);
+    PrinterDevice(*Relatorio).exec(this, nomeArquivo());
+}
+
+QString TF_DetalheBalanco::nomeArquivo() const
+{
+    return exporting::proposedFileName({QStringLiteral("Registros do Balanço"), m_pedido.titulo,
+                                        m_pedido.empresa,
+                                        m_pedido.params.dataBase.date().toString(Qt::ISODate)});
 }
 
 void TF_DetalheBalanco::B_ExportaClick()
@@ -473,7 +480,7 @@ void TF_DetalheBalanco::B_ExportaClick()
         {exporting::ExportFormat::Pdf,
          [this](const QString &file) { PdfDevice::write(*Relatorio, file); }}};
     options += exporting::tableExports(tabela());
-    exporting::exportInteractively(this, QStringLiteral("registros-balanco"), options);
+    exporting::exportInteractively(this, nomeArquivo(), options);
 }
 
 exporting::Table TF_DetalheBalanco::tabela() const

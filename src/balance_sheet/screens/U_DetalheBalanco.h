@@ -64,6 +64,8 @@ private:
     void montaRelatorio();
     void atualizaSelecao();
     void distingueLinhas();
+    // The file an export or a print to file proposes: the listing, its line, company, base date.
+    QString nomeArquivo() const;
     // The selected rows' places in m_registros, in the grid's order.
     QList<int> linhasSelecionadas() const;
 

@@ -15,6 +15,7 @@
 #include "platform/i18n/languagedispatcher.h"
 #include "platform/report/elements.h"
 #include "platform/report/report.h"
+#include "platform/reportui/exportdialog.h"
 #include "platform/reportui/pageviewer.h"
 #include "platform/reportui/printerdevice.h"
 #include "platform/ui/busyrun.h"
@@ -297,18 +298,22 @@ void TF_RBalancoPatrimonialFinanceiro::B_VisualizaClick(QObject *Sender)
 {
     TF_Print_Form5::B_VisualizaClick(Sender);
     PreparaRelatorio();
+    // Files are named by report, company and base date; a printed PDF is titled by the caption.
+    const QString arquivo = exporting::proposedFileName(
+        {QStringLiteral("Balanço Patrimonial"), m_resultado.captions.empresa,
+         m_resultado.request.dataBase.date().toString(Qt::ISODate)});
+    ppReport->setDocumentName(windowTitle());
     if (Sender == B_Imprime) {
         ppReport->setAllowPrintToFile(true);
         ppReport->setDeviceType(report::PrinterDeviceType);
-        report::PrinterDevice(*ppReport).exec(this);
+        report::PrinterDevice(*ppReport).exec(this, arquivo);
         return;
     }
     ppReport->setDeviceType(report::ScreenDeviceType);
     F_Preview = new TF_Preview(this);
-    F_Preview->SetExports(QStringLiteral("Balanço Patrimonial"),
-                          [this](const report::Document &document) {
-                              return balance_sheet::balanceSheetExports(document, m_resultado);
-                          });
+    F_Preview->SetExports(arquivo, [this](const report::Document &document) {
+        return balance_sheet::balanceSheetExports(document, m_resultado);
+    });
     const auto release = qScopeGuard([] {
         if (F_Preview)
             F_Preview->deleteLater();
