@@ -1241,7 +1241,17 @@ void TestScreen::slowRunCancelled()
     QVERIFY(activate(m_screen));
 
     releaseOnce();
-    QVERIFY(preview({}));
+    // The next run works, its preview included: Ctrl+F finds a caption on the page.
+    QString status;
+    QVERIFY(preview([&](TF_Preview *window) {
+        test::pressKey(Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("FORNECEDORES"));
+        test::pressKey(Qt::Key_Return);
+        status = window->L_Status->text();
+        test::saveScreenshot(window, QStringLiteral("preview-search"));
+    }));
+    QVERIFY2(status.startsWith(QStringLiteral("\"FORNECEDORES\" encontrado na página")),
+             qPrintable(status));
     QVERIFY(m_screen->resultado().rowCount() > 0);
 }
 
