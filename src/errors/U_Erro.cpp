@@ -6,6 +6,7 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/query.h"
 #include "platform/db/statementcatalogue.h"
+#include "platform/i18n/languagedispatcher.h"
 #include "platform/ui/focusreturn.h"
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/moduleapplication.h"
@@ -47,6 +48,68 @@ QPixmap fundo(const QSize &size)
 
 // Only the database's own errors are turned into user messages by the database; ours (a
 // report, a printer) already speak to the user, and are no database error.
+kavlo::db::Condition condicao(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const kavlo::db::DatabaseError &e) {
+        return e.condition();
+    } catch (...) {
+        return kavlo::db::Condition::Other;
+    }
+}
+
+// What the user does about a condition the suite's catalogue cannot word (it cannot be asked
+// without a connection), in the active language; empty for a condition of no known kind.
+QString textoCondicao(kavlo::db::Condition condition)
+{
+    using kavlo::db::Condition;
+    using kavlo::i18n::LanguageDispatcher;
+    const LanguageDispatcher *dispatcher = LanguageDispatcher::main();
+    const int idioma = dispatcher ? dispatcher->activeLanguage() : LanguageDispatcher::Portuguese;
+    const auto texto = [idioma](const char *pt, const char *es, const char *en) {
+        return QString::fromUtf8(idioma == LanguageDispatcher::Spanish   ? es
+                                 : idioma == LanguageDispatcher::English ? en
+                                                                         : pt);
+    };
+    switch (condition) {
+    case Condition::Busy:
+        return texto("O banco de dados está ocupado por outro programa. Aguarde alguns instantes "
+                     "e tente de novo.",
+                     "La base de datos está ocupada por otro programa. Espere unos instantes y "
+                     "vuelva a intentarlo.",
+                     "The database is busy with another program. Wait a moment and try again.");
+    case Condition::ConnectionLost:
+        return texto("A conexão com o banco de dados foi perdida. Feche o sistema e entre de novo; "
+                     "se persistir, chame o suporte.",
+                     "Se perdió la conexión con la base de datos. Cierre el sistema y vuelva a "
+                     "entrar; si persiste, llame al soporte.",
+                     "The connection to the database was lost. Close the system and log in again; "
+                     "if it persists, call support.");
+    case Condition::PermissionDenied:
+        return texto(
+            "Usuário sem permissão para esta operação. Peça a permissão ao administrador.",
+            "Usuario sin permiso para esta operación. Solicite el permiso al "
+            "administrador.",
+            "The user has no permission for this operation. Ask the administrator for it.");
+    case Condition::Cancelled:
+        return texto("A consulta foi cancelada no banco de dados. Execute o relatório de novo.",
+                     "La consulta fue cancelada en la base de datos. Ejecute el informe de nuevo.",
+                     "The query was cancelled in the database. Run the report again.");
+    case Condition::TimeLimit:
+        return texto(
+            "A consulta passou do tempo limite do banco de dados. Restrinja o período ou "
+            "os almoxarifados e tente de novo.",
+            "La consulta superó el tiempo límite de la base de datos. Restrinja el período "
+            "o los almacenes y vuelva a intentarlo.",
+            "The query exceeded the database's time limit. Narrow the period or the "
+            "warehouses and try again.");
+    case Condition::Other:
+        break;
+    }
+    return {};
+}
+
 bool doBanco(const std::exception_ptr &error)
 {
     try {
@@ -194,6 +257,12 @@ void TF_Erro::Translate(QObject *, std::exception_ptr error)
     } catch (const std::exception &) {
         // Without the database (connection lost) the user still reads what went wrong.
     }
+    // The catalogue's answer for what it does not know is the raw text: a known condition is
+    // better told in the module's words (the raw text stays in the technical details).
+    const QString propria = textoCondicao(condicao(error));
+    if (!propria.isEmpty() &&
+        (mensagemUsuario.isEmpty() || mensagemUsuario.startsWith(u"Erro no banco de dados: ")))
+        mensagemUsuario = propria;
     mostraMensagem(mensagemUsuario.isEmpty() ? mensagem : mensagemUsuario);
 }
 

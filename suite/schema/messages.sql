@@ -16,5 +16,15 @@ INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('does not exist', 'Ob
 INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('ORA-00942', 'Objeto do banco de dados não encontrado.');
 INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('server closed the connection', 'A conexão com o banco de dados foi perdida.');
 INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('ORA-03113', 'A conexão com o banco de dados foi perdida.');
+INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('database is locked', 'O banco de dados está ocupado por outro programa. Aguarde alguns instantes e tente de novo.');
+INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('database table is locked', 'O banco de dados está ocupado por outro programa. Aguarde alguns instantes e tente de novo.');
+INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('could not obtain lock', 'O banco de dados está ocupado por outro programa. Aguarde alguns instantes e tente de novo.');
+INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('deadlock detected', 'O banco de dados está ocupado por outro programa. Aguarde alguns instantes e tente de novo.');
+INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('ORA-00054', 'O banco de dados está ocupado por outro programa. Aguarde alguns instantes e tente de novo.');
+INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('canceling statement due to user request', 'A consulta foi cancelada no banco de dados. Execute o relatório de novo.');
+INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('interrupted', 'A consulta foi cancelada no banco de dados. Execute o relatório de novo.');
+INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('ORA-01013', 'A consulta foi cancelada no banco de dados. Execute o relatório de novo.');
+INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('canceling statement due to statement timeout', 'A consulta passou do tempo limite do banco de dados. Restrinja o período ou os almoxarifados e tente de novo.');
+INSERT INTO kavlo.mensagem_erro (padrao, mensagem) VALUES ('canceling statement due to lock timeout', 'O banco de dados está ocupado por outro programa. Aguarde alguns instantes e tente de novo.');
 INSERT INTO kavlo.config_kavlo (id, moeda_nacional) VALUES (1, 1);
 INSERT INTO kavlo.dual (dummy) VALUES ('X');

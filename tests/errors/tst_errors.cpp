@@ -7,6 +7,7 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/query.h"
 #include "platform/db/statementcatalogue.h"
+#include "platform/i18n/languagedispatcher.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/report/reporterror.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -32,18 +34,13 @@
 using namespace kavlo;
 using module::F_Erro;
 
+Q_DECLARE_METATYPE(kavlo::db::Condition)
+
 namespace {
 
 void raise(const QString &message)
 {
     throw db::DatabaseError(message);
-}
-
-void saveScreenshot(QWidget *window, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("KAVLO_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        window->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
 } // namespace
@@ -59,6 +56,8 @@ private Q_SLOTS:
 
     void userMessageFromDatabase_data();
     void userMessageFromDatabase();
+    void conditionsSayWhatToDo_data();
+    void conditionsSayWhatToDo();
     void technicalInformationCopied();
     void loginSecretsNeverShown_data();
     void loginSecretsNeverShown();
@@ -147,7 +146,7 @@ void TestErrors::userMessageFromDatabase()
     bool closedByEnter = false;
     test::onNextModal([&](QWidget *dialog) {
         memo = F_Erro->Memo1->toPlainText();
-        saveScreenshot(dialog, QStringLiteral("erro-") + backend());
+        test::saveScreenshot(dialog, QStringLiteral("erro-") + backend());
         QCOMPARE(dialog->frameGeometry().center(), dialog->screen()->availableGeometry().center());
         QCOMPARE(QApplication::focusWidget(), F_Erro->Memo1);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -160,6 +159,69 @@ void TestErrors::userMessageFromDatabase()
     QCOMPARE(F_Erro->sMensagemTecnica, raw);
     QVERIFY(closedByEnter);
     QCOMPARE(boxes.texts(), QStringList());
+}
+
+// The common conditions: the suite's catalogue words those the database can answer for; the
+// module's own text, in the active language, tells the rest, where the catalogue only repeats
+// the raw text or cannot be asked. The raw text stays in the technical details.
+void TestErrors::conditionsSayWhatToDo_data()
+{
+    using db::Condition;
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<Condition>("condition");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("shown");
+    const QString busy = QStringLiteral(
+        "O banco de dados está ocupado por outro programa. Aguarde alguns instantes e tente de "
+        "novo.");
+    QTest::newRow("SQLite lock, catalogue")
+        << QStringLiteral("database is locked") << Condition::Busy << 1 << busy;
+    QTest::newRow("PostgreSQL lock, catalogue")
+        << QStringLiteral("ERROR:  canceling statement due to lock timeout") << Condition::Busy << 1
+        << busy;
+    QTest::newRow("cancelled, catalogue")
+        << QStringLiteral("ERROR:  canceling statement due to user request") << Condition::Cancelled
+        << 1
+        << QStringLiteral("A consulta foi cancelada no banco de dados. Execute o relatório de "
+                          "novo.");
+    QTest::newRow("time limit, catalogue")
+        << QStringLiteral("ERROR:  canceling statement due to statement timeout")
+        << Condition::TimeLimit << 1
+        << QStringLiteral("A consulta passou do tempo limite do banco de dados. Restrinja o "
+                          "período ou os almoxarifados e tente de novo.");
+    QTest::newRow("read-only file, own words")
+        << QStringLiteral("attempt to write a readonly database") << Condition::PermissionDenied
+        << 1
+        << QStringLiteral("Usuário sem permissão para esta operação. Peça a permissão ao "
+                          "administrador.");
+    QTest::newRow("connection lost, Spanish")
+        << QStringLiteral("no connection to the server") << Condition::ConnectionLost << 2
+        << QStringLiteral("Se perdió la conexión con la base de datos. Cierre el sistema y vuelva "
+                          "a entrar; si persiste, llame al soporte.");
+    QTest::newRow("connection lost, English")
+        << QStringLiteral("no connection to the server") << Condition::ConnectionLost << 3
+        << QStringLiteral("The connection to the database was lost. Close the system and log in "
+                          "again; if it persists, call support.");
+    QTest::newRow("other stays raw") << QStringLiteral("algo inesperado") << Condition::Other << 3
+                                     << QStringLiteral("Erro no banco de dados: algo inesperado");
+}
+
+void TestErrors::conditionsSayWhatToDo()
+{
+    QFETCH(QString, raw);
+    QFETCH(db::Condition, condition);
+    QFETCH(int, language);
+    QFETCH(QString, shown);
+    i18n::LanguageDispatcher *dispatcher = i18n::LanguageDispatcher::main();
+    QVERIFY(dispatcher);
+    const int before = dispatcher->activeLanguage();
+    const auto restore = qScopeGuard([&] { dispatcher->setActiveLanguage(before); });
+    dispatcher->setActiveLanguage(language);
+    QString memo;
+    test::onNextModal([&](QWidget *) { memo = F_Erro->Memo1->toPlainText(); });
+    ui::runGuarded(this, [&] { throw db::DatabaseError(raw, condition); });
+    QCOMPARE(memo, shown);
+    QCOMPARE(F_Erro->sMensagemTecnica, raw);
 }
 
 void TestErrors::technicalInformationCopied()
@@ -323,7 +385,7 @@ void TestErrors::accountingErrorListsInconsistencies()
     test::onNextModal([&](QWidget *w) {
         auto *listing = qobject_cast<TF_ProcessarContabilizacaoInconsistencia *>(w);
         QVERIFY(listing);
-        saveScreenshot(listing, QStringLiteral("inconsistencias-") + backend());
+        test::saveScreenshot(listing, QStringLiteral("inconsistencias-") + backend());
         title = listing->windowTitle();
         const QAbstractItemModel *model = listing->cxGrid1->view()->model();
         rows = model->rowCount();

@@ -72,6 +72,8 @@ private Q_SLOTS:
     void csvTextStaysText();
     void xlsxReadBackByOpenpyxl();
     void xlsxOfAnEmptyTable();
+    void sheetNameFitsWithoutCuttingAWord_data();
+    void sheetNameFitsWithoutCuttingAWord();
     void failedWriteLeavesNothing_data();
     void failedWriteLeavesNothing();
     void dialogWritesTheChosenFormat_data();
@@ -210,6 +212,38 @@ void TestExport::xlsxOfAnEmptyTable()
     QCOMPARE(cells[u"A6"].toObject()[u"value"].toString(), QStringLiteral("Total"));
     QCOMPARE(cells[u"C6"].toObject()[u"type"].toString(), QStringLiteral("int"));
     QCOMPARE(cells[u"C6"].toObject()[u"value"].toInt(), 0);
+}
+
+// Excel refuses sheet names over 31 characters: a long title is cut between words.
+void TestExport::sheetNameFitsWithoutCuttingAWord_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("records window") << QStringLiteral("Registros do Balanço Patrimonial")
+                                    << QStringLiteral("Registros do Balanço");
+    QTest::newRow("exactly 31") << QStringLiteral("Registros do Balanço Patrimonia")
+                                << QStringLiteral("Registros do Balanço Patrimonia");
+    QTest::newRow("space at 31") << QStringLiteral("Registros do Balanço Patrimonial Final")
+                                 << QStringLiteral("Registros do Balanço");
+    QTest::newRow("one long word")
+        << QString(40, QLatin1Char('x')) << QString(31, QLatin1Char('x'));
+    QTest::newRow("forbidden signs")
+        << QStringLiteral("Saldos: 2026/12 [final]") << QStringLiteral("Saldos 202612 final");
+}
+
+void TestExport::sheetNameFitsWithoutCuttingAWord()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, sheet);
+    Table table = listing();
+    table.title = title;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("folha.xlsx"));
+    writeTableXlsx(table, file);
+    QString error;
+    const QJsonObject book = readXlsx(file, &error);
+    QVERIFY2(!book.isEmpty(), qPrintable(error));
+    QCOMPARE(book[u"sheets"].toArray().at(0).toObject()[u"name"].toString(), sheet);
 }
 
 void TestExport::failedWriteLeavesNothing_data()

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/ui/busyrun.h"
 #include "platform/ui/messagepresenter.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDir>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -40,6 +42,14 @@ public:
     QList<Message> messages;
 };
 
+// Saves a picture of a window in the folder KAVLO_SCREENSHOT_DIR names, when it names one.
+inline void saveScreenshot(QWidget *window, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("KAVLO_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        window->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
 // A key as the window system delivers it: to an open drop-down list or menu first, else to the
 // active window, through the shortcuts on its way.
 inline void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -61,6 +71,9 @@ inline void onNextModal(std::function<void(QWidget *)> action, int timeoutMs = 1
     const QDeadlineTimer deadline(timeoutMs);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, deadline, action] {
         QPointer<QWidget> modal = QApplication::activeModalWidget();
+        // A slow run's progress window comes and goes by itself, before the window awaited.
+        if (modal && modal->objectName() == QLatin1String(ui::BusyWindowName))
+            modal = nullptr;
         const bool ready = modal && modal->isVisible() && modal->isActiveWindow();
         if (!ready && !deadline.hasExpired())
             return;

@@ -11,6 +11,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/statementcatalogue.h"
+#include "platform/decimal/decimalvariant.h"
 #include "platform/export/table.h"
 #include "platform/i18n/languagecomponent.h"
 #include "platform/i18n/languagedispatcher.h"
@@ -19,6 +20,7 @@
 #include "platform/report/report.h"
 #include "platform/reportui/exportdialog.h"
 #include "platform/reportui/pageviewer.h"
+#include "platform/ui/busyrun.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/lookupcombo.h"
@@ -31,9 +33,13 @@
 #include "tests/modulesupport/uitesthelpers.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -43,7 +49,10 @@
 #include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -52,7 +61,11 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <tuple>
+
+#include <sqlite3.h>
 
 using namespace kavlo;
 
@@ -144,6 +157,8 @@ private Q_SLOTS:
     void lineWithoutRecordsSaysSo_data();
     void lineWithoutRecordsSaysSo();
     void unreadableRecordsReachErrorDialog();
+    void slowRunCancelled();
+    void recordsGrid();
 
 private:
     // In the preview, picks the printed text `text` of element `element` on the first page with
@@ -588,6 +603,7 @@ void TestScreen::previewThenPrint()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("impresso.pdf"));
     bool sawDialog = false;
+    QString proposed;
     test::onNextModal([&](QWidget *modal) {
         auto *dialog = qobject_cast<QPrintDialog *>(modal);
         const auto close = qScopeGuard([modal] {
@@ -603,6 +619,7 @@ void TestScreen::previewThenPrint()
             return;
         // The last entry is "print to file", which the report allows.
         printers->setCurrentIndex(printers->count() - 1);
+        proposed = QFileInfo(file->text()).fileName();
         file->setText(pdf);
         dialog->accept();
     });
@@ -622,6 +639,27 @@ void TestScreen::previewThenPrint()
     QVERIFY2(printed.contains(QStringLiteral("Data Base: 30/06/2026")), qPrintable(printed));
     QVERIFY2(printed.contains(QStringLiteral("Empresa Local: ( 01) KAVLO DEMONSTRAÇÃO LTDA")),
              qPrintable(printed));
+
+    // The file is proposed by report, company and base date, titled by the screen's caption,
+    // written whole (no temporary left), and the user is told where it went.
+    QCOMPARE(proposed, QStringLiteral("Balanço Patrimonial - %1 - 2026-06-30.pdf")
+                           .arg(m_screen->resultado().captions.empresa));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY(info.waitForFinished(30'000));
+    const QString metadata = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(metadata.contains(QRegularExpression(
+                 QStringLiteral("^Title:\\s+Balanço Patrimonial \\(Financeiro\\)$"),
+                 QRegularExpression::MultilineOption)),
+             qPrintable(metadata));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("impresso.pdf")});
+    auto *notice =
+        m_screen->findChild<QMessageBox *>(QLatin1String(exporting::WrittenFileNoticeName));
+    QVERIFY(notice && notice->isVisible());
+    QVERIFY(notice->text().endsWith(pdf));
+    QVERIFY(notice->findChild<QPushButton *>(QStringLiteral("AbrirPasta")));
+    notice->close();
 }
 
 // The files of a batch run come from the report's core: no screen and no widget of any kind is
@@ -997,7 +1035,7 @@ void TestScreen::lineOpensItsRecords_data()
     QTest::newRow("a line, double click")
         << "ppDBTextDescricaoSubgrupo"
         << "DUPLICATA MERCANTIL" << false
-        << "Registros de CLIENTES — DUPLICATA MERCANTIL em 31/12/2026"
+        << "Registros de CLIENTES — DUPLICATA MERCANTIL (89.286,62) em 31/12/2026"
         << "89.286,62";
     QTest::newRow("a line, Enter")
         << "ppDBTextSaldo"
@@ -1005,7 +1043,7 @@ void TestScreen::lineOpensItsRecords_data()
         << "3.940,51";
     QTest::newRow("a subtotal: the whole group")
         << "ppDBCalcSubtotal"
-        << "404.243,81" << false << "Registros de CLIENTES — subtotal em 31/12/2026"
+        << "404.243,81" << false << "Registros de CLIENTES — subtotal (404.243,81) em 31/12/2026"
         << "404.243,81";
 }
 
@@ -1119,4 +1157,217 @@ void TestScreen::changedBookIsTold()
     QVERIFY2(shownTotal.endsWith(QStringLiteral("Total: 90.286,62")), qPrintable(shownTotal));
     QVERIFY2(warning.contains(QStringLiteral("difere do valor impresso no balanço (89.286,62)")),
              qPrintable(warning));
+}
+
+// A run the database holds up (PostgreSQL: another session locks a table the statement reads;
+// SQLite: every hundred steps of the statement take a pause, so it would run for minutes): the
+// cursor is busy, the progress window comes, its "Cancelar" ends the statement on the server,
+// nothing is shown or kept of the run, and the screen's next run works. The holdup is released
+// only after the run came back, so the run can only have ended by the cancel; a progress window
+// that never comes releases it too, so the test cannot hang.
+void TestScreen::slowRunCancelled()
+{
+    typeDate(m_screen->Edt_DataInicio, QStringLiteral("01/01/2026"));
+    typeDate(m_screen->Edt_DataFim, QStringLiteral("31/12/2026"));
+    typeDate(m_screen->Edt_DataBase, QStringLiteral("31/12/2026"));
+    typeLines(m_screen->MAlmoxarifado, {QStringLiteral("4")});
+    const qsizetype rowsBefore = m_screen->resultado().rowCount();
+
+    std::function<void()> release;
+    if (suite().dialect() == db::Dialect::PostgreSql) {
+        QSqlDatabase admin = suite().admin();
+        QVERIFY(admin.transaction());
+        QSqlQuery lock(admin);
+        QVERIFY2(
+            lock.exec(QStringLiteral("lock table kavlo_fin.saldo_conta in access exclusive mode")),
+            qPrintable(lock.lastError().text()));
+        release = [admin]() mutable { admin.rollback(); };
+    } else {
+        const QVariant handle =
+            module::DataModule_Library->Database1->connection().driver()->handle();
+        QCOMPARE(handle.typeName(), "sqlite3*");
+        sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.data());
+        sqlite3_progress_handler(
+            connection, 100,
+            [](void *) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return 0;
+            },
+            nullptr);
+        release = [connection] { sqlite3_progress_handler(connection, 0, nullptr, nullptr); };
+    }
+    bool released = false;
+    const auto releaseOnce = [&] {
+        if (!released)
+            release();
+        released = true;
+    };
+    const auto atEnd = qScopeGuard(releaseOnce);
+
+    bool sawWindow = false;
+    bool busyCursor = false;
+    QWidget *other = nullptr;
+    QElapsedTimer sinceCancel;
+    QTimer watch;
+    const QDeadlineTimer deadline(60'000);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (window && window->objectName() != QLatin1String(ui::BusyWindowName)) {
+            other = window;
+            window->reject(); // a preview or an error dialog: the checks below fail
+        } else if (window && window->isActiveWindow() && !sawWindow) {
+            sawWindow = true;
+            busyCursor = QApplication::overrideCursor() &&
+                         QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+            auto *cancel = window->findChild<QPushButton *>(QStringLiteral("Cancelar"));
+            QVERIFY(cancel);
+            sinceCancel.start();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        } else if (!sawWindow && deadline.hasExpired()) {
+            releaseOnce();
+        }
+    });
+    watch.start(10);
+    click(m_screen->B_Visualiza);
+    watch.stop();
+    const qint64 afterCancel = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
+    QVERIFY2(!released, "the run ended only when the holdup was released");
+    QVERIFY(sawWindow);
+    QVERIFY(busyCursor);
+    qInfo("the statement ended %lld ms after the click on Cancelar", afterCancel);
+    QVERIFY2(!other, "the cancelled run opens neither the preview nor an error dialog");
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QCOMPARE(m_screen->resultado().rowCount(), rowsBefore);
+    QVERIFY(activate(m_screen));
+
+    releaseOnce();
+    // The next run works, its preview included: Ctrl+F finds a caption on the page.
+    QString status;
+    QVERIFY(preview([&](TF_Preview *window) {
+        test::pressKey(Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("FORNECEDORES"));
+        test::pressKey(Qt::Key_Return);
+        status = window->L_Status->text();
+        test::saveScreenshot(window, QStringLiteral("preview-search"));
+    }));
+    QVERIFY2(status.startsWith(QStringLiteral("\"FORNECEDORES\" encontrado na página")),
+             qPrintable(status));
+    QVERIFY(m_screen->resultado().rowCount() > 0);
+}
+
+// The records of a whole group, worked with as a user would: a click on the amount's header
+// sorts by amount (a second click reverses), typing in the box above keeps the rows that hold
+// the text, a click and a Shift+click select rows whose count and decimal sum the status line
+// shows, and Ctrl+C copies them under a header, tab-separated, amounts with a decimal comma.
+// Lines that share a caption are told apart; the header names the company.
+void TestScreen::recordsGrid()
+{
+    typeDate(m_screen->Edt_DataInicio, QStringLiteral("01/01/2026"));
+    typeDate(m_screen->Edt_DataFim, QStringLiteral("31/12/2026"));
+    typeDate(m_screen->Edt_DataBase, QStringLiteral("31/12/2026"));
+    typeLines(m_screen->MAlmoxarifado, {QStringLiteral("4")});
+    QVERIFY(openRecords(
+        QStringLiteral("ppDBCalcSubtotal"), QStringLiteral("404.243,81"), false,
+        [&](TF_DetalheBalanco *detalhe) {
+            const balance_sheet::DetailListing &registros = detalhe->registros();
+            QAbstractItemModel *grid = detalhe->Grid->model();
+            const int valor = int(registros.columns.indexOf(QStringLiteral("VALOR")));
+            QVERIFY(valor > 0);
+            QVERIFY(detalhe->L_Titulo->text().contains(QStringLiteral("KAVLO")));
+            QCOMPARE(detalhe->L_Selecao->text(),
+                     QStringLiteral("%1 de %1 registros na lista").arg(registros.rows.size()));
+
+            // Each line number reads as one caption, and no caption names two lines.
+            QHash<int, QSet<QString>> captions;
+            QHash<QString, QSet<int>> lines;
+            for (qsizetype i = 0; i < registros.rows.size(); ++i) {
+                captions[registros.lines[i]].insert(registros.rows[i][0].toString());
+                lines[registros.rows[i][0].toString()].insert(registros.lines[i]);
+            }
+            for (const QSet<QString> &names : std::as_const(captions))
+                QCOMPARE(names.size(), 1);
+            for (const QSet<int> &numbers : std::as_const(lines))
+                QCOMPARE(numbers.size(), 1);
+
+            QHeaderView *header = detalhe->Grid->horizontalHeader();
+            const auto clickHeader = [header](int column) {
+                const QPoint at(header->sectionViewportPosition(column) +
+                                    header->sectionSize(column) / 2,
+                                header->height() / 2);
+                QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+            };
+            const auto amounts = [grid, valor] {
+                QList<Decimal> list;
+                for (int row = 0; row < grid->rowCount(); ++row)
+                    list << decimalOf(grid->index(row, valor).data(Qt::UserRole)).value_or(0);
+                return list;
+            };
+            detalhe->Grid->scrollTo(grid->index(0, valor));
+            clickHeader(valor);
+            QList<Decimal> sorted = amounts();
+            QVERIFY(std::is_sorted(sorted.begin(), sorted.end()));
+            QVERIFY(sorted.first() < sorted.last());
+            clickHeader(valor);
+            sorted = amounts();
+            QVERIFY(std::is_sorted(sorted.rbegin(), sorted.rend()));
+
+            // The filter: a client's name as typed, in any case.
+            const int cliente = int(registros.columns.indexOf(QStringLiteral("CLIENTE")));
+            QVERIFY(cliente >= 0);
+            const QString nome = grid->index(0, cliente).data().toString();
+            const QString palavra = nome.toLower();
+            QTest::mouseClick(detalhe->E_Filtro, Qt::LeftButton);
+            QTest::keyClicks(detalhe->E_Filtro, palavra);
+            QVERIFY(grid->rowCount() > 0);
+            QVERIFY(grid->rowCount() < int(registros.rows.size()));
+            for (int row = 0; row < grid->rowCount(); ++row) {
+                bool holds = false;
+                for (int column = 0; column < grid->columnCount(); ++column)
+                    holds = holds || grid->index(row, column)
+                                         .data()
+                                         .toString()
+                                         .contains(palavra, Qt::CaseInsensitive);
+                QVERIFY(holds);
+            }
+
+            // A click and a Shift+click select the first three rows shown.
+            QVERIFY(grid->rowCount() >= 1);
+            const int last = std::min(2, grid->rowCount() - 1);
+            QWidget *cells = detalhe->Grid->viewport();
+            const auto cellAt = [&](int row) {
+                return detalhe->Grid->visualRect(grid->index(row, 1)).center();
+            };
+            QTest::mouseClick(cells, Qt::LeftButton, {}, cellAt(0));
+            QTest::mouseClick(cells, Qt::LeftButton, Qt::ShiftModifier, cellAt(last));
+            Decimal sum;
+            for (int row = 0; row <= last; ++row)
+                sum += decimalOf(grid->index(row, valor).data(Qt::UserRole)).value_or(0);
+            QCOMPARE(
+                detalhe->L_Selecao->text(),
+                QStringLiteral("%1 selecionados    Soma: %2")
+                    .arg(last + 1)
+                    .arg(QString::fromStdString(sum.rounded(2).toString())
+                             .replace(QLatin1Char('.'), QLatin1Char(','))
+                             .replace(QRegularExpression(QStringLiteral("(\\d)(?=(\\d{3})+,)")),
+                                      QStringLiteral("\\1."))));
+
+            QApplication::clipboard()->clear();
+            QTest::keyClick(detalhe->Grid, Qt::Key_C, Qt::ControlModifier);
+            const QStringList copied =
+                QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QCOMPARE(copied.size(), last + 2);
+            QCOMPARE(copied[0].split(QLatin1Char('\t')).size(), grid->columnCount());
+            QCOMPARE(copied[0].split(QLatin1Char('\t')).at(valor), QStringLiteral("Valor"));
+            for (int row = 0; row <= last; ++row) {
+                const QStringList cellsCopied = copied[row + 1].split(QLatin1Char('\t'));
+                QCOMPARE(cellsCopied.size(), grid->columnCount());
+                QCOMPARE(cellsCopied.at(cliente), grid->index(row, cliente).data().toString());
+                QString amount = cellsCopied.at(valor);
+                QVERIFY2(!amount.contains(QLatin1Char('.')), qPrintable(amount));
+                QVERIFY(Decimal::parse(
+                            amount.replace(QLatin1Char(','), QLatin1Char('.')).toStdString()) ==
+                        decimalOf(grid->index(row, valor).data(Qt::UserRole)));
+            }
+            test::saveScreenshot(detalhe, QStringLiteral("registros-selecao"));
+        }));
 }

@@ -60,6 +60,7 @@ struct DetalheBalancoPedido
     int codigoGrupo = 0;
     QString chaveLinha;                   // the line's CHAVE_LINHA; empty: the whole group
     QString titulo;                       // the line (or group) as the report names it
+    QString empresa;                      // the company as the report's header names it
     std::optional<Decimal> saldoImpresso; // the amount printed for it
 };
 

@@ -13,9 +13,16 @@
 #include "platform/ui/handlerguard.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSortFilterProxyModel>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -128,6 +135,8 @@ Qt::Alignment alinhamento(Tipo tipo)
 class RegistrosModel : public QAbstractTableModel
 {
 public:
+    static constexpr int ValorRole = Qt::UserRole; // the value as read, for sorting and sums
+
     RegistrosModel(const balance_sheet::DetailListing &registros, QObject *parent)
         : QAbstractTableModel(parent), m_colunas(registros.columns), m_linhas(registros.rows),
           m_textos(registros.rows.size())
@@ -150,8 +159,11 @@ public:
             return textos(index.row()).at(index.column());
         if (role == Qt::TextAlignmentRole)
             return int(alinhamento(m_tipos.at(index.column())));
+        if (role == ValorRole)
+            return m_linhas.at(index.row()).at(index.column());
         return {};
     }
+    Tipo tipo(int column) const { return m_tipos.at(column); }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
@@ -178,6 +190,54 @@ private:
     mutable QList<QStringList> m_textos;
 };
 
+// Sorts by the values as read (amounts and dates as such, texts as the language orders them)
+// and keeps the rows whose texts hold the filter in any column.
+class RegistrosProxy : public QSortFilterProxyModel
+{
+public:
+    RegistrosProxy(RegistrosModel *source, QObject *parent)
+        : QSortFilterProxyModel(parent), m_source(source)
+    {
+        setSourceModel(source);
+        setFilterKeyColumn(-1);
+        setFilterCaseSensitivity(Qt::CaseInsensitive);
+    }
+
+protected:
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override
+    {
+        const QVariant a = left.data(RegistrosModel::ValorRole);
+        const QVariant b = right.data(RegistrosModel::ValorRole);
+        switch (m_source->tipo(left.column())) {
+        case Tipo::Valor:
+        case Tipo::Numero:
+            return decimalOf(a) < decimalOf(b); // nothing before any number
+        case Tipo::Data: {
+            const auto dia = [](const QVariant &v) {
+                return db::DayDateTime::fromValue(v).value_or(db::DayDateTime()).date();
+            };
+            return dia(a) < dia(b);
+        }
+        case Tipo::Texto:
+            break;
+        }
+        return QString::localeAwareCompare(left.data().toString(), right.data().toString()) < 0;
+    }
+
+private:
+    RegistrosModel *m_source;
+};
+
+// An amount as a spreadsheet of the user's language reads it: the locale's decimal sign, no
+// thousands separator, every digit the record holds.
+QString valorCopiado(const std::optional<Decimal> &valor)
+{
+    if (!valor)
+        return {};
+    QString texto = QString::fromStdString(valor->toString());
+    return texto.replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
+
 Label *rotulo(Band *band, const QString &name, const QRectF &area, const QString &text,
               const FontSpec &font, Qt::Alignment alignment = Qt::AlignLeft)
 {
@@ -192,7 +252,11 @@ TF_DetalheBalanco::TF_DetalheBalanco(const DetalheBalancoPedido &pedido,
 {
     setObjectName(QStringLiteral("F_DetalheBalanco"));
     const QString dataBase = db::FormatSettings::module().dateToText(pedido.params.dataBase);
-    setWindowTitle(QStringLiteral("Registros de %1 em %2").arg(pedido.titulo, dataBase));
+    // Lines that share a caption are told apart by their amount.
+    setWindowTitle(
+        QStringLiteral("Registros de %1 (%2) em %3")
+            .arg(pedido.titulo, valorTexto(pedido.saldoImpresso.value_or(0).rounded(2)), dataBase));
+    distingueLinhas();
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     resize(900, 560);
 
@@ -210,16 +274,34 @@ TF_DetalheBalanco::TF_DetalheBalanco(const DetalheBalancoPedido &pedido,
     connect(B_Exporta, &QToolButton::clicked, this,
             ui::guarded(this, [this] { B_ExportaClick(); }));
 
-    L_Titulo =
-        new QLabel(QStringLiteral("%1 — data base %2").arg(pedido.titulo, dataBase), clientArea());
+    L_Titulo = new QLabel(
+        QStringLiteral("%1\n%2 — data base %3").arg(pedido.empresa, pedido.titulo, dataBase),
+        clientArea());
     L_Titulo->setObjectName(QStringLiteral("L_Titulo"));
     QFont negrito = L_Titulo->font();
     negrito.setBold(true);
     L_Titulo->setFont(negrito);
 
+    E_Filtro = new QLineEdit(clientArea());
+    E_Filtro->setObjectName(QStringLiteral("E_Filtro"));
+    E_Filtro->setPlaceholderText(QStringLiteral("Filtrar: texto de qualquer coluna"));
+    E_Filtro->setClearButtonEnabled(true);
+
     Grid = new QTableView(clientArea());
     Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->setModel(new RegistrosModel(m_registros, Grid));
+    auto *modelo = new RegistrosModel(m_registros, Grid);
+    auto *filtro = new RegistrosProxy(modelo, Grid);
+    Grid->setModel(filtro);
+    Grid->setSortingEnabled(true);
+    Grid->sortByColumn(-1, Qt::AscendingOrder); // as read until a header is clicked
+    Grid->horizontalHeader()->setSortIndicatorShown(true);
+    Grid->installEventFilter(this);
+    connect(E_Filtro, &QLineEdit::textChanged, this, [this, filtro](const QString &texto) {
+        filtro->setFilterFixedString(texto);
+        atualizaSelecao();
+    });
+    connect(Grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { atualizaSelecao(); });
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->verticalHeader()->hide();
@@ -261,13 +343,20 @@ TF_DetalheBalanco::TF_DetalheBalanco(const DetalheBalancoPedido &pedido,
     auto *layout = new QVBoxLayout(clientArea());
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(L_Titulo);
+    layout->addWidget(E_Filtro);
     layout->addWidget(Grid, 1);
-    layout->addWidget(L_Total);
+    auto *rodape = new QHBoxLayout;
+    L_Selecao = new QLabel(clientArea());
+    L_Selecao->setObjectName(QStringLiteral("L_Selecao"));
+    rodape->addWidget(L_Selecao, 1);
+    rodape->addWidget(L_Total);
+    layout->addLayout(rodape);
     layout->addWidget(L_Diferenca);
 
     Relatorio = new Report(this);
     Relatorio->setObjectName(QStringLiteral("Relatorio"));
     montaRelatorio();
+    atualizaSelecao();
 
     FormCreate();
 }
@@ -280,10 +369,109 @@ void TF_DetalheBalanco::FormShow()
     Grid->setFocus();
 }
 
+bool TF_DetalheBalanco::eventFilter(QObject *watched, QEvent *event)
+{
+    // Before the grid's own Ctrl+C, which copies one cell.
+    if (watched == Grid && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+        QApplication::clipboard()->setText(selecaoCopiada());
+        return true;
+    }
+    return TF_Single_Form5::eventFilter(watched, event);
+}
+
+QList<int> TF_DetalheBalanco::linhasSelecionadas() const
+{
+    const auto *filtro = static_cast<const QSortFilterProxyModel *>(Grid->model());
+    QList<int> linhas;
+    const QModelIndexList escolhidas = Grid->selectionModel()->selectedRows();
+    QList<int> vistas;
+    for (const QModelIndex &index : escolhidas)
+        vistas << index.row();
+    std::sort(vistas.begin(), vistas.end()); // as the grid shows them
+    for (const int vista : vistas)
+        linhas << filtro->mapToSource(filtro->index(vista, 0)).row();
+    return linhas;
+}
+
+QString TF_DetalheBalanco::selecaoCopiada() const
+{
+    QStringList titulos;
+    for (const QString &nome : m_registros.columns)
+        titulos << titulo(nome);
+    QStringList copia{titulos.join(QLatin1Char('\t'))};
+    for (const int linha : linhasSelecionadas()) {
+        const QVariantList &valores = m_registros.rows.at(linha);
+        QStringList celulas;
+        for (qsizetype i = 0; i < valores.size(); ++i) {
+            const Tipo tipo = coluna(m_registros.columns[i]).tipo;
+            QString celula = tipo == Tipo::Valor || tipo == Tipo::Numero
+                                 ? valorCopiado(decimalOf(valores[i]))
+                                 : texto(valores[i], tipo);
+            // A tab or line break inside a text would split the row.
+            celula.replace(QRegularExpression(QStringLiteral("[\t\r\n]+")), QStringLiteral(" "));
+            celulas << celula;
+        }
+        copia << celulas.join(QLatin1Char('\t'));
+    }
+    return copia.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+void TF_DetalheBalanco::atualizaSelecao()
+{
+    const QList<int> linhas = linhasSelecionadas();
+    if (linhas.isEmpty()) {
+        L_Selecao->setText(QStringLiteral("%1 de %2 registros na lista")
+                               .arg(Grid->model()->rowCount())
+                               .arg(m_registros.rows.size()));
+        return;
+    }
+    const qsizetype valor = m_registros.columns.indexOf(QStringLiteral("VALOR"));
+    Decimal soma;
+    for (const int linha : linhas)
+        soma += decimalOf(m_registros.rows.at(linha).value(valor)).value_or(0);
+    L_Selecao->setText(QStringLiteral("%1 selecionados    Soma: %2")
+                           .arg(linhas.size())
+                           .arg(valorTexto(soma.rounded(2))));
+}
+
+void TF_DetalheBalanco::distingueLinhas()
+{
+    // A whole group's records carry their line's caption first; lines may share one.
+    if (m_registros.columns.value(0) != u"LINHA_DESCRICAO" ||
+        m_registros.lines.size() != m_registros.rows.size())
+        return;
+    QHash<QString, QSet<int>> linhasDaLegenda;
+    QMap<int, Decimal> somaDaLinha;
+    const qsizetype valor = m_registros.columns.indexOf(QStringLiteral("VALOR"));
+    for (qsizetype i = 0; i < m_registros.rows.size(); ++i) {
+        const int linha = m_registros.lines[i];
+        linhasDaLegenda[m_registros.rows[i].value(0).toString()].insert(linha);
+        somaDaLinha[linha] += decimalOf(m_registros.rows[i].value(valor)).value_or(0);
+    }
+    for (qsizetype i = 0; i < m_registros.rows.size(); ++i) {
+        QVariant &legenda = m_registros.rows[i][0];
+        if (linhasDaLegenda.value(legenda.toString()).size() < 2)
+            continue;
+        const int linha = m_registros.lines[i];
+        legenda = QStringLiteral("%1 (linha %2: %3)")
+                      .arg(legenda.toString())
+                      .arg(linha)
+                      .arg(valorTexto(somaDaLinha.value(linha).rounded(2)));
+    }
+}
+
 void TF_DetalheBalanco::B_ImprimeClick()
 {
     Relatorio->setDeviceType(PrinterDeviceType);
-    PrinterDevice(*Relatorio).exec(this);
+    PrinterDevice(*Relatorio).exec(this, nomeArquivo());
+}
+
+QString TF_DetalheBalanco::nomeArquivo() const
+{
+    return exporting::proposedFileName({QStringLiteral("Registros do Balanço"), m_pedido.titulo,
+                                        m_pedido.empresa,
+                                        m_pedido.params.dataBase.date().toString(Qt::ISODate)});
 }
 
 void TF_DetalheBalanco::B_ExportaClick()
@@ -292,7 +480,7 @@ void TF_DetalheBalanco::B_ExportaClick()
         {exporting::ExportFormat::Pdf,
          [this](const QString &file) { PdfDevice::write(*Relatorio, file); }}};
     options += exporting::tableExports(tabela());
-    exporting::exportInteractively(this, QStringLiteral("registros-balanco"), options);
+    exporting::exportInteractively(this, nomeArquivo(), options);
 }
 
 exporting::Table TF_DetalheBalanco::tabela() const
@@ -300,6 +488,7 @@ exporting::Table TF_DetalheBalanco::tabela() const
     exporting::Table table;
     table.title = QStringLiteral("Registros do Balanço Patrimonial");
     table.captions = {
+        {QStringLiteral("Empresa:"), m_pedido.empresa},
         {QStringLiteral("Linha:"), m_pedido.titulo},
         {QStringLiteral("Data base:"), m_pedido.params.dataBase.date()},
         {QStringLiteral("Período:"),
@@ -370,6 +559,8 @@ void TF_DetalheBalanco::montaRelatorio()
     cabecalho->add<Line>(QStringLiteral("ppLinhaTitulo"), QRectF(0, 10, LarguraUtil, 0.265));
     rotulo(cabecalho, QStringLiteral("ppLinha"), QRectF(0, 12, LarguraUtil, 0), m_pedido.titulo,
            arial(9, true));
+    rotulo(cabecalho, QStringLiteral("ppEmpresa"), QRectF(0, 3, LarguraUtil * 0.45, 0),
+           m_pedido.empresa, arial(9, true));
     rotulo(cabecalho, QStringLiteral("ppDataBase"), QRectF(0, 16.5, LarguraUtil, 0),
            QStringLiteral("Data base: %1    Período: %2 a %3")
                .arg(db::FormatSettings::module().dateToText(m_pedido.params.dataBase),

@@ -15,8 +15,10 @@
 #include "platform/i18n/languagedispatcher.h"
 #include "platform/report/elements.h"
 #include "platform/report/report.h"
+#include "platform/reportui/exportdialog.h"
 #include "platform/reportui/pageviewer.h"
 #include "platform/reportui/printerdevice.h"
+#include "platform/ui/busyrun.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/focusreturn.h"
 #include "platform/ui/handlerguard.h"
@@ -276,9 +278,12 @@ void TF_RBalancoPatrimonialFinanceiro::PreparaRelatorio()
         box->setFocus(Qt::OtherFocusReason);
         throw ui::SilentAbort();
     }
+    balance_sheet::BalanceSheetResult resultado;
+    ui::runBusy(this, Qr_Relatorio->database(),
+                [&] { resultado = balance_sheet::runBalanceSheet(*Qr_Relatorio, entradas); });
     // The layout lets go of the last run's rows before they go.
     ppReport->setDataSource(nullptr);
-    m_resultado = balance_sheet::runBalanceSheet(*Qr_Relatorio, entradas);
+    m_resultado = std::move(resultado);
     ppBDEPipeline = m_resultado.rowSource();
     ppReport->setDataSource(ppBDEPipeline.get());
     balance_sheet::BalanceSheetLayout::apply(*ppReport, m_resultado);
@@ -289,18 +294,22 @@ void TF_RBalancoPatrimonialFinanceiro::B_VisualizaClick(QObject *Sender)
 {
     TF_Print_Form5::B_VisualizaClick(Sender);
     PreparaRelatorio();
+    // Files are named by report, company and base date; a printed PDF is titled by the caption.
+    const QString arquivo = exporting::proposedFileName(
+        {QStringLiteral("Balanço Patrimonial"), m_resultado.captions.empresa,
+         m_resultado.request.dataBase.date().toString(Qt::ISODate)});
+    ppReport->setDocumentName(windowTitle());
     if (Sender == B_Imprime) {
         ppReport->setAllowPrintToFile(true);
         ppReport->setDeviceType(report::PrinterDeviceType);
-        report::PrinterDevice(*ppReport).exec(this);
+        report::PrinterDevice(*ppReport).exec(this, arquivo);
         return;
     }
     ppReport->setDeviceType(report::ScreenDeviceType);
     F_Preview = new TF_Preview(this);
-    F_Preview->SetExports(QStringLiteral("Balanço Patrimonial"),
-                          [this](const report::Document &document) {
-                              return balance_sheet::balanceSheetExports(document, m_resultado);
-                          });
+    F_Preview->SetExports(arquivo, [this](const report::Document &document) {
+        return balance_sheet::balanceSheetExports(document, m_resultado);
+    });
     const auto release = qScopeGuard([] {
         if (F_Preview)
             F_Preview->deleteLater();
@@ -333,6 +342,7 @@ void TF_RBalancoPatrimonialFinanceiro::ppViewer1RowActivated(const report::RowHi
     DetalheBalancoPedido pedido;
     pedido.params = balance_sheet::statementParams(m_resultado.request);
     pedido.codigoGrupo = hit.data.value(QStringLiteral("CODIGO_GRUPO")).toInt();
+    pedido.empresa = m_resultado.captions.empresa;
     if (!balance_sheet::detailGroups().contains(pedido.codigoGrupo))
         return semRegistros();
     const QString grupo = hit.data.value(QStringLiteral("DESCRICAO_GRUPO")).toString();
@@ -355,9 +365,10 @@ void TF_RBalancoPatrimonialFinanceiro::ppViewer1RowActivated(const report::RowHi
         pedido.titulo = partes.join(QStringLiteral(" — "));
         pedido.saldoImpresso = decimalOf(hit.data.value(QStringLiteral("SALDO")));
     }
-    auto *detalhe = new TF_DetalheBalanco(
-        pedido, balance_sheet::loadDetail(db::Database::find(QStringLiteral("Data_Base")), pedido),
-        F_Preview);
+    db::Database *banco = db::Database::find(QStringLiteral("Data_Base"));
+    balance_sheet::DetailListing registros;
+    ui::runBusy(this, banco, [&] { registros = balance_sheet::loadDetail(banco, pedido); });
+    auto *detalhe = new TF_DetalheBalanco(pedido, std::move(registros), F_Preview);
     const auto release = qScopeGuard([detalhe] { detalhe->deleteLater(); });
     const ui::FocusReturn back;
     detalhe->exec();

@@ -202,7 +202,7 @@ QSqlDatabase openConnection(const ConnectionSpec &target, const QString &connect
     QSqlDatabase db = QSqlDatabase::addDatabase(target.driver, connectionName);
     if (target.driver == u"QSQLITE") {
         db.setDatabaseName(QDir(target.database).filePath(QStringLiteral("main.db")));
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     } else {
         db.setDatabaseName(target.database);
         if (!target.host.isEmpty())

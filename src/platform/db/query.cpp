@@ -375,7 +375,7 @@ void Query::run(bool wantRows)
     const bool unit = dialect == Dialect::Sqlite && statements.size() > 1;
     QSqlQuery control(db);
     if (unit && !control.exec(QStringLiteral("SAVEPOINT kavlo_unit")))
-        throw DatabaseError(databaseMessage(control.lastError()));
+        throw DatabaseError(databaseMessage(control.lastError()), conditionOf(control.lastError()));
 
     try {
         for (const QString &statement : statements) {
@@ -404,13 +404,13 @@ void Query::run(bool wantRows)
                 }
                 text += QStringView(statement).mid(copied);
                 if (!q.prepare(text))
-                    throw DatabaseError(databaseMessage(q.lastError()));
+                    throw DatabaseError(databaseMessage(q.lastError()), conditionOf(q.lastError()));
                 for (const QVariant &value : values)
                     q.addBindValue(value);
                 ok = q.exec();
             }
             if (!ok)
-                throw DatabaseError(databaseMessage(q.lastError()));
+                throw DatabaseError(databaseMessage(q.lastError()), conditionOf(q.lastError()));
             if (wantRows) {
                 if (!q.isSelect())
                     throw DatabaseError(QStringLiteral("A instrução não devolve linhas"));
@@ -430,7 +430,7 @@ void Query::run(bool wantRows)
                 }
                 // SQLite evaluates as it steps: an error may come with any row.
                 if (q.lastError().isValid())
-                    throw DatabaseError(databaseMessage(q.lastError()));
+                    throw DatabaseError(databaseMessage(q.lastError()), conditionOf(q.lastError()));
             }
         }
     } catch (...) {
@@ -442,7 +442,7 @@ void Query::run(bool wantRows)
         throw;
     }
     if (unit && !control.exec(QStringLiteral("RELEASE kavlo_unit")))
-        throw DatabaseError(databaseMessage(control.lastError()));
+        throw DatabaseError(databaseMessage(control.lastError()), conditionOf(control.lastError()));
     m_active = wantRows;
     if (!m_catalogueName.isEmpty())
         traceCatalogueStatement(m_catalogueName);

@@ -46,7 +46,12 @@ lxw_worksheet *XlsxBook::addSheet(const QString &name)
 {
     QString sheetName = name;
     sheetName.remove(QRegularExpression(QStringLiteral("[\\[\\]:*?/\\\\]")));
-    sheetName = sheetName.trimmed().left(31);
+    sheetName = sheetName.simplified();
+    // Excel's limit; a cut between words reads better than a word cut short.
+    if (sheetName.size() > 31) {
+        const qsizetype space = sheetName.lastIndexOf(u' ', 31);
+        sheetName = sheetName.left(space > 0 ? space : 31).trimmed();
+    }
     while (sheetName.startsWith(u'\''))
         sheetName.remove(0, 1);
     while (sheetName.endsWith(u'\''))

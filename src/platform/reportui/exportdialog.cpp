@@ -5,10 +5,16 @@
 #include "platform/ui/focusreturn.h"
 #include "platform/ui/messagepresenter.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <algorithm>
 #include <iterator>
@@ -61,9 +67,7 @@ ExportDialog::ExportDialog(QWidget *parent, const QList<ExportFormat> &formats,
     for (ExportFormat format : formats)
         filters << filterText(format);
     setNameFilters(filters);
-    // The user's documents, where the report engine saves too; the home folder without them.
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    setDirectory(QFileInfo(documents).isDir() ? documents : QDir::homePath());
+    setDirectory(lastOutputFolder());
     if (!formats.isEmpty()) {
         setDefaultSuffix(suffix(formats.first()));
         selectFile(suggestedName + u'.' + suffix(formats.first()));
@@ -88,6 +92,74 @@ QString ExportDialog::chosenFile() const
     if (!file.endsWith(wanted, Qt::CaseInsensitive))
         file += wanted;
     return file;
+}
+
+QString proposedFileName(const QStringList &parts)
+{
+    QStringList kept;
+    for (QString part : parts) {
+        part.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]")),
+                     QStringLiteral(" "));
+        part = part.simplified();
+        while (part.startsWith(u'.'))
+            part.remove(0, 1); // no hidden file, no ".."
+        if (!part.isEmpty())
+            kept << part;
+    }
+    return kept.isEmpty() ? QStringLiteral("relatorio") : kept.join(QStringLiteral(" - "));
+}
+
+namespace {
+
+QSettings userSettings()
+{
+    return QSettings(QSettings::UserScope, QStringLiteral("Kavlo"), QStringLiteral("Relatorios"));
+}
+
+const QString FolderKey = QStringLiteral("saida/ultimaPasta");
+
+} // namespace
+
+QString lastOutputFolder()
+{
+    const QString last = userSettings().value(FolderKey).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    // The user's documents, where the report engine saves too; the home folder without them.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void rememberOutputFolder(const QString &writtenFile)
+{
+    QSettings settings = userSettings();
+    settings.setValue(FolderKey, QFileInfo(writtenFile).absolutePath());
+}
+
+void showWrittenFile(QWidget *parent, const QString &file)
+{
+    const QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+    auto *notice = new QMessageBox(QMessageBox::Information, QStringLiteral("Arquivo gravado"),
+                                   QStringLiteral("O arquivo foi gravado em:\n%1").arg(path),
+                                   QMessageBox::Ok, parent);
+    notice->setObjectName(QLatin1String(WrittenFileNoticeName));
+    notice->setWindowModality(Qt::NonModal);
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *open = notice->addButton(QStringLiteral("Abrir pasta"), QMessageBox::ActionRole);
+    open->setObjectName(QStringLiteral("AbrirPasta"));
+    const QString folder = QFileInfo(file).absolutePath();
+    // An action button would close the box: the folder opens and the notice stays.
+    open->disconnect();
+    QObject::connect(open, &QPushButton::clicked, notice,
+                     [folder] { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); });
+    const QPointer<QWidget> back = parent ? parent->window() : nullptr;
+    QObject::connect(notice, &QMessageBox::finished, notice, [back] {
+        // Without a window manager nobody gives the window its keyboard back.
+        if (back && back->isVisible())
+            back->activateWindow();
+    });
+    notice->show();
+    notice->activateWindow();
 }
 
 QString exportInteractively(QWidget *parent, const QString &suggestedName,
@@ -121,6 +193,8 @@ QString exportInteractively(QWidget *parent, const QString &suggestedName,
             ui::showError(parent, error.message());
             return QString();
         }
+        rememberOutputFolder(file);
+        showWrittenFile(parent, file);
         return file;
     }
     return QString();

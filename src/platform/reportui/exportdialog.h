@@ -26,10 +26,24 @@ private:
     QList<ExportFormat> m_formats;
 };
 
+// The name proposed for an output: its parts (report, company, base date…) joined by " - ",
+// without the signs a file name may not hold.
+QString proposedFileName(const QStringList &parts);
+// The folder the user's last export or print to file went to, remembered per user; the
+// documents folder (or home) before the first, or when that folder is gone.
+QString lastOutputFolder();
+void rememberOutputFolder(const QString &writtenFile);
+// Says where a file went, with a button that opens its folder. Not modal: the user reads it
+// and goes on.
+void showWrittenFile(QWidget *parent, const QString &file);
+// The object name of that notice.
+inline constexpr char WrittenFileNoticeName[] = "AvisoArquivoGravado";
+
 // Asks for a file and a format among `options` and writes it. A file that cannot be written
 // (ExportError, or report::ReportError for a PDF) is told to the user and leaves nothing behind (an
-// older file of that name stays as it was). Returns the file written; empty when the user cancelled
-// or the file could not be written.
+// older file of that name stays as it was). The dialog opens in lastOutputFolder(); a file written
+// is remembered there and shown with showWrittenFile(). Returns the file written; empty when the
+// user cancelled or the file could not be written.
 QString exportInteractively(QWidget *parent, const QString &suggestedName,
                             const QList<ExportOption> &options);
 

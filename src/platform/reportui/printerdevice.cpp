@@ -1,13 +1,17 @@
 #include "platform/reportui/printerdevice.h"
 
+#include "platform/files/outputfiles.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/report/reporterror.h"
+#include "platform/reportui/exportdialog.h"
 #include "platform/ui/focusreturn.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace kavlo::report {
 
@@ -18,10 +22,17 @@ void PrinterDevice::setUp(QPrinter &printer) const
     printer.setDocName(m_report.documentName());
 }
 
-bool PrinterDevice::exec(QWidget *parent)
+bool PrinterDevice::exec(QWidget *parent, const QString &suggestedName)
 {
     QPrinter printer(QPrinter::HighResolution);
     setUp(printer);
+    if (m_report.allowPrintToFile() && !suggestedName.isEmpty()) {
+        printer.setOutputFileName(
+            QDir(exporting::lastOutputFolder()).filePath(suggestedName + QStringLiteral(".pdf")));
+        // A name proposed for the file must not turn the printer away.
+        if (!QPrinterInfo::availablePrinterNames().isEmpty())
+            printer.setOutputFormat(QPrinter::NativeFormat);
+    }
     QPrintDialog dialog(&printer, parent);
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintPageRange;
     if (m_report.allowPrintToFile())
@@ -33,7 +44,17 @@ bool PrinterDevice::exec(QWidget *parent)
         if (dialog.exec() != QDialog::Accepted)
             return false;
     }
-    print(printer, printer.fromPage(), printer.toPage());
+    const QString target = printer.outputFileName();
+    if (printer.outputFormat() != QPrinter::PdfFormat || target.isEmpty()) {
+        print(printer, printer.fromPage(), printer.toPage());
+        return true;
+    }
+    files::writeFile(target, [&](const QString &temporary) {
+        printer.setOutputFileName(temporary);
+        print(printer, printer.fromPage(), printer.toPage());
+    });
+    exporting::rememberOutputFolder(target);
+    exporting::showWrittenFile(parent, target);
     return true;
 }
 

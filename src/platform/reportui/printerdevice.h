@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
+
 class QPrinter;
+
 class QWidget;
 
 namespace kavlo::report {
@@ -15,8 +18,10 @@ class PrinterDevice
 public:
     explicit PrinterDevice(Report &report) : m_report(report) {}
 
-    // Asks through the print dialog, then generates and prints. False when cancelled.
-    bool exec(QWidget *parent = nullptr);
+    // Asks through the print dialog, then generates and prints. False when cancelled. Printing
+    // to a file proposes `suggestedName` in the last output folder and writes the file as every
+    // output is written (a temporary renamed over the target; links and devices refused).
+    bool exec(QWidget *parent = nullptr, const QString &suggestedName = {});
     // Generates and prints pages fromPage..toPage (1-based, 0 for the whole report).
     void print(QPrinter &printer, int fromPage = 0, int toPage = 0);
 
