@@ -7,7 +7,6 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/decimal/decimalvariant.h"
-#include "suite/generator.h"
 #include "tests/export/xlsxreader.h"
 #include "tests/support/suitefixture.h"
 
@@ -16,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <map>
 
 using namespace kavlo;
 using namespace kavlo::balance_sheet;
@@ -76,11 +74,9 @@ private Q_SLOTS:
     void spreadsheetReadBack();
 
 private:
-    db::Database &book(const QString &name);
+    db::Database &book(const QString &name) { return m_books.database(name); }
 
-    std::map<QString, std::unique_ptr<test::SuiteFixture>> m_fixtures;
-    std::unique_ptr<db::Database> m_database;
-    QString m_databaseKey;
+    test::GeneratedBooks m_books;
 };
 
 void TestComparisonRun::initTestCase_data()
@@ -90,32 +86,7 @@ void TestComparisonRun::initTestCase_data()
 
 void TestComparisonRun::cleanupTestCase()
 {
-    m_database.reset();
-    m_fixtures.clear();
-}
-
-// One database per backend and book, made on first use; the module's one connection on it.
-db::Database &TestComparisonRun::book(const QString &name)
-{
-    const QString backend = test::currentBackend();
-    const QString key = backend + QLatin1Char('-') + name;
-    auto &fixture = m_fixtures[key];
-    if (!fixture) {
-        fixture = std::make_unique<test::SuiteFixture>(backend);
-        QSqlDatabase admin = fixture->admin();
-        suite::GeneratorOptions options =
-            name == u"demo" ? suite::demoOptions() : suite::scaleOptions(1);
-        options.withLogos = false;
-        suite::generateSuiteData(admin, fixture->dialect(), options);
-        fixture->openUserConnection(key);
-    }
-    if (m_databaseKey != key) {
-        m_database.reset();
-        m_database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
-        m_database->adoptHandle(key);
-        m_databaseKey = key;
-    }
-    return *m_database;
+    m_books.clear();
 }
 
 void TestComparisonRun::everyColumnIsItsSingleReport_data()

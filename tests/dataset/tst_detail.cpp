@@ -7,7 +7,6 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/query.h"
 #include "platform/decimal/decimalvariant.h"
-#include "suite/generator.h"
 #include "tests/support/suitefixture.h"
 
 #include <QScopeGuard>
@@ -71,15 +70,11 @@ private Q_SLOTS:
     void aFailingRecordFailsTheList();
 
 private:
-    db::Database &book(const QString &name);
+    db::Database &book(const QString &name) { return m_books.database(name); }
+    test::SuiteFixture &fixture(const QString &name) { return m_books.fixture(name); }
     QList<Line> balanceSheet(db::Database &database, const BalanceSheetParams &params);
 
-    test::SuiteFixture &fixture(const QString &name);
-
-    std::map<QString, std::unique_ptr<test::SuiteFixture>> m_fixtures;
-    // The module's one connection, on the book the running case reads.
-    std::unique_ptr<db::Database> m_database;
-    QString m_databaseKey;
+    test::GeneratedBooks m_books;
 };
 
 void TestDetail::initTestCase_data()
@@ -89,39 +84,7 @@ void TestDetail::initTestCase_data()
 
 void TestDetail::cleanupTestCase()
 {
-    m_database.reset();
-    m_fixtures.clear();
-}
-
-// One database per backend and book, made on first use.
-db::Database &TestDetail::book(const QString &name)
-{
-    const QString key = test::currentBackend() + QLatin1Char('-') + name;
-    fixture(name);
-    if (m_databaseKey != key) {
-        m_database.reset();
-        m_database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
-        m_database->adoptHandle(key);
-        m_databaseKey = key;
-    }
-    return *m_database;
-}
-
-test::SuiteFixture &TestDetail::fixture(const QString &name)
-{
-    const QString backend = test::currentBackend();
-    const QString key = backend + QLatin1Char('-') + name;
-    auto &fixture = m_fixtures[key];
-    if (!fixture) {
-        fixture = std::make_unique<test::SuiteFixture>(backend);
-        QSqlDatabase admin = fixture->admin();
-        suite::GeneratorOptions options =
-            name == u"demo" ? suite::demoOptions() : suite::scaleOptions(1);
-        options.withLogos = false;
-        suite::generateSuiteData(admin, fixture->dialect(), options);
-        fixture->openUserConnection(key);
-    }
-    return *fixture;
+    m_books.clear();
 }
 
 QList<Line> TestDetail::balanceSheet(db::Database &database, const BalanceSheetParams &params)
@@ -330,8 +293,7 @@ void TestDetail::aFailingRecordFailsTheList()
         "INSERT INTO kavlo_fin.custo_titulo_pagar (sequencial_titulo_pagar, codigo_empenho, valor) "
         "VALUES (1, 57, 10)"));
     fixture.openUserConnection(QStringLiteral("failing"));
-    m_database.reset();
-    m_databaseKey.clear();
+    m_books.closeDatabase();
     db::Database database(QStringLiteral("Data_Base"));
     database.adoptHandle(QStringLiteral("failing"));
     const BalanceSheetParams params = companyOneTheYear();

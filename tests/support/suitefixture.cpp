@@ -2,6 +2,7 @@
 
 #include "platform/db/connectionlocation.h"
 #include "platform/db/databaseerror.h"
+#include "suite/generator.h"
 #include "suite/sqlite/suiteconnections.h"
 #include "suite/suitebuilder.h"
 
@@ -73,6 +74,35 @@ QString BackendFixtures::hostConnection(const QString &backend)
     if (!QSqlDatabase::contains(name))
         fixture(backend).openUserConnection(name);
     return name;
+}
+
+SuiteFixture &GeneratedBooks::fixture(const QString &name, const QString &backend)
+{
+    const QString key = backend + QLatin1Char('-') + name;
+    auto &slot = m_fixtures[key];
+    if (!slot) {
+        slot = std::make_unique<SuiteFixture>(backend);
+        suite::GeneratorOptions options =
+            name == u"demo" ? suite::demoOptions() : suite::scaleOptions(1);
+        options.withLogos = false;
+        QSqlDatabase admin = slot->admin();
+        suite::generateSuiteData(admin, slot->dialect(), options);
+        slot->openUserConnection(key);
+    }
+    return *slot;
+}
+
+db::Database &GeneratedBooks::database(const QString &name)
+{
+    const QString key = currentBackend() + QLatin1Char('-') + name;
+    fixture(name);
+    if (m_databaseKey != key) {
+        m_database.reset();
+        m_database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
+        m_database->adoptHandle(key);
+        m_databaseKey = key;
+    }
+    return *m_database;
 }
 
 QVariant scalarOn(const QSqlDatabase &db, const QString &sql)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/database.h"
 #include "platform/db/dialect.h"
 
 #include <QSqlDatabase>
@@ -77,6 +78,32 @@ public:
 
 private:
     std::map<QString, std::unique_ptr<SuiteFixture>> m_fixtures;
+};
+
+// Books generated once per backend: "demo" (the demo book) or any other name (a generated
+// scale-1 book), each in a suite database of its own made on first use, and the module's one
+// connection on the book the running case reads.
+class GeneratedBooks
+{
+public:
+    SuiteFixture &fixture(const QString &name, const QString &backend = currentBackend());
+    db::Database &database(const QString &name);
+    // Lets a case open the module's connection on a database of its own.
+    void closeDatabase()
+    {
+        m_database.reset();
+        m_databaseKey.clear();
+    }
+    void clear()
+    {
+        closeDatabase();
+        m_fixtures.clear();
+    }
+
+private:
+    std::map<QString, std::unique_ptr<SuiteFixture>> m_fixtures;
+    std::unique_ptr<db::Database> m_database;
+    QString m_databaseKey;
 };
 
 // Runs a statement and returns the first column of the first row, or throws DatabaseError.
