@@ -524,6 +524,7 @@ void TestUi::focusReturnsAfterMessageBox()
     edits[control]->setFocus();
     QCOMPARE(QApplication::focusWidget(), edits[control]);
     bool shown = false;
+    bool elsewhereActive = false;
     test::onNextModal([&](QWidget *box) {
         shown = true;
         if (focusWentAway) {
@@ -531,13 +532,14 @@ void TestUi::focusReturnsAfterMessageBox()
             box->hide();
             elsewhere.show();
             elsewhere.activateWindow();
-            QTest::qWaitForWindowActive(&elsewhere);
+            elsewhereActive = QTest::qWaitForWindowActive(&elsewhere);
         }
         if (auto *dialog = qobject_cast<QDialog *>(box))
             dialog->accept();
     });
     ui::showWarning(&window, QStringLiteral("Aviso"));
     QVERIFY(shown);
+    QVERIFY(!focusWentAway || elsewhereActive);
     QTRY_VERIFY(window.isActiveWindow());
     QCOMPARE(QApplication::focusWidget(), edits[control]);
 }
