@@ -118,17 +118,25 @@ QString today()
     return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-// Right-clicks the box through its window, as the mouse does, and clicks the entries of `path`
-// in the menus that open; false when an entry is missing or disabled.
+// Right-clicks the box through its window, as the mouse does; the menu that opens.
+QMenu *openContextMenu(QWidget *box)
+{
+    QTest::mouseClick(box->window()->windowHandle(), Qt::RightButton, {},
+                      box->mapTo(box->window(), box->rect().center()));
+    QMenu *menu = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+        menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        return menu && menu->isVisible();
+    });
+    return shown ? menu : nullptr;
+}
+
+// Clicks the entries of `path` in the box's context menu and the submenus that open; false when
+// an entry is missing or disabled.
 bool pickFromContextMenu(QWidget *box, const QStringList &path)
 {
-    QWindow *window = box->window()->windowHandle();
-    QTest::mouseClick(window, Qt::RightButton, {}, box->mapTo(box->window(), box->rect().center()));
-    QMenu *menu = nullptr;
-    if (!QTest::qWaitFor([&] {
-            menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            return menu && menu->isVisible();
-        }))
+    QMenu *menu = openContextMenu(box);
+    if (!menu)
         return false;
     for (const QString &entry : path) {
         const QList<QAction *> actions = menu->actions();
@@ -155,13 +163,8 @@ bool pickFromContextMenu(QWidget *box, const QStringList &path)
 QStringList submenuEntries(QWidget *box, const QString &submenu)
 {
     QStringList entries;
-    QWindow *window = box->window()->windowHandle();
-    QTest::mouseClick(window, Qt::RightButton, {}, box->mapTo(box->window(), box->rect().center()));
-    QMenu *menu = nullptr;
-    if (!QTest::qWaitFor([&] {
-            menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            return menu != nullptr;
-        }))
+    QMenu *menu = openContextMenu(box);
+    if (!menu)
         return entries;
     for (QAction *action : menu->actions()) {
         if (action->text() == submenu && action->menu()) {
@@ -272,6 +275,9 @@ private:
     // Opens the preview with the "&Visualiza" button and hands it to `drive`, then closes it.
     // False when no preview showed.
     bool preview(const std::function<void(TF_Preview *)> &drive);
+    // Clicks the warehouse search button and hands the search dialog, active, to `drive`; the
+    // dialog is closed after. False when it did not show.
+    bool warehouseSearch(const std::function<void(TF_PesquisaGlobal5 *)> &drive);
     // Clicks a button and hands the error dialog that follows to `drive`; false without one.
     bool expectErrorDialog(QToolButton *button, const std::function<void(TF_Erro *)> &drive);
     void click(QToolButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -340,6 +346,24 @@ bool TestScreen::preview(const std::function<void(TF_Preview *)> &drive)
             drive(window);
     });
     click(m_screen->B_Visualiza);
+    activate(m_screen);
+    return shown;
+}
+
+bool TestScreen::warehouseSearch(const std::function<void(TF_PesquisaGlobal5 *)> &drive)
+{
+    auto *dialog = qobject_cast<TF_PesquisaGlobal5 *>(module::F_PesquisaGlobal5);
+    bool shown = false;
+    test::onNextModal([&](QWidget *modal) {
+        const auto close = qScopeGuard([dialog] {
+            if (dialog && dialog->isVisible())
+                dialog->reject();
+        });
+        shown = dialog && modal == dialog && activate(dialog);
+        if (shown)
+            drive(dialog);
+    });
+    click(m_screen->Btn_PesquisaAlmoxarifado);
     activate(m_screen);
     return shown;
 }
@@ -604,16 +628,8 @@ void TestScreen::search()
     m_screen->cbxEmpresa->setFocus();
     m_screen->cbxEmpresa->setKeyValue(empresa);
     typeLines(m_screen->MAlmoxarifado, typed);
-    auto *dialog = qobject_cast<TF_PesquisaGlobal5 *>(module::F_PesquisaGlobal5);
-    QVERIFY(dialog);
     QString shown;
-    test::onNextModal([&](QWidget *modal) {
-        const auto close = qScopeGuard([dialog] {
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        if (modal != dialog || !activate(dialog))
-            return;
+    QVERIFY(warehouseSearch([&](TF_PesquisaGlobal5 *dialog) {
         QStringList codes;
         const QAbstractItemModel *model = dialog->DBGrid1->model();
         for (int row = 0; row < model->rowCount(); ++row)
@@ -622,9 +638,7 @@ void TestScreen::search()
         QCOMPARE(dialog->ComboBox2->currentText(), QStringLiteral("Iniciado"));
         QTest::keyClicks(QApplication::focusWidget(), pick);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    });
-    click(m_screen->Btn_PesquisaAlmoxarifado);
-    activate(m_screen);
+    }));
     QCOMPARE(shown, offered);
     QCOMPARE(m_screen->MAlmoxarifado->toPlainText().split(u'\n'), after);
     QList<int> written;
@@ -657,17 +671,7 @@ void TestScreen::searchPicksSeveral()
     QFETCH(Qt::KeyboardModifier, modifier);
     QFETCH(QStringList, after);
     typeLines(m_screen->MAlmoxarifado, {QStringLiteral("9")});
-    auto *dialog = qobject_cast<TF_PesquisaGlobal5 *>(module::F_PesquisaGlobal5);
-    QVERIFY(dialog);
-    bool shown = false;
-    test::onNextModal([&](QWidget *modal) {
-        const auto close = qScopeGuard([dialog] {
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        shown = modal == dialog && activate(dialog);
-        if (!shown)
-            return;
+    QVERIFY(warehouseSearch([&](TF_PesquisaGlobal5 *dialog) {
         QTableView *grid = dialog->DBGrid1;
         const auto at = [grid](int row) {
             return grid->visualRect(grid->model()->index(row, 0)).center();
@@ -676,10 +680,7 @@ void TestScreen::searchPicksSeveral()
         for (qsizetype i = 1; i < rows.size(); ++i)
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifier, at(rows.at(i)));
         QTest::keyClick(grid, Qt::Key_Return);
-    });
-    click(m_screen->Btn_PesquisaAlmoxarifado);
-    activate(m_screen);
-    QVERIFY(shown);
+    }));
     QCOMPARE(m_screen->MAlmoxarifado->toPlainText().split(u'\n'), after);
 }
 
@@ -726,13 +727,8 @@ void TestScreen::periodPresets()
     QCOMPARE(m_screen->Edt_DataFim->text(), end);
     QCOMPARE(m_screen->Edt_DataBase->text(), end);
     // The box's own entries stay, ahead of the presets.
-    QWindow *window = m_screen->windowHandle();
-    QTest::mouseClick(window, Qt::RightButton, {},
-                      target->mapTo(m_screen, target->rect().center()));
-    QMenu *menu = nullptr;
-    QVERIFY(QTest::qWaitFor([&] {
-        return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr;
-    }));
+    QMenu *menu = openContextMenu(target);
+    QVERIFY(menu);
     const auto close = qScopeGuard([menu] { menu->close(); });
     QStringList texts;
     for (QAction *action : menu->actions())
@@ -820,19 +816,9 @@ void TestScreen::warehouseNames()
 void TestScreen::cancelledSearchChangesNothing()
 {
     typeLines(m_screen->MAlmoxarifado, {QStringLiteral("4"), QString()});
-    auto *dialog = qobject_cast<TF_PesquisaGlobal5 *>(module::F_PesquisaGlobal5);
-    bool shown = false;
-    test::onNextModal([&](QWidget *modal) {
-        const auto close = qScopeGuard([dialog] {
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        shown = modal == dialog && activate(dialog);
-        if (shown)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    });
-    click(m_screen->Btn_PesquisaAlmoxarifado);
-    QVERIFY(shown);
+    QVERIFY(warehouseSearch([](TF_PesquisaGlobal5 *) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }));
     QCOMPARE(m_screen->MAlmoxarifado->toPlainText(), QStringLiteral("4\n"));
 }
 
