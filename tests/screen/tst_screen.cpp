@@ -730,14 +730,20 @@ void TestScreen::periodPresets()
     QMenu *menu = openContextMenu(target);
     QVERIFY(menu);
     const auto close = qScopeGuard([menu] { menu->close(); });
+    // Told by their keys, in whatever language Qt's own texts are.
+    QStringList shortcuts;
     QStringList texts;
-    for (QAction *action : menu->actions())
-        texts << action->text().remove(u'&').section(u'\t', 0, 0);
-    QVERIFY2(texts.indexOf(QStringLiteral("Copy")) >= 0 ||
-                 texts.indexOf(QStringLiteral("Copiar")) >= 0,
+    for (QAction *action : menu->actions()) {
+        texts << action->text();
+        shortcuts << action->text().section(u'\t', 1);
+    }
+    const qsizetype selectAll = shortcuts.indexOf(QKeySequence(QKeySequence::SelectAll).toString());
+    QVERIFY2(shortcuts.contains(QKeySequence(QKeySequence::Copy).toString()) && selectAll >= 0,
              qPrintable(texts.join(u'|')));
-    QVERIFY(texts.indexOf(QStringLiteral("Mês atual")) >
-            texts.indexOf(QStringLiteral("Select All")));
+    QCOMPARE(
+        texts.mid(texts.indexOf(QStringLiteral("Mês atual"))),
+        (QStringList{"Mês atual", "Mês anterior", "Ano atual", "Ano anterior", "Últimos usados"}));
+    QVERIFY(texts.indexOf(QStringLiteral("Mês atual")) > selectAll);
 }
 
 void TestScreen::lastPeriodsRemembered()
