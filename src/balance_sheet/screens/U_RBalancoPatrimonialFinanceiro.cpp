@@ -213,8 +213,9 @@ void TF_RBalancoPatrimonialFinanceiro::buildPeriodMenu()
         {Periodo::AnoAtual, QStringLiteral("Ano atual")},
         {Periodo::AnoAnterior, QStringLiteral("Ano anterior")},
     };
-    for (const auto &[periodo, texto] : presets) {
-        QAction *action = m_periodos->addAction(texto);
+    for (const auto &preset : presets) {
+        const Periodo periodo = preset.first; // clang before 16 cannot capture a binding
+        QAction *action = m_periodos->addAction(preset.second);
         connect(action, &QAction::triggered, this,
                 [this, periodo] { aplicaDatas(datasDe(periodo, Hoje())); });
     }
