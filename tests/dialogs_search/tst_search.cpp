@@ -744,21 +744,17 @@ void TestSearch::severalPicked()
     QFETCH(QString, confirm);
     QFETCH(QVariantList, expected);
     const auto drive = [&] {
+        test::clickRows(m_dialog->DBGrid1, rows, modifier);
         QTableView *grid = m_dialog->DBGrid1;
-        const auto at = [grid](int row) {
-            return grid->visualRect(grid->model()->index(row, 0)).center();
-        };
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at(rows.first()));
-        for (qsizetype i = 1; i < rows.size(); ++i)
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifier, at(rows.at(i)));
         if (confirm == u"enter") {
             pressOnFocus(Qt::Key_Return);
         } else if (confirm == u"ok") {
             QTest::mouseClick(m_dialog->B_OK, Qt::LeftButton);
         } else if (confirm == u"double click") {
             // A double click's first press, then QTest's second one.
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at(3));
-            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at(3));
+            const QPoint fourth = grid->visualRect(grid->model()->index(3, 0)).center();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, fourth);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, fourth);
         } else if (confirm.startsWith(u"search ")) {
             // The dialog keeps the last call's text and case.
             QTest::mouseClick(m_dialog->RadioMaiuscula, Qt::LeftButton);

@@ -672,14 +672,8 @@ void TestScreen::searchPicksSeveral()
     QFETCH(QStringList, after);
     typeLines(m_screen->MAlmoxarifado, {QStringLiteral("9")});
     QVERIFY(warehouseSearch([&](TF_PesquisaGlobal5 *dialog) {
-        QTableView *grid = dialog->DBGrid1;
-        const auto at = [grid](int row) {
-            return grid->visualRect(grid->model()->index(row, 0)).center();
-        };
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at(rows.first()));
-        for (qsizetype i = 1; i < rows.size(); ++i)
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifier, at(rows.at(i)));
-        QTest::keyClick(grid, Qt::Key_Return);
+        test::clickRows(dialog->DBGrid1, rows, modifier);
+        QTest::keyClick(dialog->DBGrid1, Qt::Key_Return);
     }));
     QCOMPARE(m_screen->MAlmoxarifado->toPlainText().split(u'\n'), after);
 }
