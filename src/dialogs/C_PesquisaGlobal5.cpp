@@ -21,6 +21,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using kavlo::dialogs::ColumnKind;
 using kavlo::dialogs::LetterCase;
 using kavlo::ui::guarded;
@@ -240,6 +242,44 @@ kavlo::db::Query &TF_PesquisaGlobal5::query()
 QVariant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int DefaultField,
                                   int DefaultOperator, pgStyle Style, const QString &OrderField)
 {
+    const QVariantList picked =
+        run(SQL, ResultField, DefaultField, DefaultOperator, Style, OrderField, false);
+    return picked.isEmpty() ? QVariant() : picked.first();
+}
+
+QVariantList TF_PesquisaGlobal5::OpenMany(const QString &SQL, int ResultField, int DefaultField,
+                                          int DefaultOperator, pgStyle Style,
+                                          const QString &OrderField)
+{
+    return run(SQL, ResultField, DefaultField, DefaultOperator, Style, OrderField, true);
+}
+
+QVariantList TF_PesquisaGlobal5::pickedValues(int ResultField)
+{
+    if (DataSource1->rowCount() == 0)
+        return {};
+    QList<int> rows;
+    for (const QModelIndex &index : DBGrid1->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    const int current = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : 0;
+    if (rows.isEmpty())
+        rows << current;
+    QVariantList values;
+    for (int row : rows) {
+        Query->moveTo(row);
+        values << Query->value(ResultField - 1);
+    }
+    Query->moveTo(current);
+    return values;
+}
+
+QVariantList TF_PesquisaGlobal5::run(const QString &SQL, int ResultField, int DefaultField,
+                                     int DefaultOperator, pgStyle Style, const QString &OrderField,
+                                     bool many)
+{
+    DBGrid1->setSelectionMode(many ? QAbstractItemView::ExtendedSelection
+                                   : QAbstractItemView::SingleSelection);
     kavlo::db::Query &q = query();
     q.close();
     m_statement.reset(SQL, OrderField);
@@ -292,11 +332,11 @@ QVariant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int Defau
     }
     Word_SearchChange();
 
-    QVariant result;
+    QVariantList result;
     try {
         const kavlo::ui::FocusReturn back;
         if (exec() == QDialog::Accepted && Query)
-            result = Query->value(ResultField - 1);
+            result = many ? pickedValues(ResultField) : QVariantList{Query->value(ResultField - 1)};
     } catch (...) {
         if (Query)
             Query->close();

@@ -41,6 +41,12 @@ public:
     QVariant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
                   pgStyle Style, const QString &OrderField = QString());
 
+    // The same with several rows picked at once (Ctrl and Shift click): the ResultField column
+    // of each, top to bottom; empty when cancelled.
+    QVariantList OpenMany(const QString &SQL, int ResultField, int DefaultField,
+                          int DefaultOperator, pgStyle Style,
+                          const QString &OrderField = QString());
+
     kavlo::dialogs::Predicate Predicado(const QString &operador, const QString &valor) const;
 
     int Tag = 0;
@@ -86,6 +92,10 @@ private:
     void FormShow();
     // Opens the statement as it now stands; the grid shows the rows, or none after a failure.
     void openStatement();
+    QVariantList run(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
+                     pgStyle Style, const QString &OrderField, bool many);
+    // The ResultField column of the picked rows, or of the current one when none is picked.
+    QVariantList pickedValues(int ResultField);
     void QueryAfterOpen();
     // The header's arrow on the column the statement sorts by; none when it sorts by none.
     void showSortedColumn(const QString &field);

@@ -76,6 +76,8 @@ private Q_SLOTS:
     void enterWithNoMatchConfirmsNull();
     void keysAndMouseConfirmOrCancel_data();
     void keysAndMouseConfirmOrCancel();
+    void severalPicked_data();
+    void severalPicked();
     void sortAndSearchKeepEachOther();
     void rowIdHiddenYetCounted();
     void oddColumnNamesStayIdentifiers_data();
@@ -703,6 +705,93 @@ void TestSearch::keysAndMouseConfirmOrCancel()
         QCOMPARE(result.toInt(), expected.toInt());
     else
         QVERIFY(result.isNull());
+}
+
+void TestSearch::severalPicked_data()
+{
+    QTest::addColumn<bool>("many");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<Qt::KeyboardModifier>("modifier");
+    QTest::addColumn<QString>("confirm");
+    QTest::addColumn<QVariantList>("expected");
+    const auto ctrl = Qt::ControlModifier;
+    // Rows by code: 1, 2, 3, 10, 12, 20, 21, 30.
+    QTest::newRow("ctrl click, Enter")
+        << true << QList<int>{0, 2} << ctrl << "enter" << QVariantList{1, 3};
+    QTest::newRow("ctrl click upwards, OK")
+        << true << QList<int>{4, 1} << ctrl << "ok" << QVariantList{2, 12};
+    QTest::newRow("shift click, Enter")
+        << true << QList<int>{1, 3} << Qt::ShiftModifier << "enter" << QVariantList{2, 3, 10};
+    QTest::newRow("ctrl click takes one back")
+        << true << QList<int>{0, 2, 0} << ctrl << "enter" << QVariantList{3};
+    QTest::newRow("one click, Enter")
+        << true << QList<int>{1} << ctrl << "enter" << QVariantList{2};
+    QTest::newRow("double click picks its row")
+        << true << QList<int>{0, 2} << ctrl << "double click" << QVariantList{10};
+    QTest::newRow("search with one match")
+        << true << QList<int>{0, 2} << ctrl << "search GAMA" << QVariantList{10};
+    QTest::newRow("Escape") << true << QList<int>{0, 2} << ctrl << "escape" << QVariantList{};
+    // After a pick of several, a single pick is single again.
+    QTest::newRow("single pick: the last click")
+        << false << QList<int>{0, 2} << ctrl << "enter" << QVariantList{3};
+}
+
+void TestSearch::severalPicked()
+{
+    QFETCH(bool, many);
+    QFETCH(QList<int>, rows);
+    QFETCH(Qt::KeyboardModifier, modifier);
+    QFETCH(QString, confirm);
+    QFETCH(QVariantList, expected);
+    const auto drive = [&] {
+        test::clickRows(m_dialog->DBGrid1, rows, modifier);
+        QTableView *grid = m_dialog->DBGrid1;
+        if (confirm == u"enter") {
+            pressOnFocus(Qt::Key_Return);
+        } else if (confirm == u"ok") {
+            QTest::mouseClick(m_dialog->B_OK, Qt::LeftButton);
+        } else if (confirm == u"double click") {
+            // A double click's first press, then QTest's second one.
+            const QPoint fourth = grid->visualRect(grid->model()->index(3, 0)).center();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, fourth);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, fourth);
+        } else if (confirm.startsWith(u"search ")) {
+            // The dialog keeps the last call's text and case.
+            QTest::mouseClick(m_dialog->RadioMaiuscula, Qt::LeftButton);
+            m_dialog->Word_Search->setFocus();
+            QTest::keyClick(m_dialog->Word_Search, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(m_dialog->Word_Search, confirm.mid(7));
+            pressOnFocus(Qt::Key_Return);
+        } else {
+            pressOnFocus(Qt::Key_Escape);
+        }
+        QVERIFY(!m_dialog->isVisible());
+    };
+    QVariantList result;
+    bool driven = false;
+    if (!many) {
+        test::onNextModal([&](QWidget *modal) {
+            QCOMPARE(modal, m_dialog);
+            pressOnFocus(Qt::Key_Escape);
+        });
+        QVERIFY(m_dialog->OpenMany(Almoxarifados, 1, 2, 1, pgWordSearch).isEmpty());
+    }
+    test::onNextModal([&](QWidget *modal) {
+        driven = modal == m_dialog;
+        drive();
+    });
+    if (many) {
+        result = m_dialog->OpenMany(Almoxarifados, 1, 2, 1, pgWordSearch, QStringLiteral("Código"));
+    } else {
+        const QVariant one =
+            m_dialog->Open(Almoxarifados, 1, 2, 1, pgWordSearch, QStringLiteral("Código"));
+        if (!one.isNull())
+            result << one;
+    }
+    QVERIFY(driven);
+    QCOMPARE(result.size(), expected.size());
+    for (qsizetype i = 0; i < result.size(); ++i)
+        QCOMPARE(result.at(i).toInt(), expected.at(i).toInt());
 }
 
 void TestSearch::sortAndSearchKeepEachOther()

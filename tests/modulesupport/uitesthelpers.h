@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QPointer>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -15,6 +16,18 @@
 #include <functional>
 
 namespace kavlo::test {
+
+// Clicks the first of `rows` in a grid, then the others holding `modifier`, as a user picks
+// rows with Ctrl or Shift.
+inline void clickRows(QTableView *grid, const QList<int> &rows, Qt::KeyboardModifiers modifier)
+{
+    const auto at = [grid](int row) {
+        return grid->visualRect(grid->model()->index(row, 0)).center();
+    };
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : modifier,
+                          at(rows.at(i)));
+}
 
 // Takes the place of the message boxes while it lives and records what they would have said.
 class RecordingPresenter : public ui::MessagePresenter

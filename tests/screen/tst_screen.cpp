@@ -44,6 +44,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -51,6 +52,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScrollBar>
+#include <QSettings>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -59,6 +62,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -114,6 +118,90 @@ QString today()
     return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
 }
 
+// Right-clicks the box through its window, as the mouse does; the menu that opens.
+QMenu *openContextMenu(QWidget *box)
+{
+    QTest::mouseClick(box->window()->windowHandle(), Qt::RightButton, {},
+                      box->mapTo(box->window(), box->rect().center()));
+    QMenu *menu = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+        menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        return menu && menu->isVisible();
+    });
+    return shown ? menu : nullptr;
+}
+
+// Clicks the entries of `path` in the box's context menu and the submenus that open; false when
+// an entry is missing or disabled.
+bool pickFromContextMenu(QWidget *box, const QStringList &path)
+{
+    QMenu *menu = openContextMenu(box);
+    if (!menu)
+        return false;
+    for (const QString &entry : path) {
+        const QList<QAction *> actions = menu->actions();
+        const auto found = std::find_if(actions.begin(), actions.end(),
+                                        [&](QAction *a) { return a->text() == entry; });
+        if (found == actions.end() || !(*found)->isEnabled()) {
+            menu->close();
+            return false;
+        }
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(*found).center());
+        if (QMenu *submenu = (*found)->menu()) {
+            // A click highlights a submenu's entry; Right opens it, as it does for a user.
+            if (!submenu->isVisible())
+                QTest::keyClick(menu, Qt::Key_Right);
+            if (!QTest::qWaitFor([submenu] { return submenu->isVisible(); }))
+                return false;
+            menu = submenu;
+        }
+    }
+    return QTest::qWaitFor([] { return !QApplication::activePopupWidget(); });
+}
+
+// The texts of the entries of a context-menu submenu, read while it is open.
+QStringList submenuEntries(QWidget *box, const QString &submenu)
+{
+    QStringList entries;
+    QMenu *menu = openContextMenu(box);
+    if (!menu)
+        return entries;
+    for (QAction *action : menu->actions()) {
+        if (action->text() == submenu && action->menu()) {
+            for (QAction *entry : action->menu()->actions())
+                entries << entry->text();
+        }
+    }
+    menu->close();
+    return entries;
+}
+
+// Empties the remembered periods for one test and puts the user's own back afterwards.
+class PeriodSettings
+{
+public:
+    PeriodSettings() : m_saved(exporting::userSettings().value(Key))
+    {
+        QSettings settings = exporting::userSettings();
+        settings.remove(Key);
+    }
+    ~PeriodSettings()
+    {
+        QSettings settings = exporting::userSettings();
+        if (m_saved.isValid())
+            settings.setValue(Key, m_saved);
+        else
+            settings.remove(Key);
+    }
+    PeriodSettings(const PeriodSettings &) = delete;
+    PeriodSettings &operator=(const PeriodSettings &) = delete;
+
+private:
+    static inline const QString Key =
+        QStringLiteral("balancoPatrimonialFinanceiro/ultimosPeriodos");
+    QVariant m_saved;
+};
+
 QString caption(const report::Report *report, const QString &element)
 {
     return report->element<report::Label>(element)->text();
@@ -142,6 +230,13 @@ private Q_SLOTS:
     void uncheckedBoxGivesZero();
     void search_data();
     void search();
+    void searchPicksSeveral_data();
+    void searchPicksSeveral();
+    void periodPresets_data();
+    void periodPresets();
+    void lastPeriodsRemembered();
+    void warehouseNames_data();
+    void warehouseNames();
     void cancelledSearchChangesNothing();
     void previewThenPrint();
     void batchExportMakesNoWindow();
@@ -180,6 +275,9 @@ private:
     // Opens the preview with the "&Visualiza" button and hands it to `drive`, then closes it.
     // False when no preview showed.
     bool preview(const std::function<void(TF_Preview *)> &drive);
+    // Clicks the warehouse search button and hands the search dialog, active, to `drive`; the
+    // dialog is closed after. False when it did not show.
+    bool warehouseSearch(const std::function<void(TF_PesquisaGlobal5 *)> &drive);
     // Clicks a button and hands the error dialog that follows to `drive`; false without one.
     bool expectErrorDialog(QToolButton *button, const std::function<void(TF_Erro *)> &drive);
     void click(QToolButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -248,6 +346,24 @@ bool TestScreen::preview(const std::function<void(TF_Preview *)> &drive)
             drive(window);
     });
     click(m_screen->B_Visualiza);
+    activate(m_screen);
+    return shown;
+}
+
+bool TestScreen::warehouseSearch(const std::function<void(TF_PesquisaGlobal5 *)> &drive)
+{
+    auto *dialog = qobject_cast<TF_PesquisaGlobal5 *>(module::F_PesquisaGlobal5);
+    bool shown = false;
+    test::onNextModal([&](QWidget *modal) {
+        const auto close = qScopeGuard([dialog] {
+            if (dialog && dialog->isVisible())
+                dialog->reject();
+        });
+        shown = dialog && modal == dialog && activate(dialog);
+        if (shown)
+            drive(dialog);
+    });
+    click(m_screen->Btn_PesquisaAlmoxarifado);
     activate(m_screen);
     return shown;
 }
@@ -512,16 +628,8 @@ void TestScreen::search()
     m_screen->cbxEmpresa->setFocus();
     m_screen->cbxEmpresa->setKeyValue(empresa);
     typeLines(m_screen->MAlmoxarifado, typed);
-    auto *dialog = qobject_cast<TF_PesquisaGlobal5 *>(module::F_PesquisaGlobal5);
-    QVERIFY(dialog);
     QString shown;
-    test::onNextModal([&](QWidget *modal) {
-        const auto close = qScopeGuard([dialog] {
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        if (modal != dialog || !activate(dialog))
-            return;
+    QVERIFY(warehouseSearch([&](TF_PesquisaGlobal5 *dialog) {
         QStringList codes;
         const QAbstractItemModel *model = dialog->DBGrid1->model();
         for (int row = 0; row < model->rowCount(); ++row)
@@ -530,9 +638,7 @@ void TestScreen::search()
         QCOMPARE(dialog->ComboBox2->currentText(), QStringLiteral("Iniciado"));
         QTest::keyClicks(QApplication::focusWidget(), pick);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    });
-    click(m_screen->Btn_PesquisaAlmoxarifado);
-    activate(m_screen);
+    }));
     QCOMPARE(shown, offered);
     QCOMPARE(m_screen->MAlmoxarifado->toPlainText().split(u'\n'), after);
     QList<int> written;
@@ -543,22 +649,176 @@ void TestScreen::search()
     QCOMPARE(m_screen->focusWidget(), m_screen->MAlmoxarifado);
 }
 
+void TestScreen::searchPicksSeveral_data()
+{
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<Qt::KeyboardModifier>("modifier");
+    QTest::addColumn<QStringList>("after");
+    // Company 1 offers 1, 2 and 4; "9" stays as typed above what is picked.
+    QTest::newRow("ctrl click") << QList<int>{0, 2} << Qt::ControlModifier
+                                << QStringList{"9", "1", "4"};
+    QTest::newRow("shift click") << QList<int>{0, 2} << Qt::ShiftModifier
+                                 << QStringList{"9", "1", "2", "4"};
+    QTest::newRow("ctrl click, upwards")
+        << QList<int>{2, 1} << Qt::ControlModifier << QStringList{"9", "2", "4"};
+    QTest::newRow("plain click picks one")
+        << QList<int>{0, 1} << Qt::NoModifier << QStringList{"9", "2"};
+}
+
+void TestScreen::searchPicksSeveral()
+{
+    QFETCH(QList<int>, rows);
+    QFETCH(Qt::KeyboardModifier, modifier);
+    QFETCH(QStringList, after);
+    typeLines(m_screen->MAlmoxarifado, {QStringLiteral("9")});
+    QVERIFY(warehouseSearch([&](TF_PesquisaGlobal5 *dialog) {
+        test::clickRows(dialog->DBGrid1, rows, modifier);
+        QTest::keyClick(dialog->DBGrid1, Qt::Key_Return);
+    }));
+    QCOMPARE(m_screen->MAlmoxarifado->toPlainText().split(u'\n'), after);
+}
+
+void TestScreen::periodPresets_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    const QDate leapDay(2024, 2, 15);
+    const QDate newYear(2026, 1, 10);
+    QTest::newRow("current month, leap February") << "Edt_DataInicio"
+                                                  << "Mês atual" << leapDay << "01/02/2024"
+                                                  << "29/02/2024";
+    QTest::newRow("previous month across the year") << "Edt_DataFim"
+                                                    << "Mês anterior" << newYear << "01/12/2025"
+                                                    << "31/12/2025";
+    QTest::newRow("previous month, from a 31st")
+        << "Edt_DataBase"
+        << "Mês anterior" << QDate(2026, 3, 31) << "01/02/2026"
+        << "28/02/2026";
+    QTest::newRow("current year") << "Edt_DataFim"
+                                  << "Ano atual" << newYear << "01/01/2026"
+                                  << "31/12/2026";
+    QTest::newRow("previous year") << "Edt_DataBase"
+                                   << "Ano anterior" << leapDay << "01/01/2023"
+                                   << "31/12/2023";
+}
+
+void TestScreen::periodPresets()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, preset);
+    QFETCH(QDate, today);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    m_screen->Hoje = [today] { return today; };
+    auto *target = m_screen->findChild<ui::DateEdit *>(box);
+    QVERIFY(target);
+    target->setFocus();
+    QVERIFY(pickFromContextMenu(target, {preset}));
+    QCOMPARE(m_screen->Edt_DataInicio->text(), start);
+    QCOMPARE(m_screen->Edt_DataFim->text(), end);
+    QCOMPARE(m_screen->Edt_DataBase->text(), end);
+    // The box's own entries stay, ahead of the presets.
+    QMenu *menu = openContextMenu(target);
+    QVERIFY(menu);
+    const auto close = qScopeGuard([menu] { menu->close(); });
+    // Told by their keys, in whatever language Qt's own texts are.
+    QStringList shortcuts;
+    QStringList texts;
+    for (QAction *action : menu->actions()) {
+        texts << action->text();
+        shortcuts << action->text().section(u'\t', 1);
+    }
+    const qsizetype selectAll = shortcuts.indexOf(QKeySequence(QKeySequence::SelectAll).toString());
+    QVERIFY2(shortcuts.contains(QKeySequence(QKeySequence::Copy).toString()) && selectAll >= 0,
+             qPrintable(texts.join(u'|')));
+    QCOMPARE(
+        texts.mid(texts.indexOf(QStringLiteral("Mês atual"))),
+        (QStringList{"Mês atual", "Mês anterior", "Ano atual", "Ano anterior", "Últimos usados"}));
+    QVERIFY(texts.indexOf(QStringLiteral("Mês atual")) > selectAll);
+}
+
+void TestScreen::lastPeriodsRemembered()
+{
+    const PeriodSettings isolated;
+    QCOMPARE(submenuEntries(m_screen->Edt_DataInicio, QStringLiteral("Últimos usados")),
+             QStringList());
+    QVERIFY(!pickFromContextMenu(m_screen->Edt_DataInicio, {QStringLiteral("Últimos usados")}));
+    const QDate today = QDate::currentDate();
+    m_screen->Hoje = [today] { return today; };
+    typeLines(m_screen->MAlmoxarifado, {QStringLiteral("4")});
+    // Two runs: this month's, then one with a base date of its own.
+    QVERIFY(pickFromContextMenu(m_screen->Edt_DataFim, {QStringLiteral("Mês atual")}));
+    QVERIFY(preview({}));
+    const QString first = m_screen->Edt_DataInicio->text() + QStringLiteral(" a ") +
+                          m_screen->Edt_DataFim->text() + QStringLiteral(" (base ") +
+                          m_screen->Edt_DataFim->text() + u')';
+    QVERIFY(pickFromContextMenu(m_screen->Edt_DataFim, {QStringLiteral("Ano anterior")}));
+    typeDate(m_screen->Edt_DataBase, QStringLiteral("15/06/2025"));
+    const QString year = QString::number(today.year() - 1);
+    QVERIFY(preview({}));
+    const QString second = QStringLiteral("01/01/%1 a 31/12/%1 (base 15/06/2025)").arg(year);
+    // The same period again is not listed twice; the most recent comes first.
+    QVERIFY(preview({}));
+    QCOMPARE(submenuEntries(m_screen->Edt_DataBase, QStringLiteral("Últimos usados")),
+             (QStringList{second, first}));
+    QVERIFY(pickFromContextMenu(m_screen->Edt_DataBase, {QStringLiteral("Últimos usados"), first}));
+    QCOMPARE(m_screen->Edt_DataInicio->text(),
+             QDate(today.year(), today.month(), 1).toString(QStringLiteral("dd/MM/yyyy")));
+    QCOMPARE(m_screen->Edt_DataBase->text(), m_screen->Edt_DataFim->text());
+    QVERIFY(
+        pickFromContextMenu(m_screen->Edt_DataInicio, {QStringLiteral("Últimos usados"), second}));
+    QCOMPARE(m_screen->Edt_DataBase->text(), QStringLiteral("15/06/2025"));
+    // Only the last few are kept.
+    for (int month = 1; month <= 6; ++month) {
+        typeDate(m_screen->Edt_DataInicio,
+                 QStringLiteral("01/%1/2025").arg(month, 2, 10, QLatin1Char('0')));
+        QVERIFY(preview({}));
+    }
+    QCOMPARE(TF_RBalancoPatrimonialFinanceiro::UltimosPeriodos().size(),
+             TF_RBalancoPatrimonialFinanceiro::MaxUltimosPeriodos);
+    QCOMPARE(TF_RBalancoPatrimonialFinanceiro::UltimosPeriodos().first().inicio, QDate(2025, 6, 1));
+}
+
+void TestScreen::warehouseNames_data()
+{
+    QTest::addColumn<int>("empresa");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QStringList>("names");
+    const QString missing = QStringLiteral("(não encontrado)");
+    QTest::newRow("company 1") << 1 << QStringList{"1", " 4", "", "8", "x"}
+                               << QStringList{"ALMOXARIFADO CENTRAL",
+                                              "DEPÓSITO DE PRODUTOS ACABADOS", "", missing,
+                                              missing};
+    // Inactive 5 is no pick, so no name either.
+    QTest::newRow("company 2") << 2 << QStringList{"1", "8", "5"}
+                               << QStringList{missing, "DEPÓSITO FILIAL SUL", missing};
+}
+
+void TestScreen::warehouseNames()
+{
+    QFETCH(int, empresa);
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, names);
+    m_screen->cbxEmpresa->setFocus();
+    m_screen->cbxEmpresa->setKeyValue(empresa);
+    typeLines(m_screen->MAlmoxarifado, typed);
+    QCOMPARE(m_screen->MNomesAlmoxarifado->toPlainText().split(u'\n'), names);
+    // The run gets the lines as typed, names or not.
+    QCOMPARE(m_screen->pedido().almoxarifados, typed);
+    // Lines stay side by side when the box scrolls.
+    QCOMPARE(m_screen->MNomesAlmoxarifado->verticalScrollBar()->value(),
+             m_screen->MAlmoxarifado->verticalScrollBar()->value());
+}
+
 void TestScreen::cancelledSearchChangesNothing()
 {
     typeLines(m_screen->MAlmoxarifado, {QStringLiteral("4"), QString()});
-    auto *dialog = qobject_cast<TF_PesquisaGlobal5 *>(module::F_PesquisaGlobal5);
-    bool shown = false;
-    test::onNextModal([&](QWidget *modal) {
-        const auto close = qScopeGuard([dialog] {
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        shown = modal == dialog && activate(dialog);
-        if (shown)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    });
-    click(m_screen->Btn_PesquisaAlmoxarifado);
-    QVERIFY(shown);
+    QVERIFY(warehouseSearch([](TF_PesquisaGlobal5 *) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }));
     QCOMPARE(m_screen->MAlmoxarifado->toPlainText(), QStringLiteral("4\n"));
 }
 

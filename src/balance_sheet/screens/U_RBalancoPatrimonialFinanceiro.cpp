@@ -29,10 +29,14 @@
 #include "routines/RotinasBanco.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QScrollBar>
+#include <QSettings>
 #include <QStyle>
 #include <QTextBlock>
 #include <QToolButton>
@@ -63,6 +67,13 @@ QLabel *caption(QWidget *parent, const QString &name, const QString &text, int t
     return label;
 }
 
+const QString UltimosPeriodosKey = QStringLiteral("balancoPatrimonialFinanceiro/ultimosPeriodos");
+
+QString dayText(QDate day)
+{
+    return day.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
 ui::DateEdit *dateBox(QWidget *parent, const QString &name, int left, int top)
 {
     auto *box = new ui::DateEdit(parent);
@@ -89,6 +100,8 @@ TF_RBalancoPatrimonialFinanceiro::TF_RBalancoPatrimonialFinanceiro(TF_PesquisaGl
     Q_EmpresaLocal->setStatement(QString::fromLatin1(db::statements::EmpresaLocal));
     Qr_Relatorio = new db::Query(this);
     Qr_Relatorio->setObjectName(QStringLiteral("Qr_Relatorio"));
+    Q_Almoxarifado = new db::Query(this);
+    Q_Almoxarifado->setObjectName(QStringLiteral("Q_Almoxarifado"));
     ppBDEPipeline = m_resultado.rowSource();
     ppReport = balance_sheet::BalanceSheetLayout::create(this);
     ppReport->setObjectName(QStringLiteral("ppReport"));
@@ -157,6 +170,26 @@ void TF_RBalancoPatrimonialFinanceiro::buildControls()
     connect(Btn_PesquisaAlmoxarifado, &QToolButton::clicked, this,
             ui::guarded(this, [this] { Btn_PesquisaAlmoxarifadoClick(); }));
 
+    MNomesAlmoxarifado = new QPlainTextEdit(area);
+    MNomesAlmoxarifado->setObjectName(QStringLiteral("MNomesAlmoxarifado"));
+    MNomesAlmoxarifado->setGeometry(left + 108, 120, 356 - 108, 84);
+    MNomesAlmoxarifado->setReadOnly(true);
+    MNomesAlmoxarifado->setFocusPolicy(Qt::NoFocus);
+    MNomesAlmoxarifado->setFrameShape(QFrame::NoFrame);
+    MNomesAlmoxarifado->setBackgroundRole(QPalette::Window);
+    MNomesAlmoxarifado->viewport()->setBackgroundRole(QPalette::Window);
+    MNomesAlmoxarifado->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MNomesAlmoxarifado->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MNomesAlmoxarifado->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Line beside line: the names scroll with the codes.
+    MNomesAlmoxarifado->document()->setDocumentMargin(MAlmoxarifado->document()->documentMargin());
+    connect(MAlmoxarifado->verticalScrollBar(), &QScrollBar::valueChanged,
+            MNomesAlmoxarifado->verticalScrollBar(), &QScrollBar::setValue);
+    connect(MAlmoxarifado, &QPlainTextEdit::textChanged, this,
+            [this] { mostraNomesAlmoxarifado(); });
+    connect(cbxEmpresa, &QComboBox::currentIndexChanged, this,
+            ui::guarded(this, [this] { carregaNomesAlmoxarifado(); }));
+
     ChkBxOcultarSaldoZero = new QCheckBox(QStringLiteral("Ocultar Contas com Saldo Zero"), area);
     ChkBxOcultarSaldoZero->setObjectName(QStringLiteral("ChkBxOcultarSaldoZero"));
     ChkBxOcultarSaldoZero->setGeometry(left, 214, 356, 21);
@@ -167,6 +200,106 @@ void TF_RBalancoPatrimonialFinanceiro::buildControls()
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
     cbxEmpresaLocal->setFocus();
+    buildPeriodMenu();
+}
+
+void TF_RBalancoPatrimonialFinanceiro::buildPeriodMenu()
+{
+    m_periodos = new QMenu(this);
+    m_periodos->setObjectName(QStringLiteral("MenuPeriodos"));
+    const std::pair<Periodo, QString> presets[] = {
+        {Periodo::MesAtual, QStringLiteral("Mês atual")},
+        {Periodo::MesAnterior, QStringLiteral("Mês anterior")},
+        {Periodo::AnoAtual, QStringLiteral("Ano atual")},
+        {Periodo::AnoAnterior, QStringLiteral("Ano anterior")},
+    };
+    for (const auto &preset : presets) {
+        const Periodo periodo = preset.first; // clang before 16 cannot capture a binding
+        QAction *action = m_periodos->addAction(preset.second);
+        connect(action, &QAction::triggered, this,
+                [this, periodo] { aplicaDatas(datasDe(periodo, Hoje())); });
+    }
+    m_ultimos = m_periodos->addMenu(QStringLiteral("Últimos usados"));
+    m_ultimos->setObjectName(QStringLiteral("MenuUltimosPeriodos"));
+    for (ui::DateEdit *box : {Edt_DataInicio, Edt_DataFim, Edt_DataBase}) {
+        box->setExtraMenu(m_periodos);
+        connect(box, &ui::DateEdit::extraMenuOpening, this, [this] { fillPeriodMenu(); });
+    }
+}
+
+void TF_RBalancoPatrimonialFinanceiro::fillPeriodMenu()
+{
+    m_ultimos->clear();
+    const QList<Datas> ultimos = UltimosPeriodos();
+    m_ultimos->setEnabled(!ultimos.isEmpty());
+    for (const Datas &datas : ultimos) {
+        QAction *action = m_ultimos->addAction(
+            QStringLiteral("%1 a %2 (base %3)")
+                .arg(dayText(datas.inicio), dayText(datas.fim), dayText(datas.base)));
+        connect(action, &QAction::triggered, this, [this, datas] { aplicaDatas(datas); });
+    }
+}
+
+TF_RBalancoPatrimonialFinanceiro::Datas TF_RBalancoPatrimonialFinanceiro::datasDe(Periodo periodo,
+                                                                                  QDate hoje)
+{
+    const QDate mes(hoje.year(), hoje.month(), 1);
+    const QDate ano(hoje.year(), 1, 1);
+    const auto de = [](QDate inicio, QDate fim) { return Datas{inicio, fim, fim}; };
+    switch (periodo) {
+    case Periodo::MesAtual:
+        return de(mes, mes.addMonths(1).addDays(-1));
+    case Periodo::MesAnterior:
+        return de(mes.addMonths(-1), mes.addDays(-1));
+    case Periodo::AnoAtual:
+        return de(ano, ano.addYears(1).addDays(-1));
+    case Periodo::AnoAnterior:
+        return de(ano.addYears(-1), ano.addDays(-1));
+    }
+    return {};
+}
+
+void TF_RBalancoPatrimonialFinanceiro::aplicaDatas(const Datas &datas)
+{
+    Edt_DataInicio->setDate(db::DayDateTime::fromDate(datas.inicio));
+    Edt_DataFim->setDate(db::DayDateTime::fromDate(datas.fim));
+    Edt_DataBase->setDate(db::DayDateTime::fromDate(datas.base));
+}
+
+QList<TF_RBalancoPatrimonialFinanceiro::Datas> TF_RBalancoPatrimonialFinanceiro::UltimosPeriodos()
+{
+    QList<Datas> ultimos;
+    // A hand-edited or older entry that is no three dates is skipped, never shown half.
+    const QStringList guardados =
+        exporting::userSettings().value(UltimosPeriodosKey).toStringList();
+    for (const QString &guardado : guardados) {
+        const QStringList dias = guardado.split(u',');
+        if (dias.size() != 3)
+            continue;
+        const Datas datas{QDate::fromString(dias.at(0), Qt::ISODate),
+                          QDate::fromString(dias.at(1), Qt::ISODate),
+                          QDate::fromString(dias.at(2), Qt::ISODate)};
+        if (datas.inicio.isValid() && datas.fim.isValid() && datas.base.isValid() &&
+            !ultimos.contains(datas) && ultimos.size() < MaxUltimosPeriodos)
+            ultimos << datas;
+    }
+    return ultimos;
+}
+
+void TF_RBalancoPatrimonialFinanceiro::lembraPeriodo(const Datas &datas)
+{
+    QList<Datas> ultimos = UltimosPeriodos();
+    ultimos.removeAll(datas);
+    ultimos.prepend(datas);
+    QStringList guardados;
+    for (qsizetype i = 0; i < ultimos.size() && i < MaxUltimosPeriodos; ++i) {
+        const Datas &d = ultimos.at(i);
+        guardados << QStringList{d.inicio.toString(Qt::ISODate), d.fim.toString(Qt::ISODate),
+                                 d.base.toString(Qt::ISODate)}
+                         .join(u',');
+    }
+    QSettings settings = exporting::userSettings();
+    settings.setValue(UltimosPeriodosKey, guardados);
 }
 
 void TF_RBalancoPatrimonialFinanceiro::FormShow()
@@ -183,6 +316,7 @@ void TF_RBalancoPatrimonialFinanceiro::FormShow()
     Q_EmpresaLocal->open();
     cbxEmpresaLocal->refresh();
     cbxEmpresaLocal->setKeyValue(0);
+    carregaNomesAlmoxarifado();
 }
 
 balance_sheet::BalanceSheetRequest TF_RBalancoPatrimonialFinanceiro::pedido() const
@@ -232,13 +366,26 @@ void TF_RBalancoPatrimonialFinanceiro::Btn_PesquisaAlmoxarifadoClick()
     gravaAlmoxarifados();
     MAlmoxarifado->setFocus();
 
+    if (!m_pesquisa)
+        throw Error(QStringLiteral("A pesquisa do módulo não está disponível."));
+    const QVariantList escolhidos = m_pesquisa->OpenMany(almoxarifadosSql(true), 1, 1, 1,
+                                                         pgWordSearch, QStringLiteral("Código"));
+    for (const QVariant &escolhido : escolhidos) {
+        if (!escolhido.isNull() && escolhido.isValid())
+            MAlmoxarifado->appendPlainText(escolhido.toString());
+    }
+}
+
+QString TF_RBalancoPatrimonialFinanceiro::almoxarifadosSql(bool semListados) const
+{
     QStringList sql{
         QStringLiteral("select tmp.codigo_almoxarifado \"Código\", tmp.nome \"Descrição\""),
         QStringLiteral("from (select codigo_almoxarifado, nome, ativo from kavlo_mat.almoxarifado"),
         QStringLiteral("where kavlo.permissao_empresa(codigo_empresa) = 1"),
-        QStringLiteral("and not exists (select 1 from kavlo.clausula_in c where c.chave = 1 and "
-                       "c.numero = almoxarifado.codigo_almoxarifado)"),
     };
+    if (semListados)
+        sql << QStringLiteral("and not exists (select 1 from kavlo.clausula_in c where c.chave = 1 "
+                              "and c.numero = almoxarifado.codigo_almoxarifado)");
     const balance_sheet::BalanceSheetRequest entradas = pedido();
     refuse(balance_sheet::choiceProblem(entradas, balance_sheet::RequestField::Empresa));
     const double empresa = balance_sheet::statementParams(entradas).codigoEmpresa;
@@ -248,14 +395,41 @@ void TF_RBalancoPatrimonialFinanceiro::Btn_PesquisaAlmoxarifadoClick()
                    db::FormatSettings::module().floatToText(empresa);
     sql << QStringLiteral("and ativo = 1")
         << QStringLiteral("order by codigo_almoxarifado asc) tmp");
+    return sql.join(QLatin1Char('\n'));
+}
 
-    if (!m_pesquisa)
-        throw Error(QStringLiteral("A pesquisa do módulo não está disponível."));
-    const QVariant escolhido = m_pesquisa->Open(sql.join(QLatin1Char('\n')), 1, 1, 1, pgWordSearch,
-                                                QStringLiteral("Código"));
-    if (escolhido.isNull() || !escolhido.isValid())
-        return;
-    MAlmoxarifado->appendPlainText(escolhido.toString());
+void TF_RBalancoPatrimonialFinanceiro::carregaNomesAlmoxarifado()
+{
+    m_nomesAlmoxarifado.clear();
+    const balance_sheet::BalanceSheetRequest entradas = pedido();
+    if (!balance_sheet::choiceProblem(entradas, balance_sheet::RequestField::Empresa)) {
+        Q_Almoxarifado->close();
+        Q_Almoxarifado->setSql(almoxarifadosSql(false));
+        Q_Almoxarifado->open();
+        for (; !Q_Almoxarifado->eof(); Q_Almoxarifado->next())
+            m_nomesAlmoxarifado.insert(Q_Almoxarifado->value(0).toLongLong(),
+                                       Q_Almoxarifado->value(1).toString());
+        Q_Almoxarifado->close();
+    }
+    mostraNomesAlmoxarifado();
+}
+
+void TF_RBalancoPatrimonialFinanceiro::mostraNomesAlmoxarifado()
+{
+    QStringList nomes;
+    for (QTextBlock line = MAlmoxarifado->document()->begin(); line.isValid(); line = line.next()) {
+        const QString texto = line.text().trimmed();
+        bool numero = false;
+        const qint64 codigo = texto.toLongLong(&numero);
+        if (texto.isEmpty())
+            nomes << QString();
+        else if (numero && m_nomesAlmoxarifado.contains(codigo))
+            nomes << m_nomesAlmoxarifado.value(codigo);
+        else
+            nomes << QStringLiteral("(não encontrado)");
+    }
+    MNomesAlmoxarifado->setPlainText(nomes.join(u'\n'));
+    MNomesAlmoxarifado->verticalScrollBar()->setValue(MAlmoxarifado->verticalScrollBar()->value());
 }
 
 void TF_RBalancoPatrimonialFinanceiro::PreparaRelatorio()
@@ -281,6 +455,8 @@ void TF_RBalancoPatrimonialFinanceiro::PreparaRelatorio()
     balance_sheet::BalanceSheetResult resultado;
     ui::runBusy(this, Qr_Relatorio->database(),
                 [&] { resultado = balance_sheet::runBalanceSheet(*Qr_Relatorio, entradas); });
+    lembraPeriodo(
+        {entradas.dataInicial.date(), entradas.dataFinal.date(), entradas.dataBase.date()});
     // The layout lets go of the last run's rows before they go.
     ppReport->setDataSource(nullptr);
     m_resultado = std::move(resultado);

@@ -3,6 +3,8 @@
 #include "balance_sheet/core/BalanceSheetResult.h"
 #include "printing/C_Print_Form5.h"
 
+#include <QDate>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 
@@ -11,6 +13,7 @@
 
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QToolButton;
 class TF_PesquisaGlobal5;
@@ -50,11 +53,14 @@ public:
     QLabel *Label_Almoxarifado;
     QPlainTextEdit *MAlmoxarifado;
     QToolButton *Btn_PesquisaAlmoxarifado;
+    // Each warehouse line's name, line beside line; the run reads only the codes.
+    QPlainTextEdit *MNomesAlmoxarifado;
     QCheckBox *ChkBxOcultarSaldoZero;
 
     kavlo::db::Query *Q_Empresa;
     kavlo::db::Query *Q_EmpresaLocal;
     kavlo::db::Query *Qr_Relatorio;
+    kavlo::db::Query *Q_Almoxarifado;
     // The rows of the last run as the layout reads them.
     std::unique_ptr<kavlo::report::RowSource> ppBDEPipeline;
     kavlo::report::Report *ppReport;
@@ -82,11 +88,38 @@ public:
     // What the status line says after a double click on a line that opens no records.
     static QString SemRegistros();
 
+    // The period presets of the date boxes' context menu; each sets start, end and base date.
+    enum class Periodo { MesAtual, MesAnterior, AnoAtual, AnoAnterior };
+    struct Datas
+    {
+        QDate inicio, fim, base;
+        bool operator==(const Datas &) const = default;
+    };
+    static Datas datasDe(Periodo periodo, QDate hoje);
+    // The presets' today; the screen's defaults on opening keep the real date.
+    std::function<QDate()> Hoje = [] { return QDate::currentDate(); };
+    // The periods last run by this user, most recent first.
+    static QList<Datas> UltimosPeriodos();
+    static constexpr int MaxUltimosPeriodos = 5;
+
 private:
     void buildControls();
     // Writes each non-empty line of the warehouse box to list 1, top to bottom.
     void gravaAlmoxarifados();
     QWidget *campo(kavlo::balance_sheet::RequestField field) const;
+    void buildPeriodMenu();
+    void fillPeriodMenu();
+    void aplicaDatas(const Datas &datas);
+    static void lembraPeriodo(const Datas &datas);
+    // The statement of the active warehouses the user may pick for the chosen company; those
+    // already in the box are left out when `semListados`.
+    QString almoxarifadosSql(bool semListados) const;
+    void carregaNomesAlmoxarifado();
+    void mostraNomesAlmoxarifado();
+
+    QMenu *m_periodos = nullptr;
+    QMenu *m_ultimos = nullptr;
+    QHash<qint64, QString> m_nomesAlmoxarifado;
 
     QPointer<TF_PesquisaGlobal5> m_pesquisa;
     // The last run, which the preview, its exports and the lists of its lines show.

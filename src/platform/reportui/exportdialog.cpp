@@ -109,12 +109,12 @@ QString proposedFileName(const QStringList &parts)
     return kept.isEmpty() ? QStringLiteral("relatorio") : kept.join(QStringLiteral(" - "));
 }
 
-namespace {
-
 QSettings userSettings()
 {
     return QSettings(QSettings::UserScope, QStringLiteral("Kavlo"), QStringLiteral("Relatorios"));
 }
+
+namespace {
 
 const QString FolderKey = QStringLiteral("saida/ultimaPasta");
 

@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QList>
+#include <QSettings>
 
 namespace kavlo::exporting {
 
@@ -29,6 +30,8 @@ private:
 // The name proposed for an output: its parts (report, company, base date…) joined by " - ",
 // without the signs a file name may not hold.
 QString proposedFileName(const QStringList &parts);
+// The reports' settings of the user running them: output folders, periods last run.
+QSettings userSettings();
 // The folder the user's last export or print to file went to, remembered per user; the
 // documents folder (or home) before the first, or when that folder is gone.
 QString lastOutputFolder();

@@ -5,9 +5,11 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
@@ -111,6 +113,22 @@ void DateEdit::focusOutEvent(QFocusEvent *event)
         QToolTip::showText(mapToGlobal(QPoint(0, height())), why, this);
         Q_EMIT entryRefused(why);
     });
+}
+
+void DateEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu();
+    menu->setObjectName(QStringLiteral("DateEditMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (m_extraMenu) {
+        // The owner's entries appear in place, not behind one more level of menu.
+        Q_EMIT extraMenuOpening();
+        menu->addSeparator();
+        const QList<QAction *> extra = m_extraMenu->actions();
+        for (QAction *action : extra)
+            menu->addAction(action);
+    }
+    menu->popup(event->globalPos());
 }
 
 void DateEdit::keyPressEvent(QKeyEvent *event)

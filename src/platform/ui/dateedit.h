@@ -3,6 +3,7 @@
 #include "platform/db/daydatetime.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 
 class QCalendarWidget;
@@ -36,14 +37,21 @@ public:
     void showPopup();
     QWidget *popup() const { return m_popup; }
 
+    // Entries of the owner's, shown after the box's standard ones in its context menu; the
+    // owner keeps `menu` and may refill it on extraMenuOpening.
+    void setExtraMenu(QMenu *menu) { m_extraMenu = menu; }
+
 Q_SIGNALS:
     void dateChanged(kavlo::db::DayDateTime date);
     // The user tried to leave the box with text that is no date; the box kept the focus.
     void entryRefused(const QString &problem);
+    // The context menu is about to show the extra menu's entries.
+    void extraMenuOpening();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void buildPopup();
@@ -54,6 +62,7 @@ private:
     QCalendarWidget *m_calendar = nullptr;
     QPushButton *m_today = nullptr;
     QPushButton *m_clear = nullptr;
+    QPointer<QMenu> m_extraMenu;
     db::DayDateTime m_lastReported{NullDate};
 };
 
