@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Draws the targets' dependency graph from CMake and checks that the layers point down.
 
-    scripts/architecture.py [--out docs/architecture.svg]   (or .png)
+    scripts/architecture.py [--out docs/architecture.svg] [--bin BUILD/bin]
 
 Fails (exit 1) on a cycle among the project's targets, on a platform target that depends on
 anything but other platform targets and outside libraries (screens, the suite, the host), on a
 core target that depends on a screen or the module, and on a core target or a command-line tool
-that reaches Qt Widgets or Qt PrintSupport, however indirectly.
+that reaches Qt Widgets or Qt PrintSupport, however indirectly. With --bin, also on a tool that
+only reads the book (READERS) whose built program loads Qt Gui: CMake cannot tell, since the core
+links Gui for its layout and a static library brings in only the objects a program uses.
 """
 import argparse
 import os
@@ -29,6 +31,8 @@ SUITE_PREFIX = "kavlo_suite"
 # The command-line tools a DBA runs on a server: they link the core and the platform below it.
 TOOLS = {"kavlo-dataset", "kavlo-layout", "kavlo-sql", "kavlo-suite"}
 WIDGETS = {"Qt6::Widgets", "Qt6::PrintSupport"}
+# Tools that print what the database says and draw nothing: their start-up is part of their cost.
+READERS = {"kavlo-dataset", "kavlo-sql"}
 LAYERS = [("platform", lambda t: t in PLATFORM), ("suite", lambda t: t.startswith(SUITE_PREFIX)),
           ("core", lambda t: t in CORE), ("screens", lambda t: t in SCREENS),
           ("module", lambda t: t in MODULE), ("host and tools", lambda t: True)]
@@ -115,9 +119,21 @@ def picture(edges):
     return "\n".join(lines) + "\n"
 
 
+def drawing_libraries(program):
+    """Problems with the Qt libraries for drawing that a built program asks the loader for."""
+    if not os.path.exists(program):
+        return [f"{program} is not built"]
+    dynamic = subprocess.run(["readelf", "-d", program], capture_output=True, text=True,
+                             check=True).stdout
+    needed = re.findall(r"\(NEEDED\)\s+Shared library: \[(libQt6(?:Gui|Widgets|PrintSupport)[^]]*)\]",
+                        dynamic)
+    return [f"{os.path.basename(program)} loads {lib}" for lib in needed]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--out")
+    parser.add_argument("--bin")
     args = parser.parse_args()
 
     text, edges = read_graph(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -136,6 +152,9 @@ def main():
     for target in sorted((CORE | TOOLS) & edges.keys()):
         for dep in sorted(reach(edges, target) & WIDGETS):
             problems.append(f"{target} depends on {dep}")
+    if args.bin:
+        for tool in sorted(READERS):
+            problems += drawing_libraries(os.path.join(args.bin, tool))
     missing = (PLATFORM | CORE | TOOLS) - edges.keys()
     if missing:
         problems.append("targets not in the graph: " + ", ".join(sorted(missing)))

@@ -1,6 +1,6 @@
 #include "balance_sheet/core/BalanceSheetComparison.h"
 
-#include "balance_sheet/core/BalanceSheetRun.h"
+#include "balance_sheet/core/BalanceSheetStatement.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/decimal/decimalvariant.h"
@@ -293,20 +293,6 @@ QList<QVariantList> comparisonDatasetRows(const ComparisonResult &result)
         rows << row;
     }
     return rows;
-}
-
-ComparisonResult runComparison(db::Database *database, const ComparisonRequest &request)
-{
-    if (const auto problem = validateComparison(request, database))
-        throw ComparisonError(*problem);
-    ComparisonResult result;
-    result.request = request;
-    // The lists were checked above; each column runs on one dataset as the screen's run does.
-    db::Query dataset(database);
-    for (int column = 0; column < request.columnCount(); ++column)
-        result.columns.append(runBalanceSheet(dataset, request.columnRequest(column)));
-    result.lines = alignColumns(result.columns);
-    return result;
 }
 
 ComparisonResult runComparisonDataset(db::Database *database, const BalanceSheetParams &main,

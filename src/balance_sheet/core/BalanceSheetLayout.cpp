@@ -181,8 +181,8 @@ void BalanceSheetLayout::apply(Report &layout, const BalanceSheetResult &result)
         layout.element<Label>(QString::fromLatin1(name))->setText(*text);
     layout.element<CheckBox>(QStringLiteral("myCheckBoxSaldoZero"))
         ->setChecked(captions.ocultarSaldoZero);
-    if (!captions.logotipo.isNull())
-        layout.element<Image>(QStringLiteral("ppImage1"))->setImage(captions.logotipo);
+    if (captions.logotipo && !captions.logotipo->isNull())
+        layout.element<Image>(QStringLiteral("ppImage1"))->setImage(*captions.logotipo);
     layout.setPrintDateTime(captions.emissao);
 }
 

@@ -5,7 +5,6 @@
 #include "platform/report/rowsource.h"
 
 #include <QDateTime>
-#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,6 +13,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QImage;
 
 namespace kavlo::balance_sheet {
 
@@ -28,7 +29,9 @@ struct BalanceSheetCaptions
     QString usuario;
     bool ocultarSaldoZero = false;
     QDateTime emissao; // when the report was run
-    QImage logotipo;   // the company's logo; null when it has none
+    // The company's logo; none when it has none. Shared, not held: a result that only carries
+    // rows (the tools' dataset) then needs no image code.
+    std::shared_ptr<const QImage> logotipo;
 };
 
 // One row of the balance sheet as the print and the files read it.

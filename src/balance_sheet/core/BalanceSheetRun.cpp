@@ -1,5 +1,6 @@
 #include "balance_sheet/core/BalanceSheetRun.h"
 
+#include "balance_sheet/core/BalanceSheetComparison.h"
 #include "platform/db/query.h"
 #include "routines/RotinasBanco.h"
 
@@ -44,7 +45,8 @@ BalanceSheetResult run(db::Query &dataset, const BalanceSheetRequest &request,
     captions.usuario = module::UsuarioBanco();
     captions.ocultarSaldoZero = request.ocultarSaldoZero;
     captions.emissao = QDateTime::currentDateTime();
-    captions.logotipo = module::LogotipoEmpresa().value_or(QImage());
+    if (std::optional<QImage> logo = module::LogotipoEmpresa())
+        captions.logotipo = std::make_shared<const QImage>(std::move(*logo));
     return result;
 }
 
@@ -67,6 +69,22 @@ BalanceSheetResult runBalanceSheet(db::Database *database, const BalanceSheetReq
 BalanceSheetResult runBalanceSheet(db::Query &dataset, const BalanceSheetRequest &request)
 {
     return run(dataset, request, nullptr);
+}
+
+// Beside the single run rather than with the comparison's rules: the tools that print only the
+// aligned dataset link the comparison without the run's captions and logo, and so without Qt Gui.
+ComparisonResult runComparison(db::Database *database, const ComparisonRequest &request)
+{
+    if (const auto problem = validateComparison(request, database))
+        throw ComparisonError(*problem);
+    ComparisonResult result;
+    result.request = request;
+    // The lists were checked above; each column runs on one dataset as the screen's run does.
+    db::Query dataset(database);
+    for (int column = 0; column < request.columnCount(); ++column)
+        result.columns.append(runBalanceSheet(dataset, request.columnRequest(column)));
+    result.lines = alignColumns(result.columns);
+    return result;
 }
 
 } // namespace kavlo::balance_sheet
