@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QMutex>
 
 #include <algorithm>
 
@@ -96,6 +97,19 @@ QStringList fragmentArguments(QStringView text)
     return arguments;
 }
 
+// fragments.sql parsed once per folder: nearly every file of the statement names its pieces,
+// and parsing them again for each file cost more than rendering the whole statement.
+QHash<QString, QString> fragmentsOf(const QString &folder)
+{
+    static QMutex mutex;
+    static QHash<QString, QHash<QString, QString>> parsed;
+    const QMutexLocker lock(&mutex);
+    auto it = parsed.constFind(folder);
+    if (it == parsed.constEnd())
+        it = parsed.insert(folder, readFragments(folder));
+    return *it;
+}
+
 QString expandFragmentsOnce(const QString &text, const QHash<QString, QString> &fragments,
                             const QString &name)
 {
@@ -156,7 +170,7 @@ QString expandFragments(const QString &text, const QString &folder, const QStrin
 {
     if (!text.contains(QStringLiteral("@@")))
         return text;
-    const QHash<QString, QString> fragments = readFragments(folder);
+    const QHash<QString, QString> fragments = fragmentsOf(folder);
     QString expanded = text;
     for (int depth = 0; expanded.contains(QStringLiteral("@@")); ++depth) {
         if (depth == 8)
