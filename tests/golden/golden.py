@@ -70,6 +70,11 @@ def mask(text):
 
 
 def run(args, env=None):
+    # Under the sanitizer pass the host runs as the host tests run it: LeakSanitizer's tracer
+    # crashes at its exit now and then, with no leak found (scripts/sanitize.sh).
+    host_options = os.environ.get("KAVLO_HOST_ASAN_OPTIONS")
+    if host_options and os.path.basename(str(args[0])) == "kavlo-host":
+        env = dict(os.environ if env is None else env, ASAN_OPTIONS=host_options)
     result = subprocess.run([str(a) for a in args], env=env, capture_output=True, timeout=TIMEOUT)
     if result.returncode != 0:
         raise RuntimeError("%s exited with %d:\n%s%s" % (
