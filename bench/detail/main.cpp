@@ -12,8 +12,8 @@
 #include "balance_sheet/core/BalanceSheetDetail.h"
 #include "balance_sheet/core/BalanceSheetStatement.h"
 #include "balance_sheet/screens/U_DetalheBalanco.h"
+#include "bench/support/book.h"
 #include "bench/support/median.h"
-#include "platform/db/connectionlocation.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "suite/sqlite/suiteconnections.h"
@@ -70,10 +70,8 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     try {
-        db::openConnection(db::ConnectionSpec::parse(parser.value(dbOption)),
-                           QStringLiteral("bench"));
-        db::Database database(QStringLiteral("Data_Base"));
-        database.adoptHandle(QStringLiteral("bench"));
+        const std::unique_ptr<db::Database> book = bench::openBook(parser.value(dbOption));
+        db::Database &database = *book;
         balance_sheet::BalanceSheetParams params;
         params.codigoEmpresa = 1;
         params.dataInicial = *db::DayDateTime::fromText(QStringLiteral("01/01/2026"));

@@ -5,8 +5,8 @@
 //   bench-warehouse-list --db LOCATION [--codes N] [--runs N]
 // Prints the medians (wall milliseconds) of both and the ratio per-row / one transaction.
 #include "balance_sheet/core/BalanceSheetRun.h"
+#include "bench/support/book.h"
 #include "bench/support/median.h"
-#include "platform/db/connectionlocation.h"
 #include "platform/db/database.h"
 #include "routines/RotinasBanco.h"
 #include "suite/sqlite/suiteconnections.h"
@@ -37,10 +37,8 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     try {
-        db::openConnection(db::ConnectionSpec::parse(parser.value(dbOption)),
-                           QStringLiteral("bench"));
-        db::Database database(QStringLiteral("Data_Base"));
-        database.adoptHandle(QStringLiteral("bench"));
+        const std::unique_ptr<db::Database> book = bench::openBook(parser.value(dbOption));
+        db::Database &database = *book;
         balance_sheet::BalanceSheetRequest request;
         for (int code = 1; code <= parser.value(codesOption).toInt(); ++code)
             request.almoxarifados << QString::number(code);
