@@ -30,6 +30,8 @@ private Q_SLOTS:
     void sharedPieceFaults();
     void printedByTheTool_data();
     void printedByTheTool();
+    void renderedWhenBuiltAsFromTheFiles_data();
+    void renderedWhenBuiltAsFromTheFiles();
 };
 
 namespace {
@@ -211,6 +213,21 @@ void TestStatement::printedByTheTool()
     const QString expected = balance_sheet::balanceSheetSql(db::dialectFromName(dialect));
     QVERIFY(printed.startsWith(expected));
     QVERIFY(printed.trimmed().size() - expected.trimmed().size() <= 1); // the statement terminator
+}
+
+void TestStatement::renderedWhenBuiltAsFromTheFiles_data()
+{
+    printedByTheTool_data();
+}
+
+// The text a run reads was written at build time: it must be what the files give today.
+void TestStatement::renderedWhenBuiltAsFromTheFiles()
+{
+    QFETCH(QString, dialect);
+    const QString files = QStringLiteral(":/kavlo/balance_sheet/sql/");
+    QCOMPARE(balance_sheet::balanceSheetSql(), balance_sheet::balanceSheetSql({}, files));
+    const db::Dialect d = db::dialectFromName(dialect);
+    QCOMPARE(balance_sheet::balanceSheetSql(d), balance_sheet::renderBalanceSheetSql(d, files));
 }
 
 QTEST_GUILESS_MAIN(TestStatement)

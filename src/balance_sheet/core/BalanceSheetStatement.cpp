@@ -276,16 +276,9 @@ QStringList balanceSheetSql(const QStringList &files, const QString &folder)
     return text.split(QLatin1Char('\n'));
 }
 
-QStringList balanceSheetSql()
+QString renderBalanceSheetSql(db::Dialect dialect, const QString &folder)
 {
-    // Assembled once: the files are resources of the library and never change while it runs.
-    static const QStringList lines = balanceSheetSql({}, QString());
-    return lines;
-}
-
-QString balanceSheetSql(db::Dialect dialect)
-{
-    return db::renderSql(balanceSheetSql().join(QLatin1Char('\n')), dialect);
+    return db::renderSql(balanceSheetSql({}, folder).join(QLatin1Char('\n')), dialect);
 }
 
 void bindBalanceSheetParams(db::Query &query, const BalanceSheetParams &params)
@@ -306,13 +299,6 @@ void bindBalanceSheetParams(db::Query &query, const BalanceSheetParams &params)
         query.setDateTime(QStringLiteral("DATA_BASE"), params.dataBase);
     if (holds(QStringLiteral("ocultar_saldo_zero")))
         query.setInteger(QStringLiteral("ocultar_saldo_zero"), params.ocultarSaldoZero);
-}
-
-void prepareBalanceSheet(db::Query &query, const BalanceSheetParams &params)
-{
-    query.close();
-    query.setSql(balanceSheetSql());
-    bindBalanceSheetParams(query, params);
 }
 
 const QStringList &balanceSheetColumns()

@@ -18,8 +18,12 @@ const QStringList &balanceSheetColumns();
 // Qr_Relatorio's statement, assembled from its group files: SQL written once for every
 // database, with the suite routines under their Oracle names (see db::renderSql).
 QStringList balanceSheetSql();
-// The whole statement as one database runs it, ready for psql, sqlite3 or SQL*Plus.
+// The whole statement as one database runs it, ready for psql, sqlite3 or SQL*Plus. Rendered
+// when the module is built (render/main.cpp): assembling and rendering it cost a start of
+// kavlo-dataset more than Qt's and SQLite's preparation of it together.
 QString balanceSheetSql(db::Dialect dialect);
+// The same, assembled and rendered now from the files of `folder` (ending in '/').
+QString renderBalanceSheetSql(db::Dialect dialect, const QString &folder);
 
 // One group of the balance sheet, as the table of groups (sql/groups.txt) names it.
 struct BalanceSheetGroup

@@ -204,6 +204,12 @@ void Query::setSql(const QStringList &lines)
     setSource(lines, nullptr);
 }
 
+void Query::setSql(const QStringList &lines, RenderedSql rendered)
+{
+    setSource(lines, nullptr);
+    m_rendered = rendered;
+}
+
 void Query::addSql(const QString &line)
 {
     QStringList lines = m_catalogueName.isEmpty() ? m_lines : QStringList();
@@ -227,6 +233,7 @@ void Query::setSource(const QStringList &lines, const CatalogueStatement *statem
     close();
     m_lines = lines;
     m_catalogueName = statement ? statement->name : QString();
+    m_rendered = nullptr;
 
     QHash<QString, Param> params;
     QStringList order;
@@ -320,6 +327,8 @@ QStringList Query::renderedStatements(Dialect dialect) const
 {
     if (!m_catalogueName.isEmpty())
         return catalogueStatement(m_catalogueName).statements(dialect);
+    if (m_rendered)
+        return {m_rendered(dialect)};
     // Screens run the same few statements again and again; rendering a large one costs
     // milliseconds each time.
     thread_local QHash<QString, QString> rendered[3];

@@ -18,6 +18,9 @@ struct CatalogueStatement;
 
 enum class ParamType { Float, Integer, DateTime, String };
 
+// The text one database runs for SQL rendered beforehand, when the module was built.
+using RenderedSql = QString (*)(Dialect dialect);
+
 // One column of the current row.
 class Field
 {
@@ -58,6 +61,8 @@ public:
     // for the names the new text still holds.
     void setSql(const QStringList &lines);
     void setSql(const QString &text) { setSql(QStringList{text}); }
+    // The same SQL with what renderSql makes of it already at hand: running it renders nothing.
+    void setSql(const QStringList &lines, RenderedSql rendered);
     void addSql(const QString &line);
     QStringList sql() const { return m_lines; }
     // A fixed statement of the catalogue, run exactly as written for each database.
@@ -111,6 +116,7 @@ private:
     QPointer<Database> m_database;
     QStringList m_lines;
     QString m_catalogueName;
+    RenderedSql m_rendered = nullptr;
     QHash<QString, Param> m_params; // by lower-case name
     QStringList m_paramOrder;       // lower-case names as first written
 
