@@ -21,7 +21,7 @@ export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 instructions() { # COMMAND...: the instructions the process executed
     valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$@" \
         > /dev/null 2> "$work/callgrind.log"
-    awk '/^summary:/ {print $2}' "$work/callgrind.out"
+    awk '/^totals:/ {print $2}' "$work/callgrind.out"
 }
 # The module's pragmas: cache and whole files mapped.
 shell_args=(-csv -cmd ".load ${bins[0]}/libkavlo_suite_sqlite")

@@ -4,6 +4,10 @@
 // them. The two alternate on the same connection.
 //
 //   bench_screen --db LOCATION [--runs N]      (LOCATION: sqlite:DIR or a PostgreSQL URL)
+//   valgrind --tool=callgrind --instr-atstart=no bench_screen --db LOCATION --count SIDE
+// With --count screen or --count floor, callgrind counts the instructions of that side's
+// measured runs only, in every thread (the screen opens its dataset on a thread of its own),
+// warm-ups and the other side left out: a figure the neighbours' load does not move.
 #include "balance_sheet/core/BalanceSheetLayout.h"
 #include "balance_sheet/core/BalanceSheetStatement.h"
 #include "balance_sheet/screens/U_RBalancoPatrimonialFinanceiro.h"
@@ -15,6 +19,7 @@
 #include "platform/report/report.h"
 #include "platform/reportdata/queryreportrows.h"
 #include "platform/reportui/pageviewer.h"
+#include "platform/ui/busyrun.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/lookupcombo.h"
 #include "printing/U_Preview.h"
@@ -34,6 +39,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION                                                            \
+    do {                                                                                           \
+    } while (false)
+#define CALLGRIND_STOP_INSTRUMENTATION                                                             \
+    do {                                                                                           \
+    } while (false)
+#endif
 
 using namespace kavlo;
 
@@ -61,10 +77,19 @@ public:
     qint64 cpuAtStart = 0;
     qint64 cpuAtPaint = 0;
     int pages = 0;
-    QImage page; // as the preview drew it: the floor draws the same
+    QImage page;          // as the preview drew it: the floor draws the same
+    bool counted = false; // callgrind counts from the click to the paint
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // Under callgrind the statement outlasts the second the screen waits before it shows
+        // its progress window, which it never shows on this book at full speed; its frames
+        // would be counted as the screen's work. It is hidden as it shows (built, still counted).
+        if (counted && event->type() == QEvent::Show &&
+            watched->objectName() == QLatin1String(ui::BusyWindowName)) {
+            static_cast<QWidget *>(watched)->hide();
+            return true;
+        }
         if (paintedAt >= 0 || event->type() != QEvent::Paint || !F_Preview ||
             !F_Preview->Executed || watched != F_Preview->ppViewer1->widget())
             return false;
@@ -72,6 +97,8 @@ public:
         watched->event(event);
         paintedAt = clock.nsecsElapsed();
         cpuAtPaint = cpuNs();
+        if (counted)
+            CALLGRIND_STOP_INSTRUMENTATION;
         pages = F_Preview->ppViewer1->pageCount();
         page = F_Preview->ppViewer1->pageImage();
         QTimer::singleShot(0, F_Preview.data(), [] { F_Preview->close(); });
@@ -91,7 +118,10 @@ int main(int argc, char *argv[])
     parser.addOptions(
         {{QStringLiteral("db"), QStringLiteral("Suite database."), QStringLiteral("LOCATION")},
          {QStringLiteral("runs"), QStringLiteral("Runs of each side."), QStringLiteral("N"),
-          QStringLiteral("7")}});
+          QStringLiteral("7")},
+         {QStringLiteral("count"),
+          QStringLiteral("The side whose measured runs callgrind counts: screen or floor."),
+          QStringLiteral("SIDE")}});
     parser.process(app);
     QTextStream out(stdout);
     const QString connection = QStringLiteral("bench-host");
@@ -116,13 +146,22 @@ int main(int argc, char *argv[])
     screen->Edt_DataBase->setText(Fim);
     screen->MAlmoxarifado->setPlainText(QStringLiteral("4"));
 
+    const QString counted = parser.value(QStringLiteral("count"));
+    if (!counted.isEmpty() && counted != u"screen" && counted != u"floor") {
+        QTextStream(stderr) << "bench_screen: --count takes screen or floor\n";
+        return 2;
+    }
+    bool measuring = false; // past the warm-up
     FirstPaint firstPaint;
     qApp->installEventFilter(&firstPaint);
     // Each side gives its wall and CPU milliseconds.
     auto screenRun = [&] {
         firstPaint.paintedAt = -1;
+        firstPaint.counted = measuring && counted == u"screen";
         firstPaint.clock.start();
         firstPaint.cpuAtStart = cpuNs();
+        if (firstPaint.counted)
+            CALLGRIND_START_INSTRUMENTATION;
         QTest::mouseClick(screen->B_Visualiza, Qt::LeftButton);
         // Returns once the preview is closed; the preview goes with the next event loop turn.
         QCoreApplication::processEvents();
@@ -139,6 +178,9 @@ int main(int argc, char *argv[])
         QElapsedTimer clock;
         clock.start();
         const qint64 cpuAtStart = cpuNs();
+        const bool count = measuring && counted == u"floor";
+        if (count)
+            CALLGRIND_START_INSTRUMENTATION;
         db::Query query(module::DataModule_Library->Database1);
         balance_sheet::BalanceSheetParams params;
         params.codigoEmpresa = 1;
@@ -160,12 +202,15 @@ int main(int argc, char *argv[])
         QPainter painter(&image);
         document.paintPage(0, painter);
         painter.end();
+        if (count)
+            CALLGRIND_STOP_INSTRUMENTATION;
         return std::pair(clock.nsecsElapsed() / 1e6, (cpuNs() - cpuAtStart) / 1e6);
     };
 
     // One of each to warm the caches, then alternating.
     screenRun();
     floorRun();
+    measuring = true;
     const int runs = parser.value(QStringLiteral("runs")).toInt();
     QList<double> screenTimes, floorTimes, ratios, screenCpu, floorCpu, cpuRatios;
     for (int i = 0; i < runs; ++i) {

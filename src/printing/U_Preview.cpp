@@ -12,11 +12,13 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -91,6 +93,25 @@ QIcon printerGlyph()
 
 namespace {
 
+// The style's standard icons read and decode their image files on every request, and a preview
+// opened on each click asked for eight: kept for the style that drew them.
+QIcon standardGlyph(const QWidget *widget, QStyle::StandardPixmap glyph)
+{
+    static QPointer<QStyle> drawnBy;
+    static QHash<int, QIcon> glyphs;
+    QStyle *style = widget->style();
+    if (style != drawnBy) {
+        glyphs.clear();
+        drawnBy = style;
+        // Not kept past the style, nor past the application that holds it.
+        QObject::connect(style, &QObject::destroyed, [] { glyphs.clear(); });
+    }
+    auto it = glyphs.constFind(glyph);
+    if (it == glyphs.cend())
+        it = glyphs.insert(glyph, style->standardIcon(glyph));
+    return *it;
+}
+
 QToolButton *speedButton(QWidget *parent, const QString &objectName, QStyle::StandardPixmap glyph,
                          const QString &hint)
 {
@@ -98,7 +119,7 @@ QToolButton *speedButton(QWidget *parent, const QString &objectName, QStyle::Sta
     button->setObjectName(objectName);
     button->setAutoRaise(true);
     button->setFixedSize(25, 25);
-    button->setIcon(parent->style()->standardIcon(glyph));
+    button->setIcon(standardGlyph(parent, glyph));
     button->setToolTip(hint);
     // A speed button never takes focus away from the page box.
     button->setFocusPolicy(Qt::NoFocus);
@@ -167,8 +188,7 @@ TF_Preview::TF_Preview(QWidget *parent) : Guarded<QDialog>(parent)
     layout->setSpacing(0);
     layout->addWidget(ToolBar1);
     layout->addWidget(ppViewer1, 1);
-    createSearchBar();
-    layout->addWidget(PanelPesquisa);
+    // The find bar goes between the two when first opened.
     layout->addWidget(Panel1);
 
     createPopupMenu();
@@ -224,7 +244,7 @@ void TF_Preview::createToolBar()
     };
     B_Sair = bigButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
                        QStringLiteral("Fechar a janela"),
-                       style()->standardIcon(QStyle::SP_DialogCloseButton));
+                       standardGlyph(this, QStyle::SP_DialogCloseButton));
     B_Imprime = bigButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
                           QStringLiteral("Imprimir o relatório"), printerGlyph());
     ToolButton7 = ToolBar1->addSeparator();
@@ -246,7 +266,7 @@ void TF_Preview::createToolBar()
     ToolButton8->setObjectName(QStringLiteral("ToolButton8"));
     B_Exporta = bigButton(QStringLiteral("B_Exporta"), QStringLiteral("&Exportar…"),
                           QStringLiteral("Exportar o relatório para PDF, XLSX ou CSV"),
-                          style()->standardIcon(QStyle::SP_DialogSaveButton));
+                          standardGlyph(this, QStyle::SP_DialogSaveButton));
     B_Exporta->setFixedSize(75, 50);
 }
 
@@ -314,6 +334,7 @@ QFrame *TF_Preview::createZoomGroup()
 void TF_Preview::createSearchBar()
 {
     PanelPesquisa = new QWidget(this);
+    static_cast<QBoxLayout *>(layout())->insertWidget(layout()->indexOf(Panel1), PanelPesquisa);
     PanelPesquisa->setObjectName(QStringLiteral("PanelPesquisa"));
     auto *label = new QLabel(QStringLiteral("&Pesquisar:"), PanelPesquisa);
     E_Pesquisa = new QLineEdit(PanelPesquisa);
@@ -327,7 +348,7 @@ void TF_Preview::createSearchBar()
         b->setObjectName(objectName);
         b->setText(text);
         b->setToolTip(hint);
-        b->setIcon(style()->standardIcon(glyph));
+        b->setIcon(standardGlyph(this, glyph));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
@@ -348,7 +369,6 @@ void TF_Preview::createSearchBar()
     row->addWidget(B_PesquisaProxima);
     row->addStretch(1);
     row->addWidget(close);
-    PanelPesquisa->hide();
     E_Pesquisa->installEventFilter(this);
     // A new text starts again from the page shown.
     connect(E_Pesquisa, &QLineEdit::textEdited, this, [this] { ppViewer1->clearFound(); });
@@ -363,6 +383,8 @@ void TF_Preview::AbrePesquisa()
 {
     if (!Executed)
         NumEdit1Enter();
+    if (!PanelPesquisa)
+        createSearchBar();
     PanelPesquisa->show();
     E_Pesquisa->setFocus(Qt::ShortcutFocusReason);
     E_Pesquisa->selectAll();
@@ -370,14 +392,15 @@ void TF_Preview::AbrePesquisa()
 
 void TF_Preview::FechaPesquisa()
 {
-    PanelPesquisa->hide();
+    if (PanelPesquisa)
+        PanelPesquisa->hide();
     ppViewer1->clearFound();
     NumEdit1->setFocus(Qt::OtherFocusReason);
 }
 
 bool TF_Preview::Pesquisa(bool backwards)
 {
-    const QString text = E_Pesquisa->text().trimmed();
+    const QString text = E_Pesquisa ? E_Pesquisa->text().trimmed() : QString();
     if (text.isEmpty()) {
         AbrePesquisa();
         return false;

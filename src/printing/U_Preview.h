@@ -70,13 +70,14 @@ public:
     QAction *Zoom1;
     QAction *Sair1;
     // Ctrl+F: the find bar above the status line; F3 and Shift+F3 step through the matches.
+    // The bar is built when first opened: null until then.
     QAction *Pesquisar1;
     QAction *ProximaOcorrencia1;
     QAction *OcorrenciaAnterior1;
-    QWidget *PanelPesquisa;
-    QLineEdit *E_Pesquisa;
-    QToolButton *B_PesquisaAnterior;
-    QToolButton *B_PesquisaProxima;
+    QWidget *PanelPesquisa = nullptr;
+    QLineEdit *E_Pesquisa = nullptr;
+    QToolButton *B_PesquisaAnterior = nullptr;
+    QToolButton *B_PesquisaProxima = nullptr;
 
     // Says something about the page in the status line until the page or its status changes.
     void ShowStatus(const QString &text);

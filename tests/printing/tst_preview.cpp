@@ -521,7 +521,7 @@ private Q_SLOTS:
         QFETCH(QString, status);
         Preview p;
         QVERIFY(p.open());
-        QVERIFY(p.window.PanelPesquisa->isHidden());
+        QVERIFY(!p.window.PanelPesquisa || p.window.PanelPesquisa->isHidden());
         key(Qt::Key_F, Qt::ControlModifier);
         QVERIFY(p.window.PanelPesquisa->isVisible());
         QCOMPARE(QApplication::focusWidget(), p.window.E_Pesquisa);
