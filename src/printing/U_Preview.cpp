@@ -383,7 +383,7 @@ void TF_Preview::AbrePesquisa()
 {
     if (!Executed)
         NumEdit1Enter();
-    if (!PanelPesquisa)
+    if (!E_Pesquisa)
         createSearchBar();
     PanelPesquisa->show();
     E_Pesquisa->setFocus(Qt::ShortcutFocusReason);
