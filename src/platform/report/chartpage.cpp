@@ -17,6 +17,8 @@ constexpr qreal TitleHeight = 7.0; // a chart's title line
 constexpr qreal MaxBarPitch = 6.0; // one bar and the room to the next
 constexpr qreal MinBarPitch = 3.2;
 constexpr qreal LegendHeight = 7.0;
+constexpr qreal MinLineChartHeight = 80.0;
+constexpr qreal MaxLineChartHeight = 140.0;
 constexpr qreal AxisLabelsHeight = 5.0;
 const QColor AxisColor(128, 128, 128);
 const QColor GridColor(210, 210, 210);
@@ -294,11 +296,10 @@ void LayoutEngine::layOutChartPage(const ChartPage &page)
                  Qt::AlignHCenter);
     top += units::textLineHeight(SubtitleFont.pointSize) + 4;
 
-    const qreal lineHeight = page.lineCharts.isEmpty()
-                                 ? 0
-                                 : std::min(95.0, (bottom - top) * 0.45) /
-                                       std::max(1.0, qreal(page.lineCharts.size()) * 0.8);
-    const qreal barRoom = bottom - top - lineHeight * qreal(page.lineCharts.size());
+    // Bars take what the line charts leave of the page at their smallest; line charts share
+    // what the bars leave.
+    const qreal lineCharts = qreal(page.lineCharts.size());
+    const qreal barRoom = bottom - top - MinLineChartHeight * lineCharts;
     const bool sideBySide = setup.pageSize().width() > setup.pageSize().height();
     const qsizetype charts = page.barCharts.size();
     qsizetype barsInColumn = 0;
@@ -324,8 +325,10 @@ void LayoutEngine::layOutChartPage(const ChartPage &page)
         barsBottom = std::max(barsBottom, area.bottom() + 4);
     }
     top = barsBottom;
+    const qreal lineHeight =
+        lineCharts > 0 ? std::min(MaxLineChartHeight, (bottom - top) / lineCharts) : 0;
     for (const LineChart &chart : page.lineCharts) {
-        const qreal height = std::min(lineHeight, bottom - top);
+        const qreal height = lineHeight;
         paintLines(painter, chart, QRectF(left, top, width, height), *format, m_locale);
         top += height;
     }
