@@ -41,8 +41,10 @@ QList<double> ticks(double low, double high)
         }
     }
     QList<double> values;
-    for (double value = std::floor(low / step) * step; value < high + step * 0.999; value += step)
-        values << value;
+    const auto first = qint64(std::floor(low / step));
+    const auto last = qint64(std::ceil(high / step));
+    for (qint64 n = first; n <= last; ++n)
+        values << double(n) * step;
     return values;
 }
 
