@@ -4,6 +4,7 @@
 #include "balance_sheet/core/BalanceSheetLayout.h"
 #include "balance_sheet/core/BalanceSheetRun.h"
 #include "balance_sheet/core/BalanceSheetStatement.h"
+#include "balance_sheet/screens/U_ColunasComparacao.h"
 #include "balance_sheet/screens/U_DetalheBalanco.h"
 #include "dialogs/C_PesquisaGlobal5.h"
 #include "platform/db/database.h"
@@ -72,6 +73,68 @@ const QString UltimosPeriodosKey = QStringLiteral("balancoPatrimonialFinanceiro/
 QString dayText(QDate day)
 {
     return day.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// "Comparar com": the choices in the list's order, in the three languages.
+struct Escolha
+{
+    TF_RBalancoPatrimonialFinanceiro::Comparacao comparacao;
+    balance_sheet::ComparisonPreset preset;
+    int meses;
+    const char *formas[3];
+};
+using Comparacao = TF_RBalancoPatrimonialFinanceiro::Comparacao;
+using balance_sheet::ComparisonPreset;
+constexpr Escolha Escolhas[] = {
+    {Comparacao::Nenhum, ComparisonPreset::Nenhum, 0, {"Nenhum", "Ninguno", "None"}},
+    {Comparacao::MesAnterior,
+     ComparisonPreset::MesAnterior,
+     0,
+     {"Mês anterior", "Mes anterior", "Previous month"}},
+    {Comparacao::AnoAnterior,
+     ComparisonPreset::AnoAnterior,
+     0,
+     {"Ano anterior", "Año anterior", "Previous year"}},
+    {Comparacao::Ultimos3,
+     ComparisonPreset::UltimosMeses,
+     3,
+     {"Últimos 3 meses", "Últimos 3 meses", "Last 3 months"}},
+    {Comparacao::Ultimos6,
+     ComparisonPreset::UltimosMeses,
+     6,
+     {"Últimos 6 meses", "Últimos 6 meses", "Last 6 months"}},
+    {Comparacao::Ultimos12,
+     ComparisonPreset::UltimosMeses,
+     12,
+     {"Últimos 12 meses", "Últimos 12 meses", "Last 12 months"}},
+    {Comparacao::Personalizado,
+     ComparisonPreset::Personalizado,
+     0,
+     {"Personalizado…", "Personalizado…", "Custom…"}},
+};
+
+const Escolha &escolhaEm(int indice)
+{
+    return Escolhas[std::clamp(indice, 0, int(std::size(Escolhas)) - 1)];
+}
+
+struct TextoComparacao
+{
+    const char *chave;
+    const char *formas[3];
+};
+constexpr TextoComparacao TextosComparacao[] = {
+    {"Label_CompararCom.Caption", {"Comparar com", "Comparar con", "Compare with"}},
+    {"cbxCompararCom.Hint",
+     {"Colunas de outros períodos ao lado do período do relatório",
+      "Columnas de otros períodos al lado del período del informe",
+      "Columns of other periods beside the report's period"}},
+};
+
+QStringList formasDe(const char *const (&formas)[3])
+{
+    return {QString::fromUtf8(formas[0]), QString::fromUtf8(formas[1]),
+            QString::fromUtf8(formas[2])};
 }
 
 ui::DateEdit *dateBox(QWidget *parent, const QString &name, int left, int top)
@@ -195,12 +258,138 @@ void TF_RBalancoPatrimonialFinanceiro::buildControls()
     ChkBxOcultarSaldoZero->setGeometry(left, 214, 356, 21);
     ChkBxOcultarSaldoZero->setChecked(true);
 
-    QWidget *order[] = {cbxEmpresaLocal, cbxEmpresa,    Edt_DataInicio,       Edt_DataFim,
-                        Edt_DataBase,    MAlmoxarifado, ChkBxOcultarSaldoZero};
+    buildComparisonControl();
+
+    QWidget *order[] = {cbxEmpresaLocal, cbxEmpresa,     Edt_DataInicio, Edt_DataFim,
+                        Edt_DataBase,    cbxCompararCom, MAlmoxarifado,  ChkBxOcultarSaldoZero};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
     cbxEmpresaLocal->setFocus();
     buildPeriodMenu();
+}
+
+void TF_RBalancoPatrimonialFinanceiro::buildComparisonControl()
+{
+    QWidget *area = clientArea();
+    // Beside the base date, whose dates the columns move back from.
+    constexpr int top = 94;
+    constexpr int boxLeft = ControlsLeft + 218;
+    Label_CompararCom = new QLabel(area);
+    Label_CompararCom->setObjectName(QStringLiteral("Label_CompararCom"));
+    Label_CompararCom->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label_CompararCom->setGeometry(ControlsLeft + 130, top, boxLeft - ControlsLeft - 130 - 6, 21);
+    cbxCompararCom = new QComboBox(area);
+    cbxCompararCom->setObjectName(QStringLiteral("cbxCompararCom"));
+    cbxCompararCom->setGeometry(boxLeft, top, ControlsLeft + 356 - boxLeft, 21);
+    Label_CompararCom->setBuddy(cbxCompararCom);
+    Label_ResumoComparacao = new QLabel(area);
+    Label_ResumoComparacao->setObjectName(QStringLiteral("Label_ResumoComparacao"));
+    Label_ResumoComparacao->setGeometry(ControlsLeft + 356 + 6, top, 542 - ControlsLeft - 356 - 8,
+                                        21);
+
+    i18n::LanguageComponent *idioma = siLang_F_Print_Form5;
+    for (const TextoComparacao &texto : TextosComparacao)
+        idioma->addText(QString::fromLatin1(texto.chave), formasDe(texto.formas));
+    idioma->bind(QStringLiteral("Label_CompararCom.Caption"),
+                 [this](const QString &text) { Label_CompararCom->setText(text); });
+    idioma->bind(QStringLiteral("cbxCompararCom.Hint"),
+                 [this](const QString &text) { cbxCompararCom->setToolTip(text); });
+    for (const Escolha &escolha : Escolhas) {
+        const int indice = cbxCompararCom->count();
+        cbxCompararCom->addItem(QString());
+        const QString chave = QStringLiteral("cbxCompararCom.Item%1").arg(indice);
+        idioma->addText(chave, formasDe(escolha.formas));
+        idioma->bind(chave, [this, indice](const QString &text) {
+            cbxCompararCom->setItemText(indice, text);
+        });
+    }
+    connect(idioma, &i18n::LanguageComponent::languageChanged, this,
+            [this] { mostraResumoComparacao(); });
+    connect(cbxCompararCom, &QComboBox::activated, this,
+            ui::guarded(this, [this](int indice) { escolheComparacao(indice); }));
+    connect(cbxCompararCom, &QComboBox::currentIndexChanged, this,
+            [this] { mostraResumoComparacao(); });
+    for (ui::DateEdit *box : {Edt_DataInicio, Edt_DataFim, Edt_DataBase})
+        connect(box, &ui::DateEdit::dateChanged, this, [this] { mostraResumoComparacao(); });
+}
+
+TF_RBalancoPatrimonialFinanceiro::Comparacao
+TF_RBalancoPatrimonialFinanceiro::comparacaoEscolhida() const
+{
+    return escolhaEm(cbxCompararCom->currentIndex()).comparacao;
+}
+
+balance_sheet::ComparisonRequest TF_RBalancoPatrimonialFinanceiro::pedidoComparativo() const
+{
+    balance_sheet::ComparisonRequest comparativo;
+    comparativo.main = pedido();
+    const Escolha &escolha = escolhaEm(cbxCompararCom->currentIndex());
+    if (escolha.comparacao == Comparacao::Personalizado)
+        comparativo.others = ColunasPersonalizadas;
+    else
+        comparativo.others =
+            balance_sheet::presetColumns(comparativo.mainPeriod(), escolha.preset, escolha.meses);
+    return comparativo;
+}
+
+void TF_RBalancoPatrimonialFinanceiro::escolheComparacao(int indice)
+{
+    if (escolhaEm(indice).comparacao == Comparacao::Personalizado) {
+        if (!EditaColunas())
+            cbxCompararCom->setCurrentIndex(m_comparacaoAnterior);
+    }
+    m_comparacaoAnterior = cbxCompararCom->currentIndex();
+}
+
+bool TF_RBalancoPatrimonialFinanceiro::EditaColunas(int coluna, balance_sheet::RequestField campo)
+{
+    // The grid starts from what the user last chose: a preset's columns, or the typed ones.
+    QList<balance_sheet::ComparisonPeriod> colunas = ColunasPersonalizadas;
+    const Escolha &anterior = escolhaEm(m_comparacaoAnterior);
+    if (anterior.comparacao != Comparacao::Nenhum &&
+        anterior.comparacao != Comparacao::Personalizado) {
+        const balance_sheet::BalanceSheetRequest principal = pedido();
+        colunas = balance_sheet::presetColumns(
+            {principal.dataInicial, principal.dataFinal, principal.dataBase}, anterior.preset,
+            anterior.meses);
+    }
+    const ui::FocusReturn back;
+    TF_ColunasComparacao grade(pedido(), colunas, this);
+    const int linha = std::clamp(coluna - 1, 0, grade.linhas() - 1);
+    int data = 0;
+    if (campo == balance_sheet::RequestField::DataFinal)
+        data = 1;
+    else if (campo == balance_sheet::RequestField::DataBase)
+        data = 2;
+    grade.caixa(linha, data)->setFocus();
+    if (grade.exec() != QDialog::Accepted)
+        return false;
+    ColunasPersonalizadas = grade.colunas();
+    cbxCompararCom->setCurrentIndex(int(Comparacao::Personalizado));
+    m_comparacaoAnterior = cbxCompararCom->currentIndex();
+    mostraResumoComparacao(); // the same choice again, with other columns
+    return true;
+}
+
+void TF_RBalancoPatrimonialFinanceiro::mostraResumoComparacao()
+{
+    if (comparacaoEscolhida() == Comparacao::Nenhum) {
+        Label_ResumoComparacao->clear();
+        Label_ResumoComparacao->setToolTip(QString());
+        return;
+    }
+    const balance_sheet::ComparisonRequest comparativo = pedidoComparativo();
+    Label_ResumoComparacao->setText(
+        TF_ColunasComparacao::resumo(comparativo.columnCount(), siLang_F_Print_Form5->language()));
+    QStringList colunas;
+    for (int coluna = 0; coluna < comparativo.columnCount(); ++coluna) {
+        const balance_sheet::BalanceSheetRequest datas = comparativo.columnRequest(coluna);
+        colunas << QStringLiteral("%1: %2 a %3 (base %4)")
+                       .arg(coluna + 1)
+                       .arg(dayText(datas.dataInicial.date()), dayText(datas.dataFinal.date()),
+                            dayText(datas.dataBase.date()));
+    }
+    Label_ResumoComparacao->setToolTip(colunas.join(u'\n'));
 }
 
 void TF_RBalancoPatrimonialFinanceiro::buildPeriodMenu()
