@@ -165,12 +165,12 @@ Options parseOptions(const QStringList &arguments, const QString &binDirectory)
         QStringLiteral("Com --pdf/--xlsx/--csv: lista também as contas com saldo zero."));
     const QCommandLineOption comparar(
         QStringLiteral("comparar"),
-        QStringLiteral("Com --xlsx/--csv: compara com o mês anterior, o ano anterior ou os "
+        QStringLiteral("Com --pdf/--xlsx/--csv: compara com o mês anterior, o ano anterior ou os "
                        "últimos N meses (N de 3 a 12), lado a lado."),
         QStringLiteral("mes-anterior|ano-anterior|meses:N"));
     const QCommandLineOption coluna(
         QStringLiteral("coluna"),
-        QStringLiteral("Com --xlsx/--csv: mais uma coluna com datas próprias (repetível)."),
+        QStringLiteral("Com --pdf/--xlsx/--csv: mais uma coluna com datas próprias (repetível)."),
         QStringLiteral("INICIO,FIM,BASE"));
     const QCommandLineOption analiseVertical(
         QStringLiteral("analise-vertical"),

@@ -782,8 +782,9 @@ void TestHost::comparisonBatch_data()
     test::addBackendRows();
 }
 
-// Periods side by side through the module's batch: the sheet's amounts are kavlo-dataset's
-// aligned amounts as printed, with the analysis and the charts; bad columns write nothing.
+// Periods side by side through the module's batch: the sheet's and the PDF's amounts are
+// kavlo-dataset's aligned amounts as printed, with the analysis and the charts; bad columns write
+// nothing.
 void TestHost::comparisonBatch()
 {
     QFETCH(QString, backend);
@@ -791,16 +792,24 @@ void TestHost::comparisonBatch()
     QTemporaryDir dir;
     const QString xlsx = dir.filePath(QStringLiteral("comparativo.xlsx"));
     const QString csv = dir.filePath(QStringLiteral("comparativo.csv"));
+    const QString pdf = dir.filePath(QStringLiteral("comparativo.pdf"));
     const QStringList columns{QStringLiteral("--comparar"), QStringLiteral("mes-anterior"),
                               QStringLiteral("--coluna"),
                               QStringLiteral("01/01/2025,31/12/2025,31/12/2025")};
+    QProcessEnvironment brazil;
+    brazil.insert(QStringLiteral("LANG"), QStringLiteral("pt_BR.UTF-8"));
     const Run run =
-        runHost(backend, QStringList{QStringLiteral("--xlsx"), xlsx, QStringLiteral("--csv"), csv,
-                                     QStringLiteral("--almoxarifado"), QStringLiteral("4,8"),
-                                     QStringLiteral("--analise-vertical")} +
-                             DemoEntries + columns);
+        runHost(backend,
+                QStringList{QStringLiteral("--xlsx"), xlsx, QStringLiteral("--csv"), csv,
+                            QStringLiteral("--pdf"), pdf, QStringLiteral("--almoxarifado"),
+                            QStringLiteral("4,8"), QStringLiteral("--analise-vertical")} +
+                    DemoEntries + columns,
+                brazil);
     QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
     QVERIFY(QFile::exists(csv));
+    // The PDF prints each line's amounts in the columns' order, as the dataset gives them.
+    const QString printed = pdfText(pdf);
+    qsizetype at = printed.indexOf(QStringLiteral("ATIVO"));
 
     QString error;
     const QJsonObject book = readXlsx(xlsx, &error);
@@ -835,6 +844,14 @@ void TestHost::comparisonBatch()
                 QCOMPARE(*Decimal::fromDouble(cell.toDouble()),
                          Decimal::parse(exact.toStdString())->rounded(2));
         }
+        for (int column = 0; column < 3; ++column) {
+            const QString exact = fields.at(fields.size() - 5 + column);
+            if (exact.isEmpty())
+                continue;
+            const qsizetype found = printed.indexOf(printedAmount(exact), at);
+            QVERIFY2(found >= 0, qPrintable(line));
+            at = found + 1;
+        }
         // The variation is the difference of the printed amounts, as a formula.
         if (!fields.at(fields.size() - 2).isEmpty())
             QCOMPARE(cells[QStringLiteral("K%1").arg(row)][u"value"].toString(),
@@ -845,16 +862,19 @@ void TestHost::comparisonBatch()
 
     // A column that ends before it starts is refused in the screen's words, naming it.
     const QString refused = dir.filePath(QStringLiteral("recusado.xlsx"));
-    const Run bad = runHost(
-        backend, QStringList{QStringLiteral("--xlsx"), refused, QStringLiteral("--almoxarifado"),
-                             QStringLiteral("4"), QStringLiteral("--coluna"),
-                             QStringLiteral("01/02/2025,31/01/2025,31/01/2025")} +
-                     DemoEntries);
+    const QString refusedPdf = dir.filePath(QStringLiteral("recusado.pdf"));
+    const Run bad =
+        runHost(backend, QStringList{QStringLiteral("--xlsx"), refused, QStringLiteral("--pdf"),
+                                     refusedPdf, QStringLiteral("--almoxarifado"),
+                                     QStringLiteral("4"), QStringLiteral("--coluna"),
+                                     QStringLiteral("01/02/2025,31/01/2025,31/01/2025")} +
+                             DemoEntries);
     QVERIFY(bad.exitCode != 0);
     QVERIFY2(bad.err.contains(QStringLiteral(
                  "ATENÇÃO: Coluna 2: A data final deve ser maior ou igual a data inicial.")),
              qPrintable(bad.err));
     QVERIFY(!QFile::exists(refused));
+    QVERIFY(!QFile::exists(refusedPdf));
 }
 
 void TestHost::filesBatchRefusesUnwritableFile()

@@ -1,6 +1,7 @@
 #include "balance_sheet/core/BalanceSheetBatch.h"
 
 #include "balance_sheet/core/BalanceSheetComparisonExport.h"
+#include "balance_sheet/core/BalanceSheetComparisonLayout.h"
 #include "balance_sheet/core/BalanceSheetExport.h"
 #include "balance_sheet/core/BalanceSheetLayout.h"
 #include "balance_sheet/core/BalanceSheetRun.h"
@@ -77,9 +78,6 @@ void writeBalanceSheetFiles(db::Database *database, const BalanceSheetFilesReque
     // its temporary, and only then are they all renamed: no run leaves some of its files.
     files::OutputFiles outputs;
     auto add = [&outputs](const QString &file) { return file.isEmpty() ? -1 : outputs.add(file); };
-    if (request.comparing() && !request.pdfFile.isEmpty())
-        throw UsageError(QStringLiteral("O PDF comparativo ainda não está disponível: use --xlsx "
-                                        "ou --csv com --comparar e --coluna."));
     const int pdf = add(request.pdfFile);
     const int xlsx = add(request.xlsxFile);
     const int csv = add(request.csvFile);
@@ -106,6 +104,9 @@ void writeBalanceSheetFiles(db::Database *database, const BalanceSheetFilesReque
         comparison.analiseVertical = request.analiseVertical;
         const ComparisonResult result =
             limited([&] { return runComparison(database, comparison); });
+        if (pdf >= 0)
+            outputs.writeBytes(pdf,
+                               comparisonPdf(BalanceSheetComparisonLayout::layOut(result), result));
         if (xlsx >= 0) {
             outputs.write(xlsx, [&](const QString &path) {
                 writeComparisonXlsxAt(result, path, request.xlsxFile);

@@ -1,10 +1,14 @@
 #include "balance_sheet/core/BalanceSheetComparisonExport.h"
 
+#include "balance_sheet/core/BalanceSheetComparisonLayout.h"
+#include "balance_sheet/core/BalanceSheetComparisonRows.h"
 #include "balance_sheet/core/BalanceSheetExport.h"
 #include "platform/decimal/decimalvariant.h"
 #include "platform/export/tablecsv.h"
 #include "platform/export/xlsxbook.h"
 #include "platform/files/outputfiles.h"
+#include "platform/report/document.h"
+#include "platform/report/pdfdevice.h"
 
 namespace kavlo::balance_sheet {
 
@@ -14,93 +18,7 @@ namespace {
 
 const QString PrintTitle = QStringLiteral("Balanço Patrimonial");
 const QString SheetName = QStringLiteral("Comparativo");
-const QString ResultCaption = QStringLiteral("RESULTADO DO BALANÇO");
-
-std::optional<Decimal> add(const std::optional<Decimal> &total, const std::optional<Decimal> &value)
-{
-    if (!value)
-        return total;
-    return total.value_or(Decimal()) + *value;
-}
-
-// A row of the sheet below its titles, with every amount as printed, shared by XLSX and CSV.
-struct Row
-{
-    enum class Kind { Side, Line, Subtotal, SideTotal, Result };
-    Kind kind = Kind::Line;
-    QString caption; // column A
-    const ComparisonLine *line = nullptr;
-    QList<std::optional<Decimal>> amounts; // per column
-    int from = 0;                          // rows a subtotal or total covers
-    int to = -1;
-    int sideTotal = -1; // the row of the side's total, for the vertical analysis
-    int level = 0;      // outline level
-};
-
-QList<Row> sheetRows(const ComparisonResult &result)
-{
-    const int count = result.columnCount();
-    QList<Row> rows;
-    QList<int> sideMembers; // lines and subtotals waiting for their side's total row
-    const ComparisonLine *previous = nullptr;
-    int groupStart = 0;
-    int sideStart = 0;
-    QList<std::optional<Decimal>> groupSums(count);
-    QList<std::optional<Decimal>> sideSums(count);
-    QList<std::optional<Decimal>> results(count);
-    auto closeGroup = [&] {
-        rows.append({Row::Kind::Subtotal, QStringLiteral("Subtotal ") + previous->line.groupCaption,
-                     nullptr, groupSums, groupStart, int(rows.size()) - 1, -1, 1});
-        sideMembers << int(rows.size()) - 1;
-    };
-    auto closeSide = [&] {
-        closeGroup();
-        rows.append({Row::Kind::SideTotal,
-                     QStringLiteral("Total ") + previous->line.grandGroupCaption, nullptr, sideSums,
-                     sideStart, int(rows.size()) - 1, -1, 0});
-        for (const int member : std::as_const(sideMembers))
-            rows[member].sideTotal = int(rows.size()) - 1;
-        sideMembers.clear();
-    };
-    for (const ComparisonLine &line : result.lines) {
-        const bool newSide = !previous || line.line.grandGroup != previous->line.grandGroup;
-        const bool newGroup = newSide || line.line.group != previous->line.group;
-        if (previous && newSide)
-            closeSide();
-        else if (previous && newGroup)
-            closeGroup();
-        if (newSide) {
-            rows.append({Row::Kind::Side, line.line.grandGroupCaption, nullptr, {}, 0, -1, -1, 0});
-            sideStart = int(rows.size());
-            sideSums = QList<std::optional<Decimal>>(count);
-        }
-        if (newGroup) {
-            groupStart = int(rows.size());
-            groupSums = QList<std::optional<Decimal>>(count);
-        }
-        Row row{Row::Kind::Line,
-                newGroup ? line.line.groupCaption : QString(),
-                &line,
-                {},
-                0,
-                -1,
-                -1,
-                2};
-        for (int column = 0; column < count; ++column) {
-            row.amounts << printedAmount(line.saldos.at(column));
-            groupSums[column] = add(groupSums[column], row.amounts.last());
-            sideSums[column] = add(sideSums[column], row.amounts.last());
-            results[column] = add(results[column], printedAmount(line.saldosComputados.at(column)));
-        }
-        sideMembers << int(rows.size());
-        rows.append(row);
-        previous = &line;
-    }
-    if (previous)
-        closeSide();
-    rows.append({Row::Kind::Result, ResultCaption, nullptr, results, 0, -1, -1, 0});
-    return rows;
-}
+const QString ChartsCaption = QStringLiteral("Gráficos");
 
 // The columns: Grupo, Código, Descrição, Detalhes 1, the amounts, their shares (when asked),
 // Variação and Variação %.
@@ -142,23 +60,6 @@ QList<exporting::TableColumn> tableColumns(const ComparisonResult &result)
     return columns;
 }
 
-std::optional<Decimal> rowVariation(const ComparisonResult &result, const Row &row)
-{
-    return variation(row.amounts.constFirst(), row.amounts.at(result.comparedColumn()));
-}
-
-std::optional<Decimal> rowRelative(const ComparisonResult &result, const Row &row)
-{
-    return relative(rowVariation(result, row), row.amounts.at(result.comparedColumn()));
-}
-
-std::optional<Decimal> rowShare(const QList<Row> &rows, const Row &row, int column)
-{
-    if (row.sideTotal < 0)
-        return std::nullopt;
-    return relative(row.amounts.at(column), rows.at(row.sideTotal).amounts.at(column));
-}
-
 QVariant cell(const std::optional<Decimal> &value)
 {
     return value ? decimalVariant(*value) : QVariant();
@@ -179,8 +80,8 @@ class SheetWriter
 {
 public:
     SheetWriter(XlsxBook &book, const ComparisonResult &result)
-        : m_book(book), m_result(result), m_columns(columnsOf(result)), m_rows(sheetRows(result)),
-          m_sheet(book.addSheet(SheetName))
+        : m_book(book), m_result(result), m_columns(columnsOf(result)),
+          m_rows(comparisonRows(result)), m_sheet(book.addSheet(SheetName))
     {}
 
     void write()
@@ -240,9 +141,9 @@ private:
         format_set_font_size(m_percent, 8);
         format_set_num_format(m_percent, "0.00%;(0.00%)");
         for (int i = 0; i < m_rows.size(); ++i) {
-            const Row &r = m_rows.at(i);
+            const ComparisonRow &r = m_rows.at(i);
             const int row = m_first + i;
-            const bool line = r.kind == Row::Kind::Line;
+            const bool line = r.kind == ComparisonRow::Kind::Line;
             lxw_format *amount = m_book.format(line ? S::Amount : S::Amount | S::Bold);
             m_book.text(m_sheet, row, 0, r.caption, bold);
             if (line) {
@@ -250,7 +151,7 @@ private:
                 m_book.text(m_sheet, row, 2, r.line->line.subgroupCaption, text);
                 m_book.text(m_sheet, row, 3, r.line->line.details1, text);
             }
-            if (r.kind == Row::Kind::Side)
+            if (r.kind == ComparisonRow::Kind::Side)
                 continue;
             for (int column = 0; column < m_result.columnCount(); ++column)
                 writeAmount(r, row, column, amount);
@@ -276,13 +177,13 @@ private:
         }
     }
 
-    void writeAmount(const Row &r, int row, int column, lxw_format *format)
+    void writeAmount(const ComparisonRow &r, int row, int column, lxw_format *format)
     {
         const std::optional<Decimal> &value = r.amounts.at(column);
         if (!value)
             return;
         const int at = m_columns.amount(column);
-        if (r.kind == Row::Kind::Subtotal || r.kind == Row::Kind::SideTotal) {
+        if (r.kind == ComparisonRow::Kind::Subtotal || r.kind == ComparisonRow::Kind::SideTotal) {
             // SUBTOTAL leaves out the subtotals inside a side's range.
             m_book.formula(
                 m_sheet, row, at,
@@ -294,7 +195,7 @@ private:
         }
     }
 
-    void writeVariation(const Row &r, int row, lxw_format *format)
+    void writeVariation(const ComparisonRow &r, int row, lxw_format *format)
     {
         const QString main = XlsxBook::cell(row, m_columns.amount(0));
         const QString other = XlsxBook::cell(row, m_columns.amount(m_result.comparedColumn()));
@@ -335,13 +236,13 @@ private:
             chartRow += 16;
         };
         for (int i = 0; i < m_rows.size(); ++i) {
-            const Row &r = m_rows.at(i);
-            if (r.kind == Row::Kind::Side) {
+            const ComparisonRow &r = m_rows.at(i);
+            if (r.kind == ComparisonRow::Kind::Side) {
                 chartSide(row - 1);
                 side = r.caption;
                 m_book.text(m_sheet, row++, 0, side, bold);
                 sideStart = row;
-            } else if (r.kind == Row::Kind::Subtotal) {
+            } else if (r.kind == ComparisonRow::Kind::Subtotal) {
                 m_book.text(m_sheet, row, 0, m_rows.at(r.from).line->line.groupCaption,
                             m_book.format(S::Plain));
                 m_book.formula(m_sheet, row, 1,
@@ -359,8 +260,8 @@ private:
         const int firstAmount = m_columns.amount(0);
         const int lastAmount = m_columns.amount(m_result.columnCount() - 1);
         for (int i = 0; i < m_rows.size(); ++i) {
-            const Row::Kind kind = m_rows.at(i).kind;
-            if (kind != Row::Kind::SideTotal && kind != Row::Kind::Result)
+            const ComparisonRow::Kind kind = m_rows.at(i).kind;
+            if (kind != ComparisonRow::Kind::SideTotal && kind != ComparisonRow::Kind::Result)
                 continue;
             lxw_chart_series *series = chart_add_series(
                 trend, range(m_titles, firstAmount, m_titles, lastAmount).toUtf8().constData(),
@@ -395,7 +296,7 @@ private:
     XlsxBook &m_book;
     const ComparisonResult &m_result;
     const Columns m_columns;
-    const QList<Row> m_rows;
+    const QList<ComparisonRow> m_rows;
     lxw_worksheet *m_sheet;
     lxw_format *m_percent = nullptr;
     int m_titles = 0; // the column titles' row; the periods under them
@@ -427,11 +328,11 @@ exporting::Table comparisonTable(const ComparisonResult &result)
         table.captions = balanceSheetCaptions(result.columns.first().captions);
     table.columns = tableColumns(result);
     const Columns columns = columnsOf(result);
-    const QList<Row> rows = sheetRows(result);
+    const QList<ComparisonRow> rows = comparisonRows(result);
     const auto percent = [](const std::optional<Decimal> &fraction) {
         return fraction ? decimalVariant(*fraction * 100) : QVariant();
     };
-    for (const Row &r : rows) {
+    for (const ComparisonRow &r : rows) {
         QVariantList cells(table.columns.size());
         cells[0] = r.caption;
         if (r.line) {
@@ -439,7 +340,7 @@ exporting::Table comparisonTable(const ComparisonResult &result)
             cells[2] = r.line->line.subgroupCaption;
             cells[3] = r.line->line.details1;
         }
-        if (r.kind != Row::Kind::Side) {
+        if (r.kind != ComparisonRow::Kind::Side) {
             for (int column = 0; column < result.columnCount(); ++column) {
                 cells[columns.amount(column)] = cell(r.amounts.at(column));
                 if (columns.vertical)
@@ -458,6 +359,65 @@ exporting::Table comparisonTable(const ComparisonResult &result)
 QByteArray comparisonCsv(const ComparisonResult &result, const QLocale &locale)
 {
     return exporting::TableCsv(locale).toCsv(comparisonTable(result));
+}
+
+QString comparisonTitle(const ComparisonResult &result)
+{
+    return result.columns.isEmpty() ? PrintTitle : balanceSheetTitle(result.columns.constFirst());
+}
+
+QList<report::PdfBookmark> comparisonBookmarks(const report::Document &document,
+                                               const ComparisonResult &result)
+{
+    QList<BalanceSheetLine> lines;
+    lines.reserve(result.lines.size());
+    for (const ComparisonLine &line : result.lines)
+        lines << line.line;
+    QList<report::PdfBookmark> bookmarks = balanceSheetBookmarks(document, lines);
+    // The chart page is the last page its charts stand on.
+    for (int page = document.pageCount() - 1; page >= 0; --page) {
+        const QList<report::Primitive> &primitives = document.primitives(page);
+        const auto chart = std::find_if(primitives.begin(), primitives.end(), [](const auto &p) {
+            return p.band == BalanceSheetComparisonLayout::ChartPageName;
+        });
+        if (chart != primitives.end()) {
+            bookmarks.append({ChartsCaption, page, 0, {}});
+            break;
+        }
+    }
+    return bookmarks;
+}
+
+QByteArray comparisonPdf(const report::Document &document, const ComparisonResult &result)
+{
+    return report::PdfDevice::render(document, comparisonTitle(result),
+                                     comparisonBookmarks(document, result));
+}
+
+void writeComparisonPdf(const report::Document &document, const ComparisonResult &result,
+                        const QString &fileName)
+{
+    files::checkTarget(fileName);
+    files::writeBytes(fileName, comparisonPdf(document, result));
+}
+
+void writeComparisonCsv(const ComparisonResult &result, const QString &fileName,
+                        const QLocale &locale)
+{
+    files::writeBytes(fileName, comparisonCsv(result, locale));
+}
+
+QList<exporting::ExportOption> comparisonExports(const report::Document &document,
+                                                 const ComparisonResult &result)
+{
+    return {
+        {exporting::ExportFormat::Pdf,
+         [&document, result](const QString &file) { writeComparisonPdf(document, result, file); }},
+        {exporting::ExportFormat::Xlsx,
+         [result](const QString &file) { writeComparisonXlsx(result, file); }},
+        {exporting::ExportFormat::Csv,
+         [result](const QString &file) { writeComparisonCsv(result, file); }},
+    };
 }
 
 } // namespace kavlo::balance_sheet

@@ -1,10 +1,17 @@
 #pragma once
 
 #include "balance_sheet/core/BalanceSheetComparison.h"
+#include "platform/export/exportoptions.h"
 #include "platform/export/table.h"
+#include "platform/report/pdfoutline.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QLocale>
+
+namespace kavlo::report {
+class Document;
+}
 
 namespace kavlo::balance_sheet {
 
@@ -24,5 +31,23 @@ void writeComparisonXlsx(const ComparisonResult &result, const QString &fileName
 // The same rows as values, in the locale's CSV.
 exporting::Table comparisonTable(const ComparisonResult &result);
 QByteArray comparisonCsv(const ComparisonResult &result, const QLocale &locale = QLocale());
+
+// "Balanço Patrimonial (Financeiro) - <company> - <main period>": the PDF's title.
+QString comparisonTitle(const ComparisonResult &result);
+// ATIVO and PASSIVO with their groups and the result, as the single report marks them, then
+// the chart page.
+QList<report::PdfBookmark> comparisonBookmarks(const report::Document &document,
+                                               const ComparisonResult &result);
+// The PDF of a comparison laid out in `document` (BalanceSheetComparisonLayout::layOut).
+QByteArray comparisonPdf(const report::Document &document, const ComparisonResult &result);
+void writeComparisonPdf(const report::Document &document, const ComparisonResult &result,
+                        const QString &fileName);
+void writeComparisonCsv(const ComparisonResult &result, const QString &fileName,
+                        const QLocale &locale = QLocale());
+
+// PDF (bookmarks, chart page), XLSX and CSV of a comparison laid out in `document`, for the
+// preview's "Exportar…". The document must outlive the options.
+QList<exporting::ExportOption> comparisonExports(const report::Document &document,
+                                                 const ComparisonResult &result);
 
 } // namespace kavlo::balance_sheet

@@ -344,12 +344,17 @@ QString balanceSheetTitle(const BalanceSheetResult &result)
 QList<report::PdfBookmark> balanceSheetBookmarks(const report::Document &document,
                                                  const BalanceSheetResult &result)
 {
+    return balanceSheetBookmarks(document, result.lines());
+}
+
+QList<report::PdfBookmark> balanceSheetBookmarks(const report::Document &document,
+                                                 const QList<BalanceSheetLine> &lines)
+{
     // The engine's outline holds a node where each side and each group starts (level 1 and 2,
     // titled by their codes, moved along when a group went to the next page); the rows give
     // their captions, side by side and group by group in the same order.
     QStringList sides;
     QStringList groups;
-    const QList<BalanceSheetLine> lines = result.lines();
     const BalanceSheetLine *previous = nullptr;
     for (const BalanceSheetLine &line : lines) {
         const bool newSide = !previous || line.grandGroup != previous->grandGroup;

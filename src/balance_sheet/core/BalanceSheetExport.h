@@ -24,6 +24,9 @@ QString balanceSheetTitle(const BalanceSheetResult &result);
 // and line where the document prints its caption.
 QList<report::PdfBookmark> balanceSheetBookmarks(const report::Document &document,
                                                  const BalanceSheetResult &result);
+// The same for any layout that groups `lines` by side and group as the single one does.
+QList<report::PdfBookmark> balanceSheetBookmarks(const report::Document &document,
+                                                 const QList<BalanceSheetLine> &lines);
 
 // The files of a balance sheet. Each throws an exception with a Portuguese message and leaves
 // no partial file (an older file of that name stays as it was).

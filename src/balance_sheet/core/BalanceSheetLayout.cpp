@@ -17,13 +17,17 @@ namespace {
 // The Letter page with 6.35 mm margins all round, as the report was drawn.
 const qreal FullWidth = printableWidth(letterPage());
 
-void buildHeader(Band *header)
+} // namespace
+
+void BalanceSheetLayout::buildPageHeader(Band *header, qreal width)
 {
+    // What sits at the right keeps its distance from the right margin.
+    const qreal right = width - FullWidth;
     header->setHeight(41.54);
     header->add<Image>(QStringLiteral("ppImage1"), QRectF(1.058, 0, 51.858, 20.373));
-    label(header, QStringLiteral("ppLabel3"), 153.447, 14.552, 49.212,
+    label(header, QStringLiteral("ppLabel3"), right + 153.447, 14.552, 49.212,
           QStringLiteral("Balanço Patrimonial"), arial(14, true), Qt::AlignRight);
-    line(header, QStringLiteral("ppLine4"), 0, 20.638, FullWidth);
+    line(header, QStringLiteral("ppLine4"), 0, 20.638, width);
 
     struct Caption
     {
@@ -49,18 +53,20 @@ void buildHeader(Band *header)
     }
 
     header->add<CheckBox>(QStringLiteral("myCheckBoxSaldoZero"),
-                          QRectF(156.369, 22.49, 6.35, 4.233));
-    label(header, QStringLiteral("ppLabelOcultarSaldoZero"), 160.602, 22.49, 42.598,
+                          QRectF(right + 156.369, 22.49, 6.35, 4.233));
+    label(header, QStringLiteral("ppLabelOcultarSaldoZero"), right + 160.602, 22.49, 42.598,
           QStringLiteral("Ocultar Contas com Saldo Zero"), arial(8, false, true))
         ->setAutoSize(true);
-    auto *codeBox =
-        header->add<Shape>(QStringLiteral("ppShapeCodigo"), QRectF(188.107, 36.314, 14.552, 5.027));
+    auto *codeBox = header->add<Shape>(QStringLiteral("ppShapeCodigo"),
+                                       QRectF(right + 188.107, 36.314, 14.552, 5.027));
     codeBox->setColor(QColor(201, 201, 201));
-    label(header, QStringLiteral("ppLabelCodigo"), 189.402, 36.771, 13.257,
+    label(header, QStringLiteral("ppLabelCodigo"), right + 189.402, 36.771, 13.257,
           QStringLiteral("CTB004"), arial(10, true))
         ->setAutoSize(true);
-    line(header, QStringLiteral("ppLine3"), 0, 41.253, FullWidth);
+    line(header, QStringLiteral("ppLine3"), 0, 41.253, width);
 }
+
+namespace {
 
 void buildGroups(Report *report)
 {
@@ -120,36 +126,37 @@ void buildSummary(Band *summary)
     result->setAddedDecimals(AmountDecimals);
 }
 
-void buildFooter(Band *footer)
+} // namespace
+
+void BalanceSheetLayout::buildPageFooter(Band *footer, qreal width)
 {
+    const qreal right = width - FullWidth;
     footer->setHeight(4.498);
     const FontSpec font = arial(8);
     const qreal top = 0.794;
-    line(footer, QStringLiteral("ppLineRodape"), 0, 0, FullWidth);
+    line(footer, QStringLiteral("ppLineRodape"), 0, 0, width);
     label(footer, QStringLiteral("ppLabelQuenvara"), 2.646, top, 50,
           QStringLiteral("QUENVARA Software"), font)
         ->setAutoSize(true);
     label(footer, QStringLiteral("ppNomeUsuario"), 77.788, top, 50.5, QString(), font);
-    label(footer, QStringLiteral("ppLabelEmissao"), 129.047, top, 12.5, QStringLiteral("Emissão:"),
-          font)
+    label(footer, QStringLiteral("ppLabelEmissao"), right + 129.047, top, 12.5,
+          QStringLiteral("Emissão:"), font)
         ->setAutoSize(true);
     auto *printed = footer->add<SystemVariable>(QStringLiteral("ppSystemVariableEmissao"),
-                                                QRectF(141.745, top, 47, textHeight(8)));
+                                                QRectF(right + 141.745, top, 47, textHeight(8)));
     printed->setVariable(SystemVariable::Variable::PrintDateTime);
     printed->setDisplayFormat(QStringLiteral("dd/mm/yyyy hh:nn"));
     printed->setFont(font);
     printed->setAutoSize(true);
-    label(footer, QStringLiteral("ppLabelPagina"), 189.197, top, 10, QStringLiteral("Página:"),
-          font)
+    label(footer, QStringLiteral("ppLabelPagina"), right + 189.197, top, 10,
+          QStringLiteral("Página:"), font)
         ->setAutoSize(true);
     auto *page = footer->add<SystemVariable>(QStringLiteral("ppSystemVariablePagina"),
-                                             QRectF(199.25, top, 3.95, textHeight(8)));
+                                             QRectF(right + 199.25, top, 3.95, textHeight(8)));
     page->setVariable(SystemVariable::Variable::PageNumber);
     page->setFont(font);
     page->setAutoSize(true);
 }
-
-} // namespace
 
 Report *BalanceSheetLayout::create(QObject *parent)
 {
@@ -162,10 +169,10 @@ Report *BalanceSheetLayout::create(QObject *parent)
     report->setAllowPrintToFile(true);
     report->setDocumentName(QStringLiteral("Report"));
 
-    buildHeader(report->pageHeader());
+    buildPageHeader(report->pageHeader(), FullWidth);
     buildGroups(report);
     buildSummary(report->summary());
-    buildFooter(report->pageFooter());
+    buildPageFooter(report->pageFooter(), FullWidth);
     return report;
 }
 

@@ -7,6 +7,7 @@
 class QObject;
 
 namespace kavlo::report {
+class Band;
 class Document;
 class Report;
 class Row;
@@ -30,6 +31,11 @@ public:
     static void apply(kavlo::report::Report &layout, const BalanceSheetResult &result);
     // A run laid out in pages, as the print, the PDF and the preview show it.
     static kavlo::report::Document layOut(const BalanceSheetResult &result);
+
+    // The page header and footer of every balance sheet, `width` mm wide (its page's printable
+    // width): what stands at the right keeps its distance from the right margin.
+    static void buildPageHeader(kavlo::report::Band *header, qreal width);
+    static void buildPageFooter(kavlo::report::Band *footer, qreal width);
 
     // The layout's event script: the subtotal and its dotted line show only on a group's
     // last row.

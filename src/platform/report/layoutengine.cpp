@@ -194,6 +194,8 @@ Document LayoutEngine::run(const QDateTime &printDateTime)
         closeGroups(0, m_row, m_rowIndex);
     placeBand(m_summary, m_row, -1);
     finishPage();
+    for (const ChartPage *page : m_report.chartPages())
+        layOutChartPage(*page);
     return std::move(m_document);
 }
 
@@ -383,6 +385,11 @@ qreal LayoutEngine::buildBand(BandPlan &plan, const Row &row, std::vector<Primit
 qreal LayoutEngine::widthOf(int font, const QString &text) const
 {
     return toMm(m_metrics.at(font).horizontalAdvance(text));
+}
+
+qreal LayoutEngine::ascentOf(int font) const
+{
+    return toMm(m_metrics.at(font).ascent());
 }
 
 qsizetype LayoutEngine::fittingLength(int font, const QString &text, qreal width) const

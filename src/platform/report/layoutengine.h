@@ -13,6 +13,7 @@
 namespace kavlo::report {
 
 class Band;
+class ChartPage;
 class Group;
 class Report;
 
@@ -105,9 +106,13 @@ private:
 
     void startPage();
     void finishPage();
+    // A page of its own after the summary: the page footer, no header.
+    void layOutChartPage(const ChartPage &page);
     void newPage();
 
     qreal widthOf(int font, const QString &text) const;
+    // From the top of a line of `font` to its baseline, in mm.
+    qreal ascentOf(int font) const;
 
     const Report &m_report;
     Document m_document;

@@ -29,6 +29,14 @@ Group *Report::addGroup(const QString &name, const QString &breakField)
     return group;
 }
 
+ChartPage *Report::addChartPage(const QString &name)
+{
+    auto *page = new ChartPage(this);
+    page->setObjectName(name);
+    m_chartPages.append(page);
+    return page;
+}
+
 void Report::setDeviceType(const QString &type)
 {
     if (type != ScreenDeviceType && type != PrinterDeviceType)

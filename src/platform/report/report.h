@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/band.h"
+#include "platform/report/chartpage.h"
 #include "platform/report/document.h"
 #include "platform/report/pagesetup.h"
 #include "platform/report/rowsource.h"
@@ -39,6 +40,10 @@ public:
     Group *addGroup(const QString &name, const QString &breakField);
     const QList<Group *> &groups() const { return m_groups; }
 
+    // A page of charts after the summary, in the order added; the report owns it.
+    ChartPage *addChartPage(const QString &name);
+    const QList<ChartPage *> &chartPages() const { return m_chartPages; }
+
     // Not owned; the report moves through the rows but does not open or close them.
     RowSource *dataSource() const { return m_dataSource; }
     void setDataSource(RowSource *source) { m_dataSource = source; }
@@ -75,6 +80,7 @@ private:
     Band *m_summary;
     Band *m_pageFooter;
     QList<Group *> m_groups;
+    QList<ChartPage *> m_chartPages;
     RowSource *m_dataSource = nullptr;
     BeforePrint m_beforePrint;
     QString m_deviceType = ScreenDeviceType;
