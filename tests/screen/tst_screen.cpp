@@ -261,6 +261,8 @@ private Q_SLOTS:
     void customColumnsTyped();
     void badColumnRefused_data();
     void badColumnRefused();
+    void columnOpensItsRecords_data();
+    void columnOpensItsRecords();
 
 private:
     // In the preview, picks the printed text `text` of element `element` on the first page with
@@ -451,51 +453,62 @@ void TestScreen::checksStopTheRun_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("comparing"); // "Comparar com" on "Últimos 12 meses"
     const QStringList four{QStringLiteral("4")};
+    QTest::newRow("no start date, comparing")
+        << ""
+        << "31/12/2026"
+        << "31/12/2026" << four << "ATENÇÃO: É necessário informar a data inicial."
+        << "Edt_DataInicio" << true;
+    QTest::newRow("only empty warehouse lines, comparing")
+        << "01/01/2026"
+        << "31/12/2026"
+        << "31/12/2026" << QStringList{""} << "Atenção! O Almoxarifado deve ser informado!."
+        << "MAlmoxarifado" << true;
     QTest::newRow("no start date")
         << ""
         << "31/12/2026"
         << "31/12/2026" << four << "ATENÇÃO: É necessário informar a data inicial."
-        << "Edt_DataInicio";
+        << "Edt_DataInicio" << false;
     QTest::newRow("start date half typed")
         << "01/01/2"
         << "31/12/2026"
         << "31/12/2026" << four << "ATENÇÃO: A data 01/01/2___ está incompleta."
-        << "Edt_DataInicio";
+        << "Edt_DataInicio" << false;
     QTest::newRow("impossible start date")
         << "29/02/2026"
         << "31/12/2026"
         << "31/12/2026" << four << "ATENÇÃO: A data 29/02/2026 não existe."
-        << "Edt_DataInicio";
+        << "Edt_DataInicio" << false;
     QTest::newRow("impossible end date")
         << "01/01/2026"
         << "31/04/2026"
         << "31/12/2026" << four << "ATENÇÃO: A data 31/04/2026 não existe."
-        << "Edt_DataFim";
+        << "Edt_DataFim" << false;
     QTest::newRow("no end date") << "01/01/2026"
                                  << ""
                                  << "31/12/2026" << four
                                  << "ATENÇÃO: É necessário informar a data final."
-                                 << "Edt_DataFim";
+                                 << "Edt_DataFim" << false;
     QTest::newRow("end before start")
         << "02/01/2026"
         << "01/01/2026"
         << "31/12/2026" << four << "ATENÇÃO: A data final deve ser maior ou igual a data inicial."
-        << "Edt_DataInicio";
+        << "Edt_DataInicio" << false;
     QTest::newRow("no base date") << "01/01/2026"
                                   << "31/12/2026"
                                   << "" << four << "ATENÇÃO: É necessário informar a data base."
-                                  << "Edt_DataBase";
+                                  << "Edt_DataBase" << false;
     QTest::newRow("impossible base date")
         << "01/01/2026"
         << "31/12/2026"
         << "31/02/2026" << four << "ATENÇÃO: A data 31/02/2026 não existe."
-        << "Edt_DataBase";
+        << "Edt_DataBase" << false;
     QTest::newRow("only empty warehouse lines") << "01/01/2026"
                                                 << "31/12/2026"
                                                 << "31/12/2026" << QStringList{"", " ", ""}
                                                 << "Atenção! O Almoxarifado deve ser informado!."
-                                                << "MAlmoxarifado";
+                                                << "MAlmoxarifado" << false;
 }
 
 void TestScreen::checksStopTheRun()
@@ -506,6 +519,10 @@ void TestScreen::checksStopTheRun()
     QFETCH(QStringList, lines);
     QFETCH(QString, message);
     QFETCH(QString, focus);
+    QFETCH(bool, comparing);
+    if (comparing)
+        m_screen->cbxCompararCom->setCurrentIndex(
+            int(TF_RBalancoPatrimonialFinanceiro::Comparacao::Ultimos12));
     module::InsereClausulaIn(1, 99); // a previous run's list
     typeDate(m_screen->Edt_DataInicio, inicio);
     typeDate(m_screen->Edt_DataFim, fim);
@@ -1890,4 +1907,63 @@ void TestScreen::badColumnRefused()
     // Refused and cancelled: the choice is what it was.
     QCOMPARE(m_screen->comparacaoEscolhida(), TF_RBalancoPatrimonialFinanceiro::Comparacao::Nenhum);
     QVERIFY(m_screen->ColunasPersonalizadas.isEmpty());
+}
+
+void TestScreen::columnOpensItsRecords_data()
+{
+    QTest::addColumn<int>("downs"); // on "Comparar com"
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("base");
+    QTest::newRow("second column, Mês anterior") << 1 << 1 << "30/11/2026";
+    QTest::newRow("main column, Mês anterior") << 1 << 0 << "31/12/2026";
+    QTest::newRow("third column, Últimos 3 meses") << 3 << 2 << "31/10/2026";
+}
+
+void TestScreen::columnOpensItsRecords()
+{
+    QFETCH(int, downs);
+    QFETCH(int, column);
+    QFETCH(QString, base);
+    m_screen->cbxCompararCom->setFocus();
+    for (int i = 0; i < downs; ++i)
+        pressOnFocus(Qt::Key_Down);
+    const QString line = QStringLiteral("DUPLICATA MERCANTIL");
+    const QString element = QStringLiteral("ppDBTextSaldo_%1").arg(column);
+    // The amount that column prints on the line, read from the preview's page.
+    typeDate(m_screen->Edt_DataInicio, QStringLiteral("01/01/2026"));
+    typeDate(m_screen->Edt_DataFim, QStringLiteral("31/12/2026"));
+    typeDate(m_screen->Edt_DataBase, QStringLiteral("31/12/2026"));
+    typeLines(m_screen->MAlmoxarifado, {QStringLiteral("4")});
+    QString amount;
+    QVERIFY(preview([&](TF_Preview *window) {
+        const report::Document &document = window->ppViewer1->document();
+        std::optional<qreal> row;
+        for (const report::Primitive &p : document.primitives(0)) {
+            if (p.text == line)
+                row = p.rect.center().y();
+        }
+        for (const report::Primitive &p : document.primitives(0)) {
+            if (row && p.element == element && qAbs(p.rect.center().y() - *row) < 0.5)
+                amount = p.text;
+        }
+    }));
+    QVERIFY(!amount.isEmpty());
+    QVERIFY(m_screen->relatorioAtual() != m_screen->ppReport);
+    QString title;
+    QString total;
+    bool differs = true;
+    int rows = 0;
+    QVERIFY(openRecords(element, amount, false, [&](TF_DetalheBalanco *detalhe) {
+        title = detalhe->windowTitle();
+        total = detalhe->L_Total->text();
+        differs = !detalhe->L_Diferenca->isHidden();
+        rows = detalhe->Grid->model()->rowCount();
+    }));
+    QVERIFY2(title.contains(line) && title.endsWith(QStringLiteral("em ") + base),
+             qPrintable(title));
+    QVERIFY2(title.contains(amount), qPrintable(title));
+    // The records of that column's dates sum to what it printed.
+    QVERIFY2(total.endsWith(QStringLiteral("Total: ") + amount), qPrintable(total));
+    QVERIFY(!differs);
+    QVERIFY(rows > 0);
 }

@@ -1,5 +1,6 @@
 #include "balance_sheet/screens/U_RBalancoPatrimonialFinanceiro.h"
 
+#include "balance_sheet/core/BalanceSheetComparisonLayout.h"
 #include "balance_sheet/core/BalanceSheetExport.h"
 #include "balance_sheet/core/BalanceSheetLayout.h"
 #include "balance_sheet/core/BalanceSheetRun.h"
@@ -641,9 +642,14 @@ void TF_RBalancoPatrimonialFinanceiro::PreparaRelatorio()
         box->setFocus(Qt::OtherFocusReason);
         throw ui::SilentAbort();
     }
+    if (comparacaoEscolhida() != Comparacao::Nenhum) {
+        preparaComparativo(entradas);
+        return;
+    }
     balance_sheet::BalanceSheetResult resultado;
     ui::runBusy(this, Qr_Relatorio->database(),
                 [&] { resultado = balance_sheet::runBalanceSheet(*Qr_Relatorio, entradas); });
+    delete m_relatorioComparativo;
     lembraPeriodo(
         {entradas.dataInicial.date(), entradas.dataFinal.date(), entradas.dataBase.date()});
     // The layout lets go of the last run's rows before they go.
@@ -655,24 +661,64 @@ void TF_RBalancoPatrimonialFinanceiro::PreparaRelatorio()
     Almoxarifado = m_resultado.captions.almoxarifado;
 }
 
+void TF_RBalancoPatrimonialFinanceiro::preparaComparativo(
+    const balance_sheet::BalanceSheetRequest &entradas)
+{
+    balance_sheet::ComparisonRequest comparativo = pedidoComparativo();
+    comparativo.main = entradas;
+    if (const auto problema = balance_sheet::columnsProblem(comparativo)) {
+        ui::showWarning(window(), problema->problem.message);
+        cbxCompararCom->setFocus(Qt::OtherFocusReason);
+        // Typed columns are mended where they were typed.
+        if (comparacaoEscolhida() == Comparacao::Personalizado)
+            EditaColunas(problema->column, problema->problem.field);
+        throw ui::SilentAbort();
+    }
+    db::Database *banco = Qr_Relatorio->database();
+    balance_sheet::ComparisonResult resultado;
+    ui::runBusy(this, banco, [&] { resultado = balance_sheet::runComparison(banco, comparativo); });
+    lembraPeriodo(
+        {entradas.dataInicial.date(), entradas.dataFinal.date(), entradas.dataBase.date()});
+    delete m_relatorioComparativo;
+    m_comparacao = std::move(resultado);
+    m_relatorioComparativo =
+        balance_sheet::BalanceSheetComparisonLayout::create(m_comparacao, this);
+    m_relatorioComparativo->setObjectName(QStringLiteral("ppReportComparativo"));
+    Almoxarifado = m_comparacao.columns.constFirst().captions.almoxarifado;
+}
+
+report::Report *TF_RBalancoPatrimonialFinanceiro::relatorioAtual() const
+{
+    if (m_relatorioComparativo)
+        return m_relatorioComparativo;
+    return ppReport;
+}
+
 void TF_RBalancoPatrimonialFinanceiro::B_VisualizaClick(QObject *Sender)
 {
     TF_Print_Form5::B_VisualizaClick(Sender);
     PreparaRelatorio();
+    report::Report *relatorio = relatorioAtual();
+    const bool comparativo = relatorio != ppReport;
+    const balance_sheet::BalanceSheetResult &principal =
+        comparativo ? m_comparacao.columns.constFirst() : m_resultado;
     // Files are named by report, company and base date; a printed PDF is titled by the caption.
     const QString arquivo = exporting::proposedFileName(
-        {QStringLiteral("Balanço Patrimonial"), m_resultado.captions.empresa,
-         m_resultado.request.dataBase.date().toString(Qt::ISODate)});
-    ppReport->setDocumentName(windowTitle());
+        {comparativo ? QStringLiteral("Balanço Patrimonial Comparativo")
+                     : QStringLiteral("Balanço Patrimonial"),
+         principal.captions.empresa, principal.request.dataBase.date().toString(Qt::ISODate)});
+    relatorio->setDocumentName(windowTitle());
     if (Sender == B_Imprime) {
-        ppReport->setAllowPrintToFile(true);
-        ppReport->setDeviceType(report::PrinterDeviceType);
-        report::PrinterDevice(*ppReport).exec(this, arquivo);
+        relatorio->setAllowPrintToFile(true);
+        relatorio->setDeviceType(report::PrinterDeviceType);
+        report::PrinterDevice(*relatorio).exec(this, arquivo);
         return;
     }
-    ppReport->setDeviceType(report::ScreenDeviceType);
+    relatorio->setDeviceType(report::ScreenDeviceType);
     F_Preview = new TF_Preview(this);
-    F_Preview->SetExports(arquivo, [this](const report::Document &document) {
+    F_Preview->SetExports(arquivo, [this, comparativo](const report::Document &document) {
+        if (comparativo)
+            return balance_sheet::comparisonExports(document, m_comparacao);
         return balance_sheet::balanceSheetExports(document, m_resultado);
     });
     const auto release = qScopeGuard([] {
@@ -687,12 +733,33 @@ void TF_RBalancoPatrimonialFinanceiro::B_VisualizaClick(QObject *Sender)
                     F_Preview->ShowStatus(SemRegistros());
             }));
     const ui::FocusReturn back;
-    F_Preview->Execute(ppReport);
+    F_Preview->Execute(relatorio);
 }
 
 QString TF_RBalancoPatrimonialFinanceiro::SemRegistros()
 {
     return QStringLiteral("Esta linha não tem uma lista de registros.");
+}
+
+std::optional<DetalheBalancoPedido> TF_RBalancoPatrimonialFinanceiro::pedidoDeRegistros(
+    const report::RowHit &hit, const balance_sheet::BalanceSheetRequest &pedido,
+    const QString &campoSaldo) const
+{
+    DetalheBalancoPedido registros;
+    registros.params = balance_sheet::statementParams(pedido);
+    registros.codigoGrupo = hit.data.value(QStringLiteral("CODIGO_GRUPO")).toInt();
+    // The key, not the line's number: lines renumber when the book changes.
+    registros.chaveLinha = hit.data.value(QStringLiteral("CHAVE_LINHA")).toString();
+    if (!balance_sheet::detailGroups().contains(registros.codigoGrupo) ||
+        registros.chaveLinha.isEmpty())
+        return std::nullopt;
+    QStringList partes{hit.data.value(QStringLiteral("DESCRICAO_GRUPO")).toString(),
+                       hit.data.value(QStringLiteral("DESCRICAO_SUBGRUPO")).toString(),
+                       hit.data.value(QStringLiteral("DETALHES_1")).toString()};
+    partes.removeAll(QString());
+    registros.titulo = partes.join(QStringLiteral(" — "));
+    registros.saldoImpresso = decimalOf(hit.data.value(campoSaldo));
+    return registros;
 }
 
 void TF_RBalancoPatrimonialFinanceiro::ppViewer1RowActivated(const report::RowHit &hit)
@@ -702,38 +769,44 @@ void TF_RBalancoPatrimonialFinanceiro::ppViewer1RowActivated(const report::RowHi
         if (F_Preview)
             F_Preview->ShowStatus(SemRegistros());
     };
-    if (hit.band != ppReport->detail()->objectName())
+    report::Report *relatorio = relatorioAtual();
+    if (hit.band != relatorio->detail()->objectName())
         return semRegistros(); // headers and totals have no records of their own
-    DetalheBalancoPedido pedido;
-    pedido.params = balance_sheet::statementParams(m_resultado.request);
-    pedido.codigoGrupo = hit.data.value(QStringLiteral("CODIGO_GRUPO")).toInt();
-    pedido.empresa = m_resultado.captions.empresa;
-    if (!balance_sheet::detailGroups().contains(pedido.codigoGrupo))
-        return semRegistros();
-    const QString grupo = hit.data.value(QStringLiteral("DESCRICAO_GRUPO")).toString();
-    if (hit.element == u"ppDBCalcSubtotal" || hit.element == u"ppLineSubtotal") {
-        pedido.titulo = grupo + QStringLiteral(" — subtotal");
+    std::optional<DetalheBalancoPedido> pedido;
+    if (relatorio != ppReport) {
+        // Each column's amount opens that column's records; a column without the line has none.
+        const auto coluna = balance_sheet::BalanceSheetComparisonLayout::amountColumn(hit.element);
+        const QString saldo = QStringLiteral("SALDO_%1").arg(coluna.value_or(0));
+        if (coluna && decimalOf(hit.data.value(saldo))) {
+            pedido = pedidoDeRegistros(hit, m_comparacao.request.columnRequest(*coluna), saldo);
+            if (pedido)
+                pedido->empresa = m_comparacao.columns.constFirst().captions.empresa;
+        }
+    } else if (hit.element == u"ppDBCalcSubtotal" || hit.element == u"ppLineSubtotal") {
+        pedido = DetalheBalancoPedido{};
+        pedido->params = balance_sheet::statementParams(m_resultado.request);
+        pedido->codigoGrupo = hit.data.value(QStringLiteral("CODIGO_GRUPO")).toInt();
+        pedido->titulo = hit.data.value(QStringLiteral("DESCRICAO_GRUPO")).toString() +
+                         QStringLiteral(" — subtotal");
         Decimal subtotal;
         for (const report::Row &row : F_Preview->ppViewer1->document().rows()) {
-            if (row.value(QStringLiteral("CODIGO_GRUPO")).toInt() == pedido.codigoGrupo)
+            if (row.value(QStringLiteral("CODIGO_GRUPO")).toInt() == pedido->codigoGrupo)
                 subtotal += decimalOf(row.value(QStringLiteral("SALDO"))).value_or(0);
         }
-        pedido.saldoImpresso = subtotal;
+        pedido->saldoImpresso = subtotal;
+        if (!balance_sheet::detailGroups().contains(pedido->codigoGrupo))
+            pedido.reset();
     } else {
-        // The key, not the line's number: lines renumber when the book changes.
-        pedido.chaveLinha = hit.data.value(QStringLiteral("CHAVE_LINHA")).toString();
-        if (pedido.chaveLinha.isEmpty())
-            return semRegistros();
-        QStringList partes{grupo, hit.data.value(QStringLiteral("DESCRICAO_SUBGRUPO")).toString(),
-                           hit.data.value(QStringLiteral("DETALHES_1")).toString()};
-        partes.removeAll(QString());
-        pedido.titulo = partes.join(QStringLiteral(" — "));
-        pedido.saldoImpresso = decimalOf(hit.data.value(QStringLiteral("SALDO")));
+        pedido = pedidoDeRegistros(hit, m_resultado.request, QStringLiteral("SALDO"));
     }
+    if (!pedido)
+        return semRegistros();
+    if (pedido->empresa.isEmpty())
+        pedido->empresa = m_resultado.captions.empresa;
     db::Database *banco = db::Database::find(QStringLiteral("Data_Base"));
     balance_sheet::DetailListing registros;
-    ui::runBusy(this, banco, [&] { registros = balance_sheet::loadDetail(banco, pedido); });
-    auto *detalhe = new TF_DetalheBalanco(pedido, std::move(registros), F_Preview);
+    ui::runBusy(this, banco, [&] { registros = balance_sheet::loadDetail(banco, *pedido); });
+    auto *detalhe = new TF_DetalheBalanco(*pedido, std::move(registros), F_Preview);
     const auto release = qScopeGuard([detalhe] { detalhe->deleteLater(); });
     const ui::FocusReturn back;
     detalhe->exec();

@@ -142,9 +142,11 @@ private:
     void buildControls();
     void buildComparisonControl();
     void escolheComparacao(int indice);
+    // The comparative run: the columns' checks after the main one's, then every column.
+    void preparaComparativo(const kavlo::balance_sheet::BalanceSheetRequest &entradas);
     void mostraResumoComparacao();
-    // The records request of a line's amount in column `coluna` of `pedido`; empty when the line
-    // has no records list there.
+    // The records request of a line's amount, `campoSaldo` of the hit, run as `pedido`; empty
+    // when the line has no records list.
     std::optional<kavlo::balance_sheet::DetalheBalancoPedido>
     pedidoDeRegistros(const kavlo::report::RowHit &hit,
                       const kavlo::balance_sheet::BalanceSheetRequest &pedido,
