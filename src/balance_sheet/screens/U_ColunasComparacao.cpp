@@ -18,13 +18,7 @@ using balance_sheet::ComparisonPeriod;
 
 namespace {
 
-struct Texto
-{
-    const char *chave;
-    const char *formas[3]; // Portuguese, Spanish, English
-};
-
-constexpr Texto Textos[] = {
+constexpr i18n::Translation Textos[] = {
     {"Caption", {"Colunas para comparar", "Columnas para comparar", "Columns to compare"}},
     {"Coluna", {"Coluna", "Columna", "Column"}},
     {"Inicio", {"Início", "Inicio", "Start"}},
@@ -34,15 +28,7 @@ constexpr Texto Textos[] = {
     {"Remover", {"&Remover", "&Quitar", "&Remove"}},
     {"Cancelar", {"Cancelar", "Cancelar", "Cancel"}},
 };
-constexpr Texto Resumo = {"Colunas", {"%1 colunas", "%1 columnas", "%1 columns"}};
-
-QStringList formas(const Texto &texto)
-{
-    QStringList lista;
-    for (const char *forma : texto.formas)
-        lista << QString::fromUtf8(forma);
-    return lista;
-}
+constexpr i18n::Translation Resumo = {"Colunas", {"%1 colunas", "%1 columnas", "%1 columns"}};
 
 // Enter leaves a date box for the next field, as on the report screen; on a button it stays the
 // button's.
@@ -75,8 +61,7 @@ TF_ColunasComparacao::TF_ColunasComparacao(const balance_sheet::BalanceSheetRequ
 {
     setObjectName(QStringLiteral("F_ColunasComparacao"));
     auto *idioma = new i18n::LanguageComponent(this);
-    for (const Texto &texto : Textos)
-        idioma->addText(QString::fromLatin1(texto.chave), formas(texto));
+    idioma->addTexts(Textos);
     idioma->setDispatcher(i18n::LanguageDispatcher::main());
     idioma->bind(QStringLiteral("Caption"), [this](const QString &t) { setWindowTitle(t); });
 
@@ -267,6 +252,6 @@ void TF_ColunasComparacao::accept()
 
 QString TF_ColunasComparacao::resumo(int colunas, int idioma)
 {
-    const QStringList textos = formas(Resumo);
+    const QStringList textos = i18n::formsOf(Resumo);
     return textos.value(idioma - 1, textos.constFirst()).arg(colunas);
 }

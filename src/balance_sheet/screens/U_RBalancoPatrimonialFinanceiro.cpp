@@ -82,61 +82,61 @@ struct Escolha
     TF_RBalancoPatrimonialFinanceiro::Comparacao comparacao;
     balance_sheet::ComparisonPreset preset;
     int meses;
-    const char *formas[3];
+    i18n::Translation texto;
 };
 using Comparacao = TF_RBalancoPatrimonialFinanceiro::Comparacao;
 using balance_sheet::ComparisonPreset;
 constexpr Escolha Escolhas[] = {
-    {Comparacao::Nenhum, ComparisonPreset::Nenhum, 0, {"Nenhum", "Ninguno", "None"}},
+    {Comparacao::Nenhum, ComparisonPreset::Nenhum, 0, {"Nenhum", {"Nenhum", "Ninguno", "None"}}},
     {Comparacao::MesAnterior,
      ComparisonPreset::MesAnterior,
      0,
-     {"Mês anterior", "Mes anterior", "Previous month"}},
+     {"MesAnterior", {"Mês anterior", "Mes anterior", "Previous month"}}},
     {Comparacao::AnoAnterior,
      ComparisonPreset::AnoAnterior,
      0,
-     {"Ano anterior", "Año anterior", "Previous year"}},
+     {"AnoAnterior", {"Ano anterior", "Año anterior", "Previous year"}}},
     {Comparacao::Ultimos3,
      ComparisonPreset::UltimosMeses,
      3,
-     {"Últimos 3 meses", "Últimos 3 meses", "Last 3 months"}},
+     {"Ultimos3", {"Últimos 3 meses", "Últimos 3 meses", "Last 3 months"}}},
     {Comparacao::Ultimos6,
      ComparisonPreset::UltimosMeses,
      6,
-     {"Últimos 6 meses", "Últimos 6 meses", "Last 6 months"}},
+     {"Ultimos6", {"Últimos 6 meses", "Últimos 6 meses", "Last 6 months"}}},
     {Comparacao::Ultimos12,
      ComparisonPreset::UltimosMeses,
      12,
-     {"Últimos 12 meses", "Últimos 12 meses", "Last 12 months"}},
+     {"Ultimos12", {"Últimos 12 meses", "Últimos 12 meses", "Last 12 months"}}},
     {Comparacao::Personalizado,
      ComparisonPreset::Personalizado,
      0,
-     {"Personalizado…", "Personalizado…", "Custom…"}},
+     {"Personalizado", {"Personalizado…", "Personalizado…", "Custom…"}}},
 };
+
+// The list's index is the choice's value.
+constexpr bool escolhasNaOrdem()
+{
+    for (std::size_t i = 0; i < std::size(Escolhas); ++i) {
+        if (std::size_t(Escolhas[i].comparacao) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(escolhasNaOrdem());
 
 const Escolha &escolhaEm(int indice)
 {
     return Escolhas[std::clamp(indice, 0, int(std::size(Escolhas)) - 1)];
 }
 
-struct TextoComparacao
-{
-    const char *chave;
-    const char *formas[3];
-};
-constexpr TextoComparacao TextosComparacao[] = {
+constexpr i18n::Translation TextosComparacao[] = {
     {"Label_CompararCom.Caption", {"Comparar com", "Comparar con", "Compare with"}},
     {"cbxCompararCom.Hint",
      {"Colunas de outros períodos ao lado do período do relatório",
       "Columnas de otros períodos al lado del período del informe",
       "Columns of other periods beside the report's period"}},
 };
-
-QStringList formasDe(const char *const (&formas)[3])
-{
-    return {QString::fromUtf8(formas[0]), QString::fromUtf8(formas[1]),
-            QString::fromUtf8(formas[2])};
-}
 
 ui::DateEdit *dateBox(QWidget *parent, const QString &name, int left, int top)
 {
@@ -289,8 +289,7 @@ void TF_RBalancoPatrimonialFinanceiro::buildComparisonControl()
                                         21);
 
     i18n::LanguageComponent *idioma = siLang_F_Print_Form5;
-    for (const TextoComparacao &texto : TextosComparacao)
-        idioma->addText(QString::fromLatin1(texto.chave), formasDe(texto.formas));
+    idioma->addTexts(TextosComparacao);
     idioma->bind(QStringLiteral("Label_CompararCom.Caption"),
                  [this](const QString &text) { Label_CompararCom->setText(text); });
     idioma->bind(QStringLiteral("cbxCompararCom.Hint"),
@@ -298,8 +297,9 @@ void TF_RBalancoPatrimonialFinanceiro::buildComparisonControl()
     for (const Escolha &escolha : Escolhas) {
         const int indice = cbxCompararCom->count();
         cbxCompararCom->addItem(QString());
-        const QString chave = QStringLiteral("cbxCompararCom.Item%1").arg(indice);
-        idioma->addText(chave, formasDe(escolha.formas));
+        const QString chave =
+            QStringLiteral("cbxCompararCom.") + QString::fromLatin1(escolha.texto.key);
+        idioma->addText(chave, i18n::formsOf(escolha.texto));
         idioma->bind(chave, [this, indice](const QString &text) {
             cbxCompararCom->setItemText(indice, text);
         });
