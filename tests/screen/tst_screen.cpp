@@ -263,6 +263,8 @@ private Q_SLOTS:
     void badColumnRefused();
     void columnOpensItsRecords_data();
     void columnOpensItsRecords();
+    void comparisonPrinted_data();
+    void comparisonPrinted();
 
 private:
     // In the preview, picks the printed text `text` of element `element` on the first page with
@@ -1966,4 +1968,64 @@ void TestScreen::columnOpensItsRecords()
     QVERIFY2(total.endsWith(QStringLiteral("Total: ") + amount), qPrintable(total));
     QVERIFY(!differs);
     QVERIFY(rows > 0);
+}
+
+void TestScreen::comparisonPrinted_data()
+{
+    QTest::addColumn<QList<int>>("runs"); // "Comparar com" of each run, the last one printed
+    QTest::addColumn<QStringList>("printed");
+    QTest::addColumn<QStringList>("absent");
+    QTest::addColumn<QString>("proposed");
+    const int mes = int(TF_RBalancoPatrimonialFinanceiro::Comparacao::MesAnterior);
+    const int nenhum = int(TF_RBalancoPatrimonialFinanceiro::Comparacao::Nenhum);
+    QTest::newRow("Mês anterior") << QList<int>{mes}
+                                  << QStringList{"31/12/2026", "30/11/2026", "Variação"}
+                                  << QStringList{} << "Balanço Patrimonial Comparativo";
+    QTest::newRow("Nenhum after a comparison")
+        << QList<int>{mes, nenhum} << QStringList{"Data Base: 31/12/2026"}
+        << QStringList{"30/11/2026", "Variação"} << "Balanço Patrimonial";
+}
+
+void TestScreen::comparisonPrinted()
+{
+    QFETCH(QList<int>, runs);
+    QFETCH(QStringList, printed);
+    QFETCH(QStringList, absent);
+    QFETCH(QString, proposed);
+    typeDate(m_screen->Edt_DataInicio, QStringLiteral("01/01/2026"));
+    typeDate(m_screen->Edt_DataFim, QStringLiteral("31/12/2026"));
+    typeDate(m_screen->Edt_DataBase, QStringLiteral("31/12/2026"));
+    typeLines(m_screen->MAlmoxarifado, {QStringLiteral("4")});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("impresso.pdf"));
+    QString name;
+    for (const int run : runs) {
+        m_screen->cbxCompararCom->setCurrentIndex(run);
+        test::onNextModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QPrintDialog *>(modal);
+            if (!dialog)
+                return;
+            auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+            auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+            if (!printers || !file)
+                return;
+            printers->setCurrentIndex(printers->count() - 1); // print to file
+            name = QFileInfo(file->text()).completeBaseName();
+            file->setText(pdf);
+            dialog->accept();
+        });
+        click(m_screen->B_Imprime);
+        if (auto *notice =
+                m_screen->findChild<QMessageBox *>(QLatin1String(exporting::WrittenFileNoticeName)))
+            notice->close();
+    }
+    QCOMPARE(name.section(QStringLiteral(" - "), 0, 0), proposed);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30'000));
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    for (const QString &expected : printed)
+        QVERIFY2(page.contains(expected), qPrintable(expected + QLatin1Char('\n') + page));
+    for (const QString &unexpected : absent)
+        QVERIFY2(!page.contains(unexpected), qPrintable(unexpected + QLatin1Char('\n') + page));
 }
