@@ -253,6 +253,7 @@ private Q_SLOTS:
     void lineWithoutRecordsSaysSo_data();
     void lineWithoutRecordsSaysSo();
     void unreadableRecordsReachErrorDialog();
+    void slowRunCancelled_data();
     void slowRunCancelled();
     void recordsGrid();
     void compareChoicesByKeyboard_data();
@@ -1483,8 +1484,19 @@ void TestScreen::changedBookIsTold()
 // nothing is shown or kept of the run, and the screen's next run works. The holdup is released
 // only after the run came back, so the run can only have ended by the cancel; a progress window
 // that never comes releases it too, so the test cannot hang.
+void TestScreen::slowRunCancelled_data()
+{
+    QTest::addColumn<bool>("comparing"); // "Comparar com" on "Mês anterior": every column's run
+    QTest::newRow("single") << false;
+    QTest::newRow("comparing") << true;
+}
+
 void TestScreen::slowRunCancelled()
 {
+    QFETCH(bool, comparing);
+    if (comparing)
+        m_screen->cbxCompararCom->setCurrentIndex(
+            int(TF_RBalancoPatrimonialFinanceiro::Comparacao::MesAnterior));
     typeDate(m_screen->Edt_DataInicio, QStringLiteral("01/01/2026"));
     typeDate(m_screen->Edt_DataFim, QStringLiteral("31/12/2026"));
     typeDate(m_screen->Edt_DataBase, QStringLiteral("31/12/2026"));
@@ -1556,6 +1568,7 @@ void TestScreen::slowRunCancelled()
     QVERIFY2(!other, "the cancelled run opens neither the preview nor an error dialog");
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QCOMPARE(m_screen->resultado().rowCount(), rowsBefore);
+    QCOMPARE(m_screen->resultadoComparativo().columnCount(), 0);
     QVERIFY(activate(m_screen));
 
     releaseOnce();
@@ -1570,7 +1583,10 @@ void TestScreen::slowRunCancelled()
     }));
     QVERIFY2(status.startsWith(QStringLiteral("\"FORNECEDORES\" encontrado na página")),
              qPrintable(status));
-    QVERIFY(m_screen->resultado().rowCount() > 0);
+    if (comparing)
+        QCOMPARE(m_screen->resultadoComparativo().columnCount(), 2);
+    else
+        QVERIFY(m_screen->resultado().rowCount() > 0);
 }
 
 // The records of a whole group, worked with as a user would: a click on the amount's header
