@@ -1,11 +1,13 @@
 // A comparison's columns, checks, alignment and analysis, on hand-made rows.
 #include "balance_sheet/core/BalanceSheetComparison.h"
+#include "comparisoncolumns.h"
 #include "platform/decimal/decimalvariant.h"
 
 #include <QTest>
 
 using namespace kavlo;
 using namespace kavlo::balance_sheet;
+using kavlo::balance_sheet::test::column;
 
 namespace {
 
@@ -45,36 +47,6 @@ BalanceSheetRequest validMain()
     request.dataBase = day(QStringLiteral("31/12/2026"));
     request.almoxarifados = {QStringLiteral("4")};
     return request;
-}
-
-// Rows of one column: "group|key|saldo" ("~" for no amount); group 1xx is ATIVO.
-BalanceSheetResult column(const QStringList &rows)
-{
-    const QStringList columns = balanceSheetColumns() + QStringList{QStringLiteral("CHAVE_LINHA")};
-    std::vector<QVariantList> values;
-    for (const QString &row : rows) {
-        const QStringList parts = row.split(QLatin1Char('|'));
-        const int group = parts[0].toInt();
-        const QVariant saldo =
-            parts[2] == u"~" ? QVariant() : decimalVariant(*Decimal::parse(parts[2].toStdString()));
-        QVariantList v;
-        for (const QString &name : columns) {
-            if (name == u"CODIGO_GRANDE_GRUPO")
-                v << group / 100;
-            else if (name == u"CODIGO_GRUPO")
-                v << group;
-            else if (name == u"DESCRICAO_SUBGRUPO")
-                v << QString(QStringLiteral("linha ") + parts[1]);
-            else if (name == u"SALDO" || name == u"SALDO_COMPUTADO")
-                v << saldo;
-            else if (name == u"CHAVE_LINHA")
-                v << parts[1];
-            else
-                v << QVariant();
-        }
-        values.push_back(v);
-    }
-    return BalanceSheetResult(columns, values);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // result prints it (and none where a column has no such line), the totals and the chart page.
 #include "balance_sheet/core/BalanceSheetComparisonExport.h"
 #include "balance_sheet/core/BalanceSheetComparisonLayout.h"
+#include "comparisoncolumns.h"
 #include "platform/decimal/decimalvariant.h"
 #include "platform/report/document.h"
 #include "platform/report/layoutkit.h"
@@ -10,50 +11,13 @@
 
 using namespace kavlo;
 using namespace kavlo::balance_sheet;
+using kavlo::balance_sheet::test::column;
 
 namespace {
 
 db::DayDateTime day(const QString &text)
 {
     return *db::DayDateTime::fromText(text);
-}
-
-// Rows of one column: "group|key|saldo" ("~" for no amount); group 1xx is ATIVO, 2xx PASSIVO.
-BalanceSheetResult column(const QStringList &rows)
-{
-    const QStringList columns = balanceSheetColumns() + QStringList{QStringLiteral("CHAVE_LINHA")};
-    std::vector<QVariantList> values;
-    for (const QString &row : rows) {
-        const QStringList parts = row.split(QLatin1Char('|'));
-        const int group = parts[0].toInt();
-        const QVariant saldo =
-            parts[2] == u"~" ? QVariant() : decimalVariant(*Decimal::parse(parts[2].toStdString()));
-        QVariantList v;
-        for (const QString &name : columns) {
-            if (name == u"CODIGO_GRANDE_GRUPO")
-                v << group / 100;
-            else if (name == u"DESCRICAO_GRANDE_GRUPO")
-                v << (group < 200 ? QStringLiteral("ATIVO") : QStringLiteral("PASSIVO"));
-            else if (name == u"CODIGO_GRUPO")
-                v << group;
-            else if (name == u"DESCRICAO_GRUPO")
-                v << QStringLiteral("Grupo %1").arg(group);
-            else if (name == u"DESCRICAO_SUBGRUPO")
-                v << QString(QStringLiteral("linha ") + parts[1]);
-            else if (name == u"SALDO")
-                v << saldo;
-            else if (name == u"SALDO_COMPUTADO")
-                v << (saldo.isValid() && group >= 200
-                          ? decimalVariant(-*Decimal::parse(parts[2].toStdString()))
-                          : saldo);
-            else if (name == u"CHAVE_LINHA")
-                v << parts[1];
-            else
-                v << QVariant();
-        }
-        values.push_back(v);
-    }
-    return BalanceSheetResult(columns, values);
 }
 
 // Column 0 as given; the others are copies of `other`, one month apart.
@@ -94,6 +58,7 @@ class TestComparisonLayout : public QObject
 private Q_SLOTS:
     void printedAmounts_data();
     void printedAmounts();
+    void noLines();
     void amountColumn_data();
     void amountColumn();
 };
@@ -189,6 +154,22 @@ void TestComparisonLayout::printedAmounts()
     QCOMPARE(titles, (QStringList{"ATIVO", "PASSIVO", "RESULTADO DO BALANÇO", "Gráficos"}));
     QCOMPARE(bookmarks.constLast().page, last);
     QCOMPARE(bookmarks.constFirst().children.size(), 2);
+}
+
+// A book without movement in any column: the header, an empty result and the chart page.
+void TestComparisonLayout::noLines()
+{
+    const ComparisonResult result = comparison({}, {}, 3, false);
+    const report::Document document = BalanceSheetComparisonLayout::layOut(result);
+    QCOMPARE(document.pageCount(), 2);
+    QVERIFY(document.rows().isEmpty());
+    for (int page = 0; page < document.pageCount(); ++page) {
+        for (const report::Primitive &p : document.primitives(page)) {
+            // No amount, not even 0,00, where nothing moved.
+            QVERIFY2(!p.element.startsWith(u"ppDBText") || !p.text.contains(u'0'),
+                     qPrintable(p.element + u' ' + p.text));
+        }
+    }
 }
 
 void TestComparisonLayout::amountColumn_data()

@@ -13,6 +13,7 @@ Binaries come from KAVLO_BIN_DIR (default: build/bin of this repository).
 import argparse
 import datetime
 import difflib
+import json
 import os
 import re
 import subprocess
@@ -51,6 +52,13 @@ CASES = [
     ("empresa3-oculta-saldo-zero", 3, "9,12", True, "C.UTF-8"),
     ("empresa3-mostra-saldo-zero", 3, "9,12", False, "C.UTF-8"),
     ("empresa1-oculta-saldo-zero-pt_BR", 1, "4,8", True, "pt_BR.UTF-8"),
+]
+
+# The same book in several columns (company 1, zero balances hidden): the PDF as text, its pages'
+# size and orientation and its bookmarks as poppler and qpdf read them.
+COMPARISON_CASES = [
+    ("empresa1-mes-anterior", ["--comparar", "mes-anterior"]),
+    ("empresa1-ultimos-3-meses", ["--comparar", "meses:3"]),
 ]
 
 # The README's hand-checkable figures: company 1, zero balances hidden, in Portuguese.
@@ -229,6 +237,33 @@ def outputs(book, case, workdir):
     return result, pdf_text(alone)
 
 
+def outline_text(items, depth=0):
+    lines = []
+    for item in items:
+        lines.append("%s%s -> page %s" % ("  " * depth, item["title"], item["destpageposfrom1"]))
+        lines += outline_text(item.get("kids", []), depth + 1)
+    return lines
+
+
+def comparison_outputs(book, case, workdir):
+    """The comparative PDF of one case: its text, and its pages and bookmarks."""
+    name, options = case
+    entries = ["--location", book.location, "--user", USER, "--empresa", 1,
+               "--inicio", PERIOD["inicio"], "--fim", PERIOD["fim"], "--base", PERIOD["base"],
+               "--almoxarifado", "4,8"]
+    login = {"KAVLO_HOST_PASSWORD": book.password} if book.password else {}
+    pdf = workdir / ("%s-%s.pdf" % (book.kind, name))
+    run([BIN_DIR / "kavlo-host", *entries, *options, "--pdf", pdf], environment(**login))
+    info = run(["pdfinfo", "-f", "1", "-l", "999", pdf]).decode()
+    pages = [line for line in info.splitlines()
+             if re.match(r"Page +\d+ (size|rot):", line) or line.startswith("Title:")]
+    outlines = json.loads(run(["qpdf", "--json", "--json-key=outlines", pdf]))["outlines"]
+    return {
+        name + ".pdf.txt": mask(run(["pdftotext", "-layout", pdf, "-"]).decode()),
+        name + ".pdfinfo.txt": "\n".join(pages + outline_text(outlines)) + "\n",
+    }
+
+
 def read(path):
     # newline="" keeps the CSV's CR LF as written.
     with open(path, encoding="utf-8", newline="") as f:
@@ -290,6 +325,7 @@ def main():
         for kind in kinds:
             (workdir / kind).mkdir()
             with Book(kind, workdir / kind) as book:
+                results = []
                 for case in CASES:
                     files, alone = outputs(book, case, workdir)
                     pdf = case[0] + ".pdf.txt"
@@ -297,6 +333,10 @@ def main():
                         failures += 1
                         diff(files[pdf], alone, "%s/%s (with XLSX and CSV)" % (kind, pdf),
                              "%s/%s (PDF alone)" % (kind, pdf))
+                    results.append(files)
+                for case in COMPARISON_CASES:
+                    results.append(comparison_outputs(book, case, workdir))
+                for files in results:
                     for file, text in files.items():
                         produced.add(file)
                         path = EXPECTED / file

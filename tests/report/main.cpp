@@ -11,6 +11,7 @@ QObject *createTestLayoutKit();
 QObject *createTestBalanceSheetPdf();
 QObject *createTestPageViewer();
 QObject *createTestBalanceSheetExport();
+QObject *createTestChartPage();
 
 int main(int argc, char *argv[])
 {
@@ -18,7 +19,7 @@ int main(int argc, char *argv[])
     int failures = 0;
     for (auto create :
          {createTestDisplayFormat, createTestLayout, createTestLayoutKit, createTestBalanceSheetPdf,
-          createTestPageViewer, createTestBalanceSheetExport}) {
+          createTestPageViewer, createTestBalanceSheetExport, createTestChartPage}) {
         const std::unique_ptr<QObject> test(create());
         failures += QTest::qExec(test.get(), argc, argv);
     }

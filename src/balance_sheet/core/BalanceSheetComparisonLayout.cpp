@@ -344,6 +344,7 @@ void buildCharts(Report *report, const ComparisonResult &result)
 {
     ChartPage *page = report->addChartPage(BalanceSheetComparisonLayout::ChartPageName);
     page->setDisplayFormat(AmountFormat);
+    page->setScaleFormat(QStringLiteral("#,0;(#,0)"));
     page->setTitle(QStringLiteral("Balanço Patrimonial - Gráficos"));
     if (!result.columns.isEmpty())
         page->setSubtitle(result.columns.constFirst().captions.empresa.trimmed());

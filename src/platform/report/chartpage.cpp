@@ -41,8 +41,10 @@ QList<double> ticks(double low, double high)
         }
     }
     QList<double> values;
-    for (double value = std::floor(low / step) * step; value < high + step * 0.999; value += step)
-        values << value;
+    const auto first = qint64(std::floor(low / step));
+    const auto last = qint64(std::ceil(high / step));
+    for (qint64 n = first; n <= last; ++n)
+        values << double(n) * step;
     return values;
 }
 
@@ -266,11 +268,16 @@ void paintLines(ChartPainter &painter, const LineChart &chart, const QRectF &are
 
 void LayoutEngine::layOutChartPage(const ChartPage &page)
 {
-    QString why;
-    const auto format = DisplayFormat::parse(page.displayFormat(), &why);
-    if (!format)
-        throw ReportError(QStringLiteral("Página de gráficos \"%1\" do relatório: %2")
-                              .arg(page.objectName(), why));
+    const auto parsed = [&page](const QString &pattern) {
+        QString why;
+        const auto format = DisplayFormat::parse(pattern, &why);
+        if (!format)
+            throw ReportError(QStringLiteral("Página de gráficos \"%1\" do relatório: %2")
+                                  .arg(page.objectName(), why));
+        return *format;
+    };
+    const DisplayFormat format = parsed(page.displayFormat());
+    const DisplayFormat scale = page.scaleFormat().isEmpty() ? format : parsed(page.scaleFormat());
     const PageSetup &setup = m_document.m_setup;
     m_document.m_pages.append(QList<Primitive>());
     const int pageIndex = m_document.pageCount() - 1;
@@ -321,7 +328,7 @@ void LayoutEngine::layOutChartPage(const ChartPage &page)
         const QRectF area =
             sideBySide ? QRectF(left + qreal(i) * (columnWidth + gap), top, columnWidth, height)
                        : QRectF(left, barsBottom, width, height);
-        paintBars(painter, chart, area, pitch, *format, m_locale);
+        paintBars(painter, chart, area, pitch, format, m_locale);
         barsBottom = std::max(barsBottom, area.bottom() + 4);
     }
     top = barsBottom;
@@ -329,7 +336,7 @@ void LayoutEngine::layOutChartPage(const ChartPage &page)
         lineCharts > 0 ? std::min(MaxLineChartHeight, (bottom - top) / lineCharts) : 0;
     for (const LineChart &chart : page.lineCharts) {
         const qreal height = lineHeight;
-        paintLines(painter, chart, QRectF(left, top, width, height), *format, m_locale);
+        paintLines(painter, chart, QRectF(left, top, width, height), scale, m_locale);
         top += height;
     }
 

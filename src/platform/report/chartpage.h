@@ -60,6 +60,9 @@ public:
     void setSubtitle(const QString &subtitle) { m_subtitle = subtitle; }
     QString displayFormat() const { return m_displayFormat; }
     void setDisplayFormat(const QString &format) { m_displayFormat = format; }
+    // The steps of a line chart's scale, round numbers that need no cents; empty: displayFormat.
+    QString scaleFormat() const { return m_scaleFormat; }
+    void setScaleFormat(const QString &format) { m_scaleFormat = format; }
 
     // Bar charts side by side on a landscape page, one under the other otherwise; line charts
     // below them across the page.
@@ -70,6 +73,7 @@ private:
     QString m_title;
     QString m_subtitle;
     QString m_displayFormat;
+    QString m_scaleFormat;
 };
 
 } // namespace kavlo::report
