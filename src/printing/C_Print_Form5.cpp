@@ -16,17 +16,13 @@
 #include <QStyle>
 #include <QToolButton>
 
+using kavlo::i18n::formsOf;
 using kavlo::i18n::LanguageComponent;
+using kavlo::i18n::Translation;
 
 namespace {
 
 // The texts of the language component: Portuguese (the design language), Spanish, English.
-struct Translation
-{
-    const char *key;
-    const char *forms[3];
-};
-
 constexpr Translation ScreenTexts[] = {
     {"Caption", {"Relatorio", "Reporte", "Report"}},
     {"B_Visualiza.Caption", {"&Visualiza", "&Ver", "&View"}},
@@ -56,14 +52,6 @@ constexpr Translation MessageBoxTexts[] = {
     {"SMsgDlgYesToAll", {"Yes to &All", "Sí &a todo", "Yes to &All"}},
     {"SMsgDlgHelp", {"&Help", "&Ayudar", "&Help"}},
 };
-
-QStringList formsOf(const Translation &translation)
-{
-    QStringList forms;
-    for (const char *form : translation.forms)
-        forms << QString::fromUtf8(form);
-    return forms;
-}
 
 } // namespace
 
@@ -101,8 +89,7 @@ void TF_Print_Form5::createLanguage()
 {
     siLang_F_Print_Form5 = new LanguageComponent(this);
     siLang_F_Print_Form5->setObjectName(QStringLiteral("siLang_F_Print_Form5"));
-    for (const Translation &translation : ScreenTexts)
-        siLang_F_Print_Form5->addText(QString::fromLatin1(translation.key), formsOf(translation));
+    siLang_F_Print_Form5->addTexts(ScreenTexts);
     QHash<QString, QStringList> boxes;
     for (const Translation &translation : MessageBoxTexts)
         boxes.insert(QString::fromLatin1(translation.key), formsOf(translation));

@@ -2,6 +2,7 @@
 // sent where focus is: defaults, checks, the warehouse list and its search, preview and print,
 // the re-entry guard and the three languages.
 #include "balance_sheet/core/BalanceSheetBatch.h"
+#include "balance_sheet/screens/U_ColunasComparacao.h"
 #include "balance_sheet/screens/U_DetalheBalanco.h"
 #include "balance_sheet/screens/U_RBalancoPatrimonialFinanceiro.h"
 #include "dialogs/C_PesquisaGlobal5.h"
@@ -252,8 +253,19 @@ private Q_SLOTS:
     void lineWithoutRecordsSaysSo_data();
     void lineWithoutRecordsSaysSo();
     void unreadableRecordsReachErrorDialog();
+    void slowRunCancelled_data();
     void slowRunCancelled();
     void recordsGrid();
+    void compareChoicesByKeyboard_data();
+    void compareChoicesByKeyboard();
+    void customColumnsTyped_data();
+    void customColumnsTyped();
+    void badColumnRefused_data();
+    void badColumnRefused();
+    void columnOpensItsRecords_data();
+    void columnOpensItsRecords();
+    void comparisonPrinted_data();
+    void comparisonPrinted();
 
 private:
     // In the preview, picks the printed text `text` of element `element` on the first page with
@@ -281,6 +293,13 @@ private:
     // Clicks a button and hands the error dialog that follows to `drive`; false without one.
     bool expectErrorDialog(QToolButton *button, const std::function<void(TF_Erro *)> &drive);
     void click(QToolButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // Types the report's period, 01/03/2026 to 31/03/2026 at 31/03/2026, and leaves the focus
+    // on "Comparar com" with a Tab from the base date.
+    void mainMarchAndCompareBox();
+    // Chooses "Personalizado…" with End on "Comparar com", types `rows` (start, end, base) into
+    // the grid, adding a row after the first with its button, and hands the grid to `finish`.
+    bool typeCustomColumns(const QList<QStringList> &rows,
+                           const std::function<void(TF_ColunasComparacao *)> &finish);
 
     test::ModuleFixtures m_fixtures;
     TF_RBalancoPatrimonialFinanceiro *m_screen = nullptr;
@@ -406,17 +425,20 @@ void TestScreen::defaultsOnShow()
 void TestScreen::keyboard()
 {
     QStringList visited{QApplication::focusWidget()->objectName()};
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 8; ++i) {
         pressOnFocus(Qt::Key_Tab);
         visited << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(visited, (QStringList{"cbxEmpresaLocal", "cbxEmpresa", "Edt_DataInicio", "Edt_DataFim",
-                                   "Edt_DataBase", "MAlmoxarifado", "ChkBxOcultarSaldoZero",
-                                   "cbxEmpresaLocal"}));
-    // Enter moves on from a date box like Tab, and is a new line in the warehouse box.
+                                   "Edt_DataBase", "cbxCompararCom", "MAlmoxarifado",
+                                   "ChkBxOcultarSaldoZero", "cbxEmpresaLocal"}));
+    // Enter moves on from a date box and from "Comparar com" like Tab, and is a new line in the
+    // warehouse box.
     m_screen->Edt_DataFim->setFocus();
     pressOnFocus(Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), m_screen->Edt_DataBase);
+    pressOnFocus(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), m_screen->cbxCompararCom);
     pressOnFocus(Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), m_screen->MAlmoxarifado);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4"));
@@ -434,51 +456,62 @@ void TestScreen::checksStopTheRun_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("comparing"); // "Comparar com" on "Últimos 12 meses"
     const QStringList four{QStringLiteral("4")};
+    QTest::newRow("no start date, comparing")
+        << ""
+        << "31/12/2026"
+        << "31/12/2026" << four << "ATENÇÃO: É necessário informar a data inicial."
+        << "Edt_DataInicio" << true;
+    QTest::newRow("only empty warehouse lines, comparing")
+        << "01/01/2026"
+        << "31/12/2026"
+        << "31/12/2026" << QStringList{""} << "Atenção! O Almoxarifado deve ser informado!."
+        << "MAlmoxarifado" << true;
     QTest::newRow("no start date")
         << ""
         << "31/12/2026"
         << "31/12/2026" << four << "ATENÇÃO: É necessário informar a data inicial."
-        << "Edt_DataInicio";
+        << "Edt_DataInicio" << false;
     QTest::newRow("start date half typed")
         << "01/01/2"
         << "31/12/2026"
         << "31/12/2026" << four << "ATENÇÃO: A data 01/01/2___ está incompleta."
-        << "Edt_DataInicio";
+        << "Edt_DataInicio" << false;
     QTest::newRow("impossible start date")
         << "29/02/2026"
         << "31/12/2026"
         << "31/12/2026" << four << "ATENÇÃO: A data 29/02/2026 não existe."
-        << "Edt_DataInicio";
+        << "Edt_DataInicio" << false;
     QTest::newRow("impossible end date")
         << "01/01/2026"
         << "31/04/2026"
         << "31/12/2026" << four << "ATENÇÃO: A data 31/04/2026 não existe."
-        << "Edt_DataFim";
+        << "Edt_DataFim" << false;
     QTest::newRow("no end date") << "01/01/2026"
                                  << ""
                                  << "31/12/2026" << four
                                  << "ATENÇÃO: É necessário informar a data final."
-                                 << "Edt_DataFim";
+                                 << "Edt_DataFim" << false;
     QTest::newRow("end before start")
         << "02/01/2026"
         << "01/01/2026"
         << "31/12/2026" << four << "ATENÇÃO: A data final deve ser maior ou igual a data inicial."
-        << "Edt_DataInicio";
+        << "Edt_DataInicio" << false;
     QTest::newRow("no base date") << "01/01/2026"
                                   << "31/12/2026"
                                   << "" << four << "ATENÇÃO: É necessário informar a data base."
-                                  << "Edt_DataBase";
+                                  << "Edt_DataBase" << false;
     QTest::newRow("impossible base date")
         << "01/01/2026"
         << "31/12/2026"
         << "31/02/2026" << four << "ATENÇÃO: A data 31/02/2026 não existe."
-        << "Edt_DataBase";
+        << "Edt_DataBase" << false;
     QTest::newRow("only empty warehouse lines") << "01/01/2026"
                                                 << "31/12/2026"
                                                 << "31/12/2026" << QStringList{"", " ", ""}
                                                 << "Atenção! O Almoxarifado deve ser informado!."
-                                                << "MAlmoxarifado";
+                                                << "MAlmoxarifado" << false;
 }
 
 void TestScreen::checksStopTheRun()
@@ -489,6 +522,10 @@ void TestScreen::checksStopTheRun()
     QFETCH(QStringList, lines);
     QFETCH(QString, message);
     QFETCH(QString, focus);
+    QFETCH(bool, comparing);
+    if (comparing)
+        m_screen->cbxCompararCom->setCurrentIndex(
+            int(TF_RBalancoPatrimonialFinanceiro::Comparacao::Ultimos12));
     module::InsereClausulaIn(1, 99); // a previous run's list
     typeDate(m_screen->Edt_DataInicio, inicio);
     typeDate(m_screen->Edt_DataFim, fim);
@@ -1055,20 +1092,33 @@ void TestScreen::languages_data()
     QTest::addColumn<QStringList>("hints");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("boxes"); // warning, error, information captions; OK
+    // "Comparar com": its label, hint, first and last choices, a summary of three columns.
+    QTest::addColumn<QStringList>("compare");
     QTest::newRow("Portuguese") << 1 << QStringList{"&Visualiza", "&Imprime", "&Sair"}
                                 << QStringList{"Exibir o relatório em vídeo",
                                                "Imprimir o relatório", "Fechar a janela"}
                                 << "Balanço Patrimonial (Financeiro)"
-                                << QStringList{"Warning", "Error", "Information", "OK"};
+                                << QStringList{"Warning", "Error", "Information", "OK"}
+                                << QStringList{"Comparar com",
+                                               "Colunas de outros períodos ao lado do período do "
+                                               "relatório",
+                                               "Nenhum", "Personalizado…", "3 colunas"};
     QTest::newRow("Spanish") << 2 << QStringList{"&Ver", "&Imprime", "&Salir"}
                              << QStringList{"Vea el informe en video", "Imprimir el informe",
                                             "Cierre la ventana"}
                              << "Reporte"
-                             << QStringList{"Advertencia", "Error", "Información", "OK"};
+                             << QStringList{"Advertencia", "Error", "Información", "OK"}
+                             << QStringList{"Comparar con",
+                                            "Columnas de otros períodos al lado del período del "
+                                            "informe",
+                                            "Ninguno", "Personalizado…", "3 columnas"};
     QTest::newRow("English") << 3 << QStringList{"&View", "&Print", "E&xit"}
                              << QStringList{"View the report on video", "Print the report",
                                             "Close the window"}
-                             << "Report" << QStringList{"Warning", "Error", "Information", "OK"};
+                             << "Report" << QStringList{"Warning", "Error", "Information", "OK"}
+                             << QStringList{"Compare with",
+                                            "Columns of other periods beside the report's period",
+                                            "None", "Custom…", "3 columns"};
 }
 
 void TestScreen::languages()
@@ -1078,6 +1128,9 @@ void TestScreen::languages()
     QFETCH(QStringList, hints);
     QFETCH(QString, title);
     QFETCH(QStringList, boxes);
+    QFETCH(QStringList, compare);
+    m_screen->cbxCompararCom->setCurrentIndex(
+        int(TF_RBalancoPatrimonialFinanceiro::Comparacao::Ultimos3));
     // Switched while the screen is open: it follows at once.
     module::DataModule_Library->siLangDispatcher_Main->setActiveLanguage(language == 1 ? 3 : 1);
     module::DataModule_Library->siLangDispatcher_Main->setActiveLanguage(language);
@@ -1091,6 +1144,12 @@ void TestScreen::languages()
     QCOMPARE(texts, buttons);
     QCOMPARE(tips, hints);
     QCOMPARE(m_screen->windowTitle(), title);
+    QComboBox *choices = m_screen->cbxCompararCom;
+    QCOMPARE((QStringList{m_screen->Label_CompararCom->text(), choices->toolTip(),
+                          choices->itemText(0), choices->itemText(choices->count() - 1),
+                          m_screen->Label_ResumoComparacao->text()}),
+             compare);
+    m_screen->cbxCompararCom->setCurrentIndex(0);
     QCOMPARE((QStringList{i18n::warningCaption(language), i18n::errorCaption(language),
                           i18n::informationCaption(language), i18n::okButton(language)}),
              boxes);
@@ -1425,8 +1484,19 @@ void TestScreen::changedBookIsTold()
 // nothing is shown or kept of the run, and the screen's next run works. The holdup is released
 // only after the run came back, so the run can only have ended by the cancel; a progress window
 // that never comes releases it too, so the test cannot hang.
+void TestScreen::slowRunCancelled_data()
+{
+    QTest::addColumn<bool>("comparing"); // "Comparar com" on "Mês anterior": every column's run
+    QTest::newRow("single") << false;
+    QTest::newRow("comparing") << true;
+}
+
 void TestScreen::slowRunCancelled()
 {
+    QFETCH(bool, comparing);
+    if (comparing)
+        m_screen->cbxCompararCom->setCurrentIndex(
+            int(TF_RBalancoPatrimonialFinanceiro::Comparacao::MesAnterior));
     typeDate(m_screen->Edt_DataInicio, QStringLiteral("01/01/2026"));
     typeDate(m_screen->Edt_DataFim, QStringLiteral("31/12/2026"));
     typeDate(m_screen->Edt_DataBase, QStringLiteral("31/12/2026"));
@@ -1498,6 +1568,7 @@ void TestScreen::slowRunCancelled()
     QVERIFY2(!other, "the cancelled run opens neither the preview nor an error dialog");
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QCOMPARE(m_screen->resultado().rowCount(), rowsBefore);
+    QCOMPARE(m_screen->resultadoComparativo().columnCount(), 0);
     QVERIFY(activate(m_screen));
 
     releaseOnce();
@@ -1512,7 +1583,10 @@ void TestScreen::slowRunCancelled()
     }));
     QVERIFY2(status.startsWith(QStringLiteral("\"FORNECEDORES\" encontrado na página")),
              qPrintable(status));
-    QVERIFY(m_screen->resultado().rowCount() > 0);
+    if (comparing)
+        QCOMPARE(m_screen->resultadoComparativo().columnCount(), 2);
+    else
+        QVERIFY(m_screen->resultado().rowCount() > 0);
 }
 
 // The records of a whole group, worked with as a user would: a click on the amount's header
@@ -1630,4 +1704,344 @@ void TestScreen::recordsGrid()
             }
             test::saveScreenshot(detalhe, QStringLiteral("registros-selecao"));
         }));
+}
+
+void TestScreen::mainMarchAndCompareBox()
+{
+    typeDate(m_screen->Edt_DataInicio, QStringLiteral("01/03/2026"));
+    typeDate(m_screen->Edt_DataFim, QStringLiteral("31/03/2026"));
+    typeDate(m_screen->Edt_DataBase, QStringLiteral("31/03/2026"));
+    pressOnFocus(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_screen->cbxCompararCom);
+}
+
+namespace {
+
+QStringList columnDates(const balance_sheet::ComparisonRequest &request)
+{
+    QStringList dates;
+    for (int column = 0; column < request.columnCount(); ++column) {
+        const balance_sheet::BalanceSheetRequest dias = request.columnRequest(column);
+        dates << QStringList{dias.dataInicial.date().toString(QStringLiteral("dd/MM/yyyy")),
+                             dias.dataFinal.date().toString(QStringLiteral("dd/MM/yyyy")),
+                             dias.dataBase.date().toString(QStringLiteral("dd/MM/yyyy"))}
+                     .join(u' ');
+    }
+    return dates;
+}
+
+} // namespace
+
+void TestScreen::compareChoicesByKeyboard_data()
+{
+    QTest::addColumn<int>("downs");
+    QTest::addColumn<QStringList>("bases"); // every column's base date, main first
+    QTest::addColumn<QString>("second");    // the second column's start, end and base
+    QTest::addColumn<QString>("summary");
+    QTest::newRow("Nenhum") << 0 << QStringList{"31/03/2026"} << ""
+                            << "";
+    QTest::newRow("Mês anterior") << 1 << QStringList{"31/03/2026", "28/02/2026"}
+                                  << "01/02/2026 28/02/2026 28/02/2026"
+                                  << "2 colunas";
+    QTest::newRow("Ano anterior") << 2 << QStringList{"31/03/2026", "31/03/2025"}
+                                  << "01/03/2025 31/03/2025 31/03/2025"
+                                  << "2 colunas";
+    QTest::newRow("Últimos 3 meses") << 3 << QStringList{"31/03/2026", "28/02/2026", "31/01/2026"}
+                                     << "01/02/2026 28/02/2026 28/02/2026"
+                                     << "3 colunas";
+    QTest::newRow("Últimos 6 meses") << 4 << QStringList{"31/03/2026", "28/02/2026", "31/01/2026",
+                                                         "31/12/2025", "30/11/2025", "31/10/2025"}
+                                     << "01/02/2026 28/02/2026 28/02/2026"
+                                     << "6 colunas";
+    QTest::newRow("Últimos 12 meses")
+        << 5 << QStringList{"31/03/2026", "28/02/2026", "31/01/2026", "31/12/2025",
+                            "30/11/2025", "31/10/2025", "30/09/2025", "31/08/2025",
+                            "31/07/2025", "30/06/2025", "31/05/2025", "30/04/2025"}
+        << "01/02/2026 28/02/2026 28/02/2026"
+        << "12 colunas";
+}
+
+void TestScreen::compareChoicesByKeyboard()
+{
+    QFETCH(int, downs);
+    QFETCH(QStringList, bases);
+    QFETCH(QString, second);
+    QFETCH(QString, summary);
+    mainMarchAndCompareBox();
+    QCOMPARE(m_screen->cbxCompararCom->currentIndex(), 0);
+    QCOMPARE(m_screen->Label_ResumoComparacao->text(), QString());
+    for (int i = 0; i < downs; ++i)
+        pressOnFocus(Qt::Key_Down);
+    // Enter moves on, as from every box of the screen.
+    pressOnFocus(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), m_screen->MAlmoxarifado);
+    const balance_sheet::ComparisonRequest request = m_screen->pedidoComparativo();
+    QStringList got;
+    for (const QString &dates : columnDates(request))
+        got << dates.section(u' ', 2);
+    QCOMPARE(got, bases);
+    QCOMPARE(columnDates(request).value(1), second);
+    QCOMPARE(m_screen->Label_ResumoComparacao->text(), summary);
+    // Everything but the dates is the report's own in every column.
+    for (int column = 1; column < request.columnCount(); ++column) {
+        const balance_sheet::BalanceSheetRequest coluna = request.columnRequest(column);
+        QCOMPARE(coluna.empresa, request.main.empresa);
+        QCOMPARE(coluna.ocultarSaldoZero, request.main.ocultarSaldoZero);
+    }
+}
+
+bool TestScreen::typeCustomColumns(const QList<QStringList> &rows,
+                                   const std::function<void(TF_ColunasComparacao *)> &finish)
+{
+    bool shown = false;
+    test::onNextModal([&](QWidget *modal) {
+        auto *grid = qobject_cast<TF_ColunasComparacao *>(modal);
+        if (!grid)
+            return;
+        shown = true;
+        for (qsizetype row = 0; row < rows.size(); ++row) {
+            if (row > 0) {
+                // Enter from the last box lands on "Adicionar", and presses it.
+                if (QApplication::focusWidget() != grid->Btn_Adicionar) {
+                    shown = false;
+                    return;
+                }
+                pressOnFocus(Qt::Key_Return);
+                if (grid->linhas() != row + 1 ||
+                    QApplication::focusWidget() != grid->caixa(int(row), 0)) {
+                    shown = false;
+                    return;
+                }
+            }
+            // Typed as in the screen's date boxes; Enter goes on to the next box.
+            for (int date = 0; date < 3; ++date) {
+                ui::DateEdit *box = grid->caixa(int(row), date);
+                if (QApplication::focusWidget() != box) {
+                    shown = false;
+                    return;
+                }
+                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(box, Qt::Key_Delete);
+                QTest::keyClicks(box, QString(rows.at(row).at(date)).remove(u'/'));
+                if (row + 1 < rows.size() || date < 2)
+                    pressOnFocus(Qt::Key_Return);
+            }
+        }
+        finish(grid);
+    });
+    pressOnFocus(Qt::Key_End);
+    activate(m_screen);
+    return shown;
+}
+
+void TestScreen::customColumnsTyped_data()
+{
+    QTest::addColumn<int>("before"); // Down presses before "Personalizado…"
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QStringList>("columns"); // start, end and base of each column, main first
+    QTest::addColumn<QString>("summary");
+    const QString main = QStringLiteral("01/03/2026 31/03/2026 31/03/2026");
+    QTest::newRow("two columns typed")
+        << 0 << true << "Personalizado…"
+        << QStringList{main, "01/01/2026 31/01/2026 31/01/2026", "01/12/2025 31/12/2025 15/12/2025"}
+        << "3 colunas";
+    QTest::newRow("cancel keeps Nenhum") << 0 << false << "Nenhum" << QStringList{main} << "";
+    QTest::newRow("cancel keeps Mês anterior")
+        << 1 << false << "Mês anterior" << QStringList{main, "01/02/2026 28/02/2026 28/02/2026"}
+        << "2 colunas";
+}
+
+void TestScreen::customColumnsTyped()
+{
+    QFETCH(int, before);
+    QFETCH(bool, confirm);
+    QFETCH(QString, choice);
+    QFETCH(QStringList, columns);
+    QFETCH(QString, summary);
+    mainMarchAndCompareBox();
+    for (int i = 0; i < before; ++i)
+        pressOnFocus(Qt::Key_Down);
+    const QList<QStringList> typed{
+        {"01/01/2026", "31/01/2026", "31/01/2026"},
+        {"01/12/2025", "31/12/2025", "15/12/2025"},
+    };
+    QVERIFY(typeCustomColumns(typed, [&](TF_ColunasComparacao *grid) {
+        if (confirm)
+            QTest::mouseClick(grid->Btn_OK, Qt::LeftButton);
+        else
+            test::pressKey(Qt::Key_Escape);
+    }));
+    QCOMPARE(m_screen->cbxCompararCom->currentText(), choice);
+    QCOMPARE(columnDates(m_screen->pedidoComparativo()), columns);
+    QCOMPARE(m_screen->Label_ResumoComparacao->text(), summary);
+    QCOMPARE(QApplication::focusWidget(), m_screen->cbxCompararCom);
+}
+
+void TestScreen::badColumnRefused_data()
+{
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    const QStringList good{"01/01/2026", "31/01/2026", "31/01/2026"};
+    QTest::newRow("end before start")
+        << QList<QStringList>{{"01/02/2026", "31/01/2026", "31/01/2026"}}
+        << "ATENÇÃO: Coluna 2: A data final deve ser maior ou igual a data inicial."
+        << "Edt_Coluna2_0";
+    QTest::newRow("no base date") << QList<QStringList>{{"01/02/2026", "28/02/2026", ""}}
+                                  << "ATENÇÃO: Coluna 2: É necessário informar a data base."
+                                  << "Edt_Coluna2_2";
+    QTest::newRow("no start date, third column")
+        << QList<QStringList>{good, {"", "28/02/2026", "28/02/2026"}}
+        << "ATENÇÃO: Coluna 3: É necessário informar a data inicial."
+        << "Edt_Coluna3_0";
+    QTest::newRow("impossible end date, third column")
+        << QList<QStringList>{good, {"01/04/2026", "31/04/2026", "30/04/2026"}}
+        << "ATENÇÃO: Coluna 3: A data 31/04/2026 não existe."
+        << "Edt_Coluna3_1";
+}
+
+void TestScreen::badColumnRefused()
+{
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    mainMarchAndCompareBox();
+    QStringList told;
+    QString focused;
+    bool stayed = false;
+    QVERIFY(typeCustomColumns(rows, [&](TF_ColunasComparacao *grid) {
+        const test::RecordingPresenter messages;
+        QTest::mouseClick(grid->Btn_OK, Qt::LeftButton);
+        QTest::qWait(0);
+        told = messages.texts();
+        focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "";
+        stayed = grid->isVisible();
+        test::pressKey(Qt::Key_Escape);
+    }));
+    QCOMPARE(told, QStringList{message});
+    QCOMPARE(focused, focus);
+    QVERIFY(stayed);
+    // Refused and cancelled: the choice is what it was.
+    QCOMPARE(m_screen->comparacaoEscolhida(), TF_RBalancoPatrimonialFinanceiro::Comparacao::Nenhum);
+    QVERIFY(m_screen->ColunasPersonalizadas.isEmpty());
+}
+
+void TestScreen::columnOpensItsRecords_data()
+{
+    QTest::addColumn<int>("downs"); // on "Comparar com"
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("base");
+    QTest::newRow("second column, Mês anterior") << 1 << 1 << "30/11/2026";
+    QTest::newRow("main column, Mês anterior") << 1 << 0 << "31/12/2026";
+    QTest::newRow("third column, Últimos 3 meses") << 3 << 2 << "31/10/2026";
+}
+
+void TestScreen::columnOpensItsRecords()
+{
+    QFETCH(int, downs);
+    QFETCH(int, column);
+    QFETCH(QString, base);
+    m_screen->cbxCompararCom->setFocus();
+    for (int i = 0; i < downs; ++i)
+        pressOnFocus(Qt::Key_Down);
+    const QString line = QStringLiteral("DUPLICATA MERCANTIL");
+    const QString element = QStringLiteral("ppDBTextSaldo_%1").arg(column);
+    // The amount that column prints on the line, read from the preview's page.
+    typeDate(m_screen->Edt_DataInicio, QStringLiteral("01/01/2026"));
+    typeDate(m_screen->Edt_DataFim, QStringLiteral("31/12/2026"));
+    typeDate(m_screen->Edt_DataBase, QStringLiteral("31/12/2026"));
+    typeLines(m_screen->MAlmoxarifado, {QStringLiteral("4")});
+    QString amount;
+    QVERIFY(preview([&](TF_Preview *window) {
+        const report::Document &document = window->ppViewer1->document();
+        std::optional<qreal> row;
+        for (const report::Primitive &p : document.primitives(0)) {
+            if (p.text == line)
+                row = p.rect.center().y();
+        }
+        for (const report::Primitive &p : document.primitives(0)) {
+            if (row && p.element == element && qAbs(p.rect.center().y() - *row) < 0.5)
+                amount = p.text;
+        }
+    }));
+    QVERIFY(!amount.isEmpty());
+    QVERIFY(m_screen->relatorioAtual() != m_screen->ppReport);
+    QString title;
+    QString total;
+    bool differs = true;
+    int rows = 0;
+    QVERIFY(openRecords(element, amount, false, [&](TF_DetalheBalanco *detalhe) {
+        title = detalhe->windowTitle();
+        total = detalhe->L_Total->text();
+        differs = !detalhe->L_Diferenca->isHidden();
+        rows = detalhe->Grid->model()->rowCount();
+    }));
+    QVERIFY2(title.contains(line) && title.endsWith(QStringLiteral("em ") + base),
+             qPrintable(title));
+    QVERIFY2(title.contains(amount), qPrintable(title));
+    // The records of that column's dates sum to what it printed.
+    QVERIFY2(total.endsWith(QStringLiteral("Total: ") + amount), qPrintable(total));
+    QVERIFY(!differs);
+    QVERIFY(rows > 0);
+}
+
+void TestScreen::comparisonPrinted_data()
+{
+    QTest::addColumn<QList<int>>("runs"); // "Comparar com" of each run, the last one printed
+    QTest::addColumn<QStringList>("printed");
+    QTest::addColumn<QStringList>("absent");
+    QTest::addColumn<QString>("proposed");
+    const int mes = int(TF_RBalancoPatrimonialFinanceiro::Comparacao::MesAnterior);
+    const int nenhum = int(TF_RBalancoPatrimonialFinanceiro::Comparacao::Nenhum);
+    QTest::newRow("Mês anterior") << QList<int>{mes}
+                                  << QStringList{"31/12/2026", "30/11/2026", "Variação"}
+                                  << QStringList{} << "Balanço Patrimonial Comparativo";
+    QTest::newRow("Nenhum after a comparison")
+        << QList<int>{mes, nenhum} << QStringList{"Data Base: 31/12/2026"}
+        << QStringList{"30/11/2026", "Variação"} << "Balanço Patrimonial";
+}
+
+void TestScreen::comparisonPrinted()
+{
+    QFETCH(QList<int>, runs);
+    QFETCH(QStringList, printed);
+    QFETCH(QStringList, absent);
+    QFETCH(QString, proposed);
+    typeDate(m_screen->Edt_DataInicio, QStringLiteral("01/01/2026"));
+    typeDate(m_screen->Edt_DataFim, QStringLiteral("31/12/2026"));
+    typeDate(m_screen->Edt_DataBase, QStringLiteral("31/12/2026"));
+    typeLines(m_screen->MAlmoxarifado, {QStringLiteral("4")});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("impresso.pdf"));
+    QString name;
+    for (const int run : runs) {
+        m_screen->cbxCompararCom->setCurrentIndex(run);
+        test::onNextModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QPrintDialog *>(modal);
+            if (!dialog)
+                return;
+            auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+            auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+            if (!printers || !file)
+                return;
+            printers->setCurrentIndex(printers->count() - 1); // print to file
+            name = QFileInfo(file->text()).completeBaseName();
+            file->setText(pdf);
+            dialog->accept();
+        });
+        click(m_screen->B_Imprime);
+        if (auto *notice =
+                m_screen->findChild<QMessageBox *>(QLatin1String(exporting::WrittenFileNoticeName)))
+            notice->close();
+    }
+    QCOMPARE(name.section(QStringLiteral(" - "), 0, 0), proposed);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30'000));
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    for (const QString &expected : printed)
+        QVERIFY2(page.contains(expected), qPrintable(expected + QLatin1Char('\n') + page));
+    for (const QString &unexpected : absent)
+        QVERIFY2(!page.contains(unexpected), qPrintable(unexpected + QLatin1Char('\n') + page));
 }

@@ -28,14 +28,6 @@ db::DayDateTime monthsBefore(db::DayDateTime day, int months)
     return db::DayDateTime::fromDate(moved);
 }
 
-// "ATENÇÃO: X" for a column other than the main one: "ATENÇÃO: Coluna N: X".
-QString namingColumn(const QString &message, int column)
-{
-    static const QString prefix = QStringLiteral("ATENÇÃO: ");
-    const QString rest = message.startsWith(prefix) ? message.mid(prefix.size()) : message;
-    return prefix + QStringLiteral("Coluna %1: ").arg(column + 1) + rest;
-}
-
 std::optional<RequestProblem> periodProblem(const ComparisonPeriod &period)
 {
     if (const auto problema = module::problemaPeriodo(period.dataInicial, period.dataFinal)) {
@@ -51,6 +43,13 @@ std::optional<RequestProblem> periodProblem(const ComparisonPeriod &period)
 }
 
 } // namespace
+
+QString namingColumn(const QString &message, int column)
+{
+    static const QString prefix = QStringLiteral("ATENÇÃO: ");
+    const QString rest = message.startsWith(prefix) ? message.mid(prefix.size()) : message;
+    return prefix + QStringLiteral("Coluna %1: ").arg(column + 1) + rest;
+}
 
 ComparisonPeriod ComparisonRequest::mainPeriod() const
 {

@@ -78,6 +78,9 @@ private:
     int m_column;
 };
 
+// "ATENÇÃO: X" said of column `column` (0 being the main one): "ATENÇÃO: Coluna N: X", N from 1.
+QString namingColumn(const QString &message, int column);
+
 std::optional<ComparisonProblem> validateComparison(const ComparisonRequest &request,
                                                     db::Database *database = nullptr);
 // The checks of the other columns alone: their number, then each one's dates.

@@ -1,9 +1,11 @@
 #include "balance_sheet/screens/U_RBalancoPatrimonialFinanceiro.h"
 
+#include "balance_sheet/core/BalanceSheetComparisonLayout.h"
 #include "balance_sheet/core/BalanceSheetExport.h"
 #include "balance_sheet/core/BalanceSheetLayout.h"
 #include "balance_sheet/core/BalanceSheetRun.h"
 #include "balance_sheet/core/BalanceSheetStatement.h"
+#include "balance_sheet/screens/U_ColunasComparacao.h"
 #include "balance_sheet/screens/U_DetalheBalanco.h"
 #include "dialogs/C_PesquisaGlobal5.h"
 #include "platform/db/database.h"
@@ -73,6 +75,68 @@ QString dayText(QDate day)
 {
     return day.toString(QStringLiteral("dd/MM/yyyy"));
 }
+
+// "Comparar com": the choices in the list's order, in the three languages.
+struct Escolha
+{
+    TF_RBalancoPatrimonialFinanceiro::Comparacao comparacao;
+    balance_sheet::ComparisonPreset preset;
+    int meses;
+    i18n::Translation texto;
+};
+using Comparacao = TF_RBalancoPatrimonialFinanceiro::Comparacao;
+using balance_sheet::ComparisonPreset;
+constexpr Escolha Escolhas[] = {
+    {Comparacao::Nenhum, ComparisonPreset::Nenhum, 0, {"Nenhum", {"Nenhum", "Ninguno", "None"}}},
+    {Comparacao::MesAnterior,
+     ComparisonPreset::MesAnterior,
+     0,
+     {"MesAnterior", {"Mês anterior", "Mes anterior", "Previous month"}}},
+    {Comparacao::AnoAnterior,
+     ComparisonPreset::AnoAnterior,
+     0,
+     {"AnoAnterior", {"Ano anterior", "Año anterior", "Previous year"}}},
+    {Comparacao::Ultimos3,
+     ComparisonPreset::UltimosMeses,
+     3,
+     {"Ultimos3", {"Últimos 3 meses", "Últimos 3 meses", "Last 3 months"}}},
+    {Comparacao::Ultimos6,
+     ComparisonPreset::UltimosMeses,
+     6,
+     {"Ultimos6", {"Últimos 6 meses", "Últimos 6 meses", "Last 6 months"}}},
+    {Comparacao::Ultimos12,
+     ComparisonPreset::UltimosMeses,
+     12,
+     {"Ultimos12", {"Últimos 12 meses", "Últimos 12 meses", "Last 12 months"}}},
+    {Comparacao::Personalizado,
+     ComparisonPreset::Personalizado,
+     0,
+     {"Personalizado", {"Personalizado…", "Personalizado…", "Custom…"}}},
+};
+
+// The list's index is the choice's value.
+constexpr bool escolhasNaOrdem()
+{
+    for (std::size_t i = 0; i < std::size(Escolhas); ++i) {
+        if (std::size_t(Escolhas[i].comparacao) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(escolhasNaOrdem());
+
+const Escolha &escolhaEm(int indice)
+{
+    return Escolhas[std::clamp(indice, 0, int(std::size(Escolhas)) - 1)];
+}
+
+constexpr i18n::Translation TextosComparacao[] = {
+    {"Label_CompararCom.Caption", {"Comparar com", "Comparar con", "Compare with"}},
+    {"cbxCompararCom.Hint",
+     {"Colunas de outros períodos ao lado do período do relatório",
+      "Columnas de otros períodos al lado del período del informe",
+      "Columns of other periods beside the report's period"}},
+};
 
 ui::DateEdit *dateBox(QWidget *parent, const QString &name, int left, int top)
 {
@@ -195,12 +259,138 @@ void TF_RBalancoPatrimonialFinanceiro::buildControls()
     ChkBxOcultarSaldoZero->setGeometry(left, 214, 356, 21);
     ChkBxOcultarSaldoZero->setChecked(true);
 
-    QWidget *order[] = {cbxEmpresaLocal, cbxEmpresa,    Edt_DataInicio,       Edt_DataFim,
-                        Edt_DataBase,    MAlmoxarifado, ChkBxOcultarSaldoZero};
+    buildComparisonControl();
+
+    QWidget *order[] = {cbxEmpresaLocal, cbxEmpresa,     Edt_DataInicio, Edt_DataFim,
+                        Edt_DataBase,    cbxCompararCom, MAlmoxarifado,  ChkBxOcultarSaldoZero};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
     cbxEmpresaLocal->setFocus();
     buildPeriodMenu();
+}
+
+void TF_RBalancoPatrimonialFinanceiro::buildComparisonControl()
+{
+    QWidget *area = clientArea();
+    // Beside the base date, whose dates the columns move back from.
+    constexpr int top = 94;
+    constexpr int boxLeft = ControlsLeft + 218;
+    Label_CompararCom = new QLabel(area);
+    Label_CompararCom->setObjectName(QStringLiteral("Label_CompararCom"));
+    Label_CompararCom->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label_CompararCom->setGeometry(ControlsLeft + 130, top, boxLeft - ControlsLeft - 130 - 6, 21);
+    cbxCompararCom = new QComboBox(area);
+    cbxCompararCom->setObjectName(QStringLiteral("cbxCompararCom"));
+    cbxCompararCom->setGeometry(boxLeft, top, ControlsLeft + 356 - boxLeft, 21);
+    Label_CompararCom->setBuddy(cbxCompararCom);
+    Label_ResumoComparacao = new QLabel(area);
+    Label_ResumoComparacao->setObjectName(QStringLiteral("Label_ResumoComparacao"));
+    Label_ResumoComparacao->setGeometry(ControlsLeft + 356 + 6, top, 542 - ControlsLeft - 356 - 8,
+                                        21);
+
+    i18n::LanguageComponent *idioma = siLang_F_Print_Form5;
+    idioma->addTexts(TextosComparacao);
+    idioma->bind(QStringLiteral("Label_CompararCom.Caption"),
+                 [this](const QString &text) { Label_CompararCom->setText(text); });
+    idioma->bind(QStringLiteral("cbxCompararCom.Hint"),
+                 [this](const QString &text) { cbxCompararCom->setToolTip(text); });
+    for (const Escolha &escolha : Escolhas) {
+        const int indice = cbxCompararCom->count();
+        cbxCompararCom->addItem(QString());
+        const QString chave =
+            QStringLiteral("cbxCompararCom.") + QString::fromLatin1(escolha.texto.key);
+        idioma->addText(chave, i18n::formsOf(escolha.texto));
+        idioma->bind(chave, [this, indice](const QString &text) {
+            cbxCompararCom->setItemText(indice, text);
+        });
+    }
+    connect(idioma, &i18n::LanguageComponent::languageChanged, this,
+            [this] { mostraResumoComparacao(); });
+    connect(cbxCompararCom, &QComboBox::activated, this,
+            ui::guarded(this, [this](int indice) { escolheComparacao(indice); }));
+    connect(cbxCompararCom, &QComboBox::currentIndexChanged, this,
+            [this] { mostraResumoComparacao(); });
+    for (ui::DateEdit *box : {Edt_DataInicio, Edt_DataFim, Edt_DataBase})
+        connect(box, &ui::DateEdit::dateChanged, this, [this] { mostraResumoComparacao(); });
+}
+
+TF_RBalancoPatrimonialFinanceiro::Comparacao
+TF_RBalancoPatrimonialFinanceiro::comparacaoEscolhida() const
+{
+    return escolhaEm(cbxCompararCom->currentIndex()).comparacao;
+}
+
+balance_sheet::ComparisonRequest TF_RBalancoPatrimonialFinanceiro::pedidoComparativo() const
+{
+    balance_sheet::ComparisonRequest comparativo;
+    comparativo.main = pedido();
+    const Escolha &escolha = escolhaEm(cbxCompararCom->currentIndex());
+    if (escolha.comparacao == Comparacao::Personalizado)
+        comparativo.others = ColunasPersonalizadas;
+    else
+        comparativo.others =
+            balance_sheet::presetColumns(comparativo.mainPeriod(), escolha.preset, escolha.meses);
+    return comparativo;
+}
+
+void TF_RBalancoPatrimonialFinanceiro::escolheComparacao(int indice)
+{
+    if (escolhaEm(indice).comparacao == Comparacao::Personalizado) {
+        if (!EditaColunas())
+            cbxCompararCom->setCurrentIndex(m_comparacaoAnterior);
+    }
+    m_comparacaoAnterior = cbxCompararCom->currentIndex();
+}
+
+bool TF_RBalancoPatrimonialFinanceiro::EditaColunas(int coluna, balance_sheet::RequestField campo)
+{
+    // The grid starts from what the user last chose: a preset's columns, or the typed ones.
+    QList<balance_sheet::ComparisonPeriod> colunas = ColunasPersonalizadas;
+    const Escolha &anterior = escolhaEm(m_comparacaoAnterior);
+    if (anterior.comparacao != Comparacao::Nenhum &&
+        anterior.comparacao != Comparacao::Personalizado) {
+        const balance_sheet::BalanceSheetRequest principal = pedido();
+        colunas = balance_sheet::presetColumns(
+            {principal.dataInicial, principal.dataFinal, principal.dataBase}, anterior.preset,
+            anterior.meses);
+    }
+    const ui::FocusReturn back;
+    TF_ColunasComparacao grade(pedido(), colunas, this);
+    const int linha = std::clamp(coluna - 1, 0, grade.linhas() - 1);
+    int data = 0;
+    if (campo == balance_sheet::RequestField::DataFinal)
+        data = 1;
+    else if (campo == balance_sheet::RequestField::DataBase)
+        data = 2;
+    grade.caixa(linha, data)->setFocus();
+    if (grade.exec() != QDialog::Accepted)
+        return false;
+    ColunasPersonalizadas = grade.colunas();
+    cbxCompararCom->setCurrentIndex(int(Comparacao::Personalizado));
+    m_comparacaoAnterior = cbxCompararCom->currentIndex();
+    mostraResumoComparacao(); // the same choice again, with other columns
+    return true;
+}
+
+void TF_RBalancoPatrimonialFinanceiro::mostraResumoComparacao()
+{
+    if (comparacaoEscolhida() == Comparacao::Nenhum) {
+        Label_ResumoComparacao->clear();
+        Label_ResumoComparacao->setToolTip(QString());
+        return;
+    }
+    const balance_sheet::ComparisonRequest comparativo = pedidoComparativo();
+    Label_ResumoComparacao->setText(
+        TF_ColunasComparacao::resumo(comparativo.columnCount(), siLang_F_Print_Form5->language()));
+    QStringList colunas;
+    for (int coluna = 0; coluna < comparativo.columnCount(); ++coluna) {
+        const balance_sheet::BalanceSheetRequest datas = comparativo.columnRequest(coluna);
+        colunas << QStringLiteral("%1: %2 a %3 (base %4)")
+                       .arg(coluna + 1)
+                       .arg(dayText(datas.dataInicial.date()), dayText(datas.dataFinal.date()),
+                            dayText(datas.dataBase.date()));
+    }
+    Label_ResumoComparacao->setToolTip(colunas.join(u'\n'));
 }
 
 void TF_RBalancoPatrimonialFinanceiro::buildPeriodMenu()
@@ -452,9 +642,14 @@ void TF_RBalancoPatrimonialFinanceiro::PreparaRelatorio()
         box->setFocus(Qt::OtherFocusReason);
         throw ui::SilentAbort();
     }
+    if (comparacaoEscolhida() != Comparacao::Nenhum) {
+        preparaComparativo(entradas);
+        return;
+    }
     balance_sheet::BalanceSheetResult resultado;
     ui::runBusy(this, Qr_Relatorio->database(),
                 [&] { resultado = balance_sheet::runBalanceSheet(*Qr_Relatorio, entradas); });
+    delete m_relatorioComparativo;
     lembraPeriodo(
         {entradas.dataInicial.date(), entradas.dataFinal.date(), entradas.dataBase.date()});
     // The layout lets go of the last run's rows before they go.
@@ -466,24 +661,64 @@ void TF_RBalancoPatrimonialFinanceiro::PreparaRelatorio()
     Almoxarifado = m_resultado.captions.almoxarifado;
 }
 
+void TF_RBalancoPatrimonialFinanceiro::preparaComparativo(
+    const balance_sheet::BalanceSheetRequest &entradas)
+{
+    balance_sheet::ComparisonRequest comparativo = pedidoComparativo();
+    comparativo.main = entradas;
+    if (const auto problema = balance_sheet::columnsProblem(comparativo)) {
+        ui::showWarning(window(), problema->problem.message);
+        cbxCompararCom->setFocus(Qt::OtherFocusReason);
+        // Typed columns are mended where they were typed.
+        if (comparacaoEscolhida() == Comparacao::Personalizado)
+            EditaColunas(problema->column, problema->problem.field);
+        throw ui::SilentAbort();
+    }
+    db::Database *banco = Qr_Relatorio->database();
+    balance_sheet::ComparisonResult resultado;
+    ui::runBusy(this, banco, [&] { resultado = balance_sheet::runComparison(banco, comparativo); });
+    lembraPeriodo(
+        {entradas.dataInicial.date(), entradas.dataFinal.date(), entradas.dataBase.date()});
+    delete m_relatorioComparativo;
+    m_comparacao = std::move(resultado);
+    m_relatorioComparativo =
+        balance_sheet::BalanceSheetComparisonLayout::create(m_comparacao, this);
+    m_relatorioComparativo->setObjectName(QStringLiteral("ppReportComparativo"));
+    Almoxarifado = m_comparacao.columns.constFirst().captions.almoxarifado;
+}
+
+report::Report *TF_RBalancoPatrimonialFinanceiro::relatorioAtual() const
+{
+    if (m_relatorioComparativo)
+        return m_relatorioComparativo;
+    return ppReport;
+}
+
 void TF_RBalancoPatrimonialFinanceiro::B_VisualizaClick(QObject *Sender)
 {
     TF_Print_Form5::B_VisualizaClick(Sender);
     PreparaRelatorio();
+    report::Report *relatorio = relatorioAtual();
+    const bool comparativo = relatorio != ppReport;
+    const balance_sheet::BalanceSheetResult &principal =
+        comparativo ? m_comparacao.columns.constFirst() : m_resultado;
     // Files are named by report, company and base date; a printed PDF is titled by the caption.
     const QString arquivo = exporting::proposedFileName(
-        {QStringLiteral("Balanço Patrimonial"), m_resultado.captions.empresa,
-         m_resultado.request.dataBase.date().toString(Qt::ISODate)});
-    ppReport->setDocumentName(windowTitle());
+        {comparativo ? QStringLiteral("Balanço Patrimonial Comparativo")
+                     : QStringLiteral("Balanço Patrimonial"),
+         principal.captions.empresa, principal.request.dataBase.date().toString(Qt::ISODate)});
+    relatorio->setDocumentName(windowTitle());
     if (Sender == B_Imprime) {
-        ppReport->setAllowPrintToFile(true);
-        ppReport->setDeviceType(report::PrinterDeviceType);
-        report::PrinterDevice(*ppReport).exec(this, arquivo);
+        relatorio->setAllowPrintToFile(true);
+        relatorio->setDeviceType(report::PrinterDeviceType);
+        report::PrinterDevice(*relatorio).exec(this, arquivo);
         return;
     }
-    ppReport->setDeviceType(report::ScreenDeviceType);
+    relatorio->setDeviceType(report::ScreenDeviceType);
     F_Preview = new TF_Preview(this);
-    F_Preview->SetExports(arquivo, [this](const report::Document &document) {
+    F_Preview->SetExports(arquivo, [this, comparativo](const report::Document &document) {
+        if (comparativo)
+            return balance_sheet::comparisonExports(document, m_comparacao);
         return balance_sheet::balanceSheetExports(document, m_resultado);
     });
     const auto release = qScopeGuard([] {
@@ -498,12 +733,33 @@ void TF_RBalancoPatrimonialFinanceiro::B_VisualizaClick(QObject *Sender)
                     F_Preview->ShowStatus(SemRegistros());
             }));
     const ui::FocusReturn back;
-    F_Preview->Execute(ppReport);
+    F_Preview->Execute(relatorio);
 }
 
 QString TF_RBalancoPatrimonialFinanceiro::SemRegistros()
 {
     return QStringLiteral("Esta linha não tem uma lista de registros.");
+}
+
+std::optional<DetalheBalancoPedido> TF_RBalancoPatrimonialFinanceiro::pedidoDeRegistros(
+    const report::RowHit &hit, const balance_sheet::BalanceSheetRequest &pedido,
+    const QString &campoSaldo) const
+{
+    DetalheBalancoPedido registros;
+    registros.params = balance_sheet::statementParams(pedido);
+    registros.codigoGrupo = hit.data.value(QStringLiteral("CODIGO_GRUPO")).toInt();
+    // The key, not the line's number: lines renumber when the book changes.
+    registros.chaveLinha = hit.data.value(QStringLiteral("CHAVE_LINHA")).toString();
+    if (!balance_sheet::detailGroups().contains(registros.codigoGrupo) ||
+        registros.chaveLinha.isEmpty())
+        return std::nullopt;
+    QStringList partes{hit.data.value(QStringLiteral("DESCRICAO_GRUPO")).toString(),
+                       hit.data.value(QStringLiteral("DESCRICAO_SUBGRUPO")).toString(),
+                       hit.data.value(QStringLiteral("DETALHES_1")).toString()};
+    partes.removeAll(QString());
+    registros.titulo = partes.join(QStringLiteral(" — "));
+    registros.saldoImpresso = decimalOf(hit.data.value(campoSaldo));
+    return registros;
 }
 
 void TF_RBalancoPatrimonialFinanceiro::ppViewer1RowActivated(const report::RowHit &hit)
@@ -513,38 +769,44 @@ void TF_RBalancoPatrimonialFinanceiro::ppViewer1RowActivated(const report::RowHi
         if (F_Preview)
             F_Preview->ShowStatus(SemRegistros());
     };
-    if (hit.band != ppReport->detail()->objectName())
+    report::Report *relatorio = relatorioAtual();
+    if (hit.band != relatorio->detail()->objectName())
         return semRegistros(); // headers and totals have no records of their own
-    DetalheBalancoPedido pedido;
-    pedido.params = balance_sheet::statementParams(m_resultado.request);
-    pedido.codigoGrupo = hit.data.value(QStringLiteral("CODIGO_GRUPO")).toInt();
-    pedido.empresa = m_resultado.captions.empresa;
-    if (!balance_sheet::detailGroups().contains(pedido.codigoGrupo))
-        return semRegistros();
-    const QString grupo = hit.data.value(QStringLiteral("DESCRICAO_GRUPO")).toString();
-    if (hit.element == u"ppDBCalcSubtotal" || hit.element == u"ppLineSubtotal") {
-        pedido.titulo = grupo + QStringLiteral(" — subtotal");
+    std::optional<DetalheBalancoPedido> pedido;
+    if (relatorio != ppReport) {
+        // Each column's amount opens that column's records; a column without the line has none.
+        const auto coluna = balance_sheet::BalanceSheetComparisonLayout::amountColumn(hit.element);
+        const QString saldo = QStringLiteral("SALDO_%1").arg(coluna.value_or(0));
+        if (coluna && decimalOf(hit.data.value(saldo))) {
+            pedido = pedidoDeRegistros(hit, m_comparacao.request.columnRequest(*coluna), saldo);
+            if (pedido)
+                pedido->empresa = m_comparacao.columns.constFirst().captions.empresa;
+        }
+    } else if (hit.element == u"ppDBCalcSubtotal" || hit.element == u"ppLineSubtotal") {
+        pedido = DetalheBalancoPedido{};
+        pedido->params = balance_sheet::statementParams(m_resultado.request);
+        pedido->codigoGrupo = hit.data.value(QStringLiteral("CODIGO_GRUPO")).toInt();
+        pedido->titulo = hit.data.value(QStringLiteral("DESCRICAO_GRUPO")).toString() +
+                         QStringLiteral(" — subtotal");
         Decimal subtotal;
         for (const report::Row &row : F_Preview->ppViewer1->document().rows()) {
-            if (row.value(QStringLiteral("CODIGO_GRUPO")).toInt() == pedido.codigoGrupo)
+            if (row.value(QStringLiteral("CODIGO_GRUPO")).toInt() == pedido->codigoGrupo)
                 subtotal += decimalOf(row.value(QStringLiteral("SALDO"))).value_or(0);
         }
-        pedido.saldoImpresso = subtotal;
+        pedido->saldoImpresso = subtotal;
+        if (!balance_sheet::detailGroups().contains(pedido->codigoGrupo))
+            pedido.reset();
     } else {
-        // The key, not the line's number: lines renumber when the book changes.
-        pedido.chaveLinha = hit.data.value(QStringLiteral("CHAVE_LINHA")).toString();
-        if (pedido.chaveLinha.isEmpty())
-            return semRegistros();
-        QStringList partes{grupo, hit.data.value(QStringLiteral("DESCRICAO_SUBGRUPO")).toString(),
-                           hit.data.value(QStringLiteral("DETALHES_1")).toString()};
-        partes.removeAll(QString());
-        pedido.titulo = partes.join(QStringLiteral(" — "));
-        pedido.saldoImpresso = decimalOf(hit.data.value(QStringLiteral("SALDO")));
+        pedido = pedidoDeRegistros(hit, m_resultado.request, QStringLiteral("SALDO"));
     }
+    if (!pedido)
+        return semRegistros();
+    if (pedido->empresa.isEmpty())
+        pedido->empresa = m_resultado.captions.empresa;
     db::Database *banco = db::Database::find(QStringLiteral("Data_Base"));
     balance_sheet::DetailListing registros;
-    ui::runBusy(this, banco, [&] { registros = balance_sheet::loadDetail(banco, pedido); });
-    auto *detalhe = new TF_DetalheBalanco(pedido, std::move(registros), F_Preview);
+    ui::runBusy(this, banco, [&] { registros = balance_sheet::loadDetail(banco, *pedido); });
+    auto *detalhe = new TF_DetalheBalanco(*pedido, std::move(registros), F_Preview);
     const auto release = qScopeGuard([detalhe] { detalhe->deleteLater(); });
     const ui::FocusReturn back;
     detalhe->exec();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "balance_sheet/core/BalanceSheetComparison.h"
+#include "balance_sheet/core/BalanceSheetDetail.h"
 #include "balance_sheet/core/BalanceSheetResult.h"
 #include "printing/C_Print_Form5.h"
 
@@ -10,8 +12,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -56,6 +60,11 @@ public:
     // Each warehouse line's name, line beside line; the run reads only the codes.
     QPlainTextEdit *MNomesAlmoxarifado;
     QCheckBox *ChkBxOcultarSaldoZero;
+    // Columns of other periods beside the report's own; "Nenhum" is the single report.
+    QLabel *Label_CompararCom;
+    QComboBox *cbxCompararCom;
+    // How many columns the chosen comparison prints, with their dates in the hint.
+    QLabel *Label_ResumoComparacao;
 
     kavlo::db::Query *Q_Empresa;
     kavlo::db::Query *Q_EmpresaLocal;
@@ -74,6 +83,26 @@ public:
 
     // The entries as the boxes hold them.
     kavlo::balance_sheet::BalanceSheetRequest pedido() const;
+
+    // The choices of "Comparar com", in the list's order.
+    enum class Comparacao {
+        Nenhum,
+        MesAnterior,
+        AnoAnterior,
+        Ultimos3,
+        Ultimos6,
+        Ultimos12,
+        Personalizado
+    };
+    Comparacao comparacaoEscolhida() const;
+    // The entries and the columns "Comparar com" adds to them; none with "Nenhum".
+    kavlo::balance_sheet::ComparisonRequest pedidoComparativo() const;
+    // The columns typed in the "Personalizado…" grid, kept for the runs while it is chosen.
+    QList<kavlo::balance_sheet::ComparisonPeriod> ColunasPersonalizadas;
+    // Opens the grid of columns; OK keeps them and chooses "Personalizado…", Cancel leaves the
+    // previous choice. `coluna` and `campo` place the focus on a refused column's box.
+    bool EditaColunas(int coluna = 1, kavlo::balance_sheet::RequestField campo =
+                                          kavlo::balance_sheet::RequestField::DataInicial);
     // Steps of a run up to the laid-out header: checks the entries (a refused one has told the
     // user, focused its box and ends with a silent abort; a value that is no number reaches the
     // error dialog), runs the balance sheet on Qr_Relatorio and fills ppReport from the result.
@@ -81,6 +110,13 @@ public:
     void PreparaRelatorio();
     // The last run's result.
     const kavlo::balance_sheet::BalanceSheetResult &resultado() const { return m_resultado; }
+    // The last comparative run's; the preview shows it when the run compared.
+    const kavlo::balance_sheet::ComparisonResult &resultadoComparativo() const
+    {
+        return m_comparacao;
+    }
+    // What the preview and the printer show for the last run.
+    kavlo::report::Report *relatorioAtual() const;
 
     // A line of the previewed balance sheet was chosen (double click or Enter): its records
     // open in a window of their own; its group's subtotal opens the whole group's.
@@ -104,6 +140,17 @@ public:
 
 private:
     void buildControls();
+    void buildComparisonControl();
+    void escolheComparacao(int indice);
+    // The comparative run: the columns' checks after the main one's, then every column.
+    void preparaComparativo(const kavlo::balance_sheet::BalanceSheetRequest &entradas);
+    void mostraResumoComparacao();
+    // The records request of a line's amount, `campoSaldo` of the hit, run as `pedido`; empty
+    // when the line has no records list.
+    std::optional<kavlo::balance_sheet::DetalheBalancoPedido>
+    pedidoDeRegistros(const kavlo::report::RowHit &hit,
+                      const kavlo::balance_sheet::BalanceSheetRequest &pedido,
+                      const QString &campoSaldo) const;
     // Writes each non-empty line of the warehouse box to list 1, top to bottom.
     void gravaAlmoxarifados();
     QWidget *campo(kavlo::balance_sheet::RequestField field) const;
@@ -120,8 +167,13 @@ private:
     QMenu *m_periodos = nullptr;
     QMenu *m_ultimos = nullptr;
     QHash<qint64, QString> m_nomesAlmoxarifado;
+    // The choice a cancelled "Personalizado…" goes back to.
+    int m_comparacaoAnterior = 0;
 
     QPointer<TF_PesquisaGlobal5> m_pesquisa;
     // The last run, which the preview, its exports and the lists of its lines show.
     kavlo::balance_sheet::BalanceSheetResult m_resultado;
+    kavlo::balance_sheet::ComparisonResult m_comparacao;
+    // The comparison's layout; it shares the rows of m_comparacao.
+    QPointer<kavlo::report::Report> m_relatorioComparativo;
 };

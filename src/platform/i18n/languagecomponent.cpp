@@ -51,9 +51,23 @@ int LanguageComponent::language() const
     return m_dispatcher ? m_dispatcher->activeLanguage() : int(LanguageDispatcher::Portuguese);
 }
 
+QStringList formsOf(const Translation &translation)
+{
+    QStringList forms;
+    for (const char *form : translation.forms)
+        forms << QString::fromUtf8(form);
+    return forms;
+}
+
 void LanguageComponent::addText(const QString &key, const QStringList &forms)
 {
     m_texts.insert(key, forms);
+}
+
+void LanguageComponent::addTexts(std::span<const Translation> translations)
+{
+    for (const Translation &translation : translations)
+        addText(QString::fromLatin1(translation.key), formsOf(translation));
 }
 
 QString LanguageComponent::text(const QString &key) const

@@ -6,10 +6,20 @@
 #include <QStringList>
 
 #include <functional>
+#include <span>
 
 namespace kavlo::i18n {
 
 class LanguageDispatcher;
+
+// A text as a screen's table writes it: its key, then its Portuguese, Spanish and English forms.
+struct Translation
+{
+    const char *key;
+    const char *forms[3];
+};
+
+QStringList formsOf(const Translation &translation);
 
 // The translations of one screen: each text has a Portuguese, a Spanish and an English form.
 // Linked to a dispatcher it follows the active language; texts a language lacks stay
@@ -27,6 +37,7 @@ public:
 
     // forms: Portuguese, Spanish, English.
     void addText(const QString &key, const QStringList &forms);
+    void addTexts(std::span<const Translation> translations);
     QString text(const QString &key) const;
     bool hasText(const QString &key) const { return m_texts.contains(key); }
     QStringList forms(const QString &key) const { return m_texts.value(key); }
