@@ -37,6 +37,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -63,6 +64,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -258,6 +260,7 @@ private Q_SLOTS:
     void recordsGrid();
     void compareChoicesByKeyboard_data();
     void compareChoicesByKeyboard();
+    void wheelLeavesComparison();
     void customColumnsTyped_data();
     void customColumnsTyped();
     void badColumnRefused_data();
@@ -1788,6 +1791,32 @@ void TestScreen::compareChoicesByKeyboard()
         QCOMPARE(coluna.empresa, request.main.empresa);
         QCOMPARE(coluna.ocultarSaldoZero, request.main.ocultarSaldoZero);
     }
+}
+
+void TestScreen::wheelLeavesComparison()
+{
+    // A wheel passing over the list on its way down the screen would otherwise step onto
+    // "Personalizado…" and open the grid.
+    mainMarchAndCompareBox();
+    QComboBox *box = m_screen->cbxCompararCom;
+    const QPoint centre = box->rect().center();
+    // Were the grid to open, it is closed again so the test reports rather than waits.
+    bool gridOpened = false;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, &closer, [&] {
+        if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            gridOpened = true;
+            modal->reject();
+        }
+    });
+    closer.start(50);
+    for (int i = 0; i < box->count(); ++i) {
+        QWheelEvent wheel(centre, box->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &wheel);
+    }
+    QVERIFY(!gridOpened);
+    QCOMPARE(box->currentIndex(), 0);
 }
 
 bool TestScreen::typeCustomColumns(const QList<QStringList> &rows,

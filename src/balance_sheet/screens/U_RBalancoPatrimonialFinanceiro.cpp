@@ -26,6 +26,7 @@
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/lookupcombo.h"
 #include "platform/ui/messagepresenter.h"
+#include "platform/ui/nowheel.h"
 #include "platform/ui/silentabort.h"
 #include "printing/U_Preview.h"
 #include "routines/RotinasBanco.h"
@@ -282,6 +283,7 @@ void TF_RBalancoPatrimonialFinanceiro::buildComparisonControl()
     cbxCompararCom = new QComboBox(area);
     cbxCompararCom->setObjectName(QStringLiteral("cbxCompararCom"));
     cbxCompararCom->setGeometry(boxLeft, top, ControlsLeft + 356 - boxLeft, 21);
+    ui::ignoreWheel(cbxCompararCom); // "Personalizado…" opens the grid
     Label_CompararCom->setBuddy(cbxCompararCom);
     Label_ResumoComparacao = new QLabel(area);
     Label_ResumoComparacao->setObjectName(QStringLiteral("Label_ResumoComparacao"));
