@@ -992,9 +992,12 @@ GeneratorStats generateSuiteData(QSqlDatabase &db, db::Dialect dialect,
     if (!db.commit())
         throw DatabaseError(db.lastError().databaseText());
     // Without statistics the planners guess join orders, and SQLite's guess for the balance
-    // sheet is quadratic: a freshly filled book must be analysed like any real one.
+    // sheet is quadratic: a freshly filled book must be analysed like any real one. PostgreSQL
+    // reads a covering index alone only where its visibility map says the rows are visible to
+    // all, which autovacuum would set at some later time: vacuumed now, as a settled book is.
     QSqlQuery analyze(db);
-    if (!analyze.exec(QStringLiteral("ANALYZE")))
+    if (!analyze.exec(dialect == db::Dialect::PostgreSql ? QStringLiteral("VACUUM ANALYZE")
+                                                         : QStringLiteral("ANALYZE")))
         throw DatabaseError(analyze.lastError().databaseText());
     return book.stats();
 }

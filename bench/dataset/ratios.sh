@@ -8,17 +8,21 @@
 #                  a million payables); goal <= 6.5
 #   postgresql 30  the statement against the statement at REV (default 151a478, the files of
 #                  src/balance_sheet/core/sql there) in psql, the server's CPU; goal <= 0.8
+#   books SCALE    with a fifth argument, a folder holding books of the same scales made by an
+#                  earlier kavlo-suite (its own indexes): kavlo-dataset on this run's book
+#                  against kavlo-dataset on that one, the same data read through other indexes
 # SQLite's work runs in the process, so its CPU is the process's; PostgreSQL's is the server's,
 # read from the postmaster's reaped-children times: give it a cluster of its own.
 # Books are made once when missing: WORK/sqlite-SCALE and the database kavlo_bench_30 on the
 # server the PG* variables name (skipped when none answers).
-#   nice bench/dataset/ratios.sh [RUNS] [WORK-DIR] [REV] ["sqlite postgresql"]
+#   nice bench/dataset/ratios.sh [RUNS] [WORK-DIR] [REV] ["sqlite postgresql"] [EARLIER-WORK-DIR]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 runs=${1:-5}
 work=${2:-build/bench-dataset}
 rev=${3:-151a478}
 parts=${4:-"sqlite postgresql"}
+earlier=${5:-}
 bin=$PWD/build/bin
 mkdir -p "$work"
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
@@ -93,8 +97,15 @@ for scale in "${scales[@]}"; do
     read -r tool_ms floor_ms ratio < <(side_by_side cpu_ms tool floor)
     echo "floor $scale kavlo-dataset_cpu_ms=$tool_ms shell_read_cpu_ms=$floor_ms ratio=$ratio" \
          "(goal <= 3.5)"
+    titles_ms=$tool_ms
+    if [ -n "$earlier" ]; then
+        tool_earlier() { $bin/kavlo-dataset --db "sqlite:$earlier/sqlite-$scale" "${args[@]}"; }
+        read -r tool_ms earlier_ms ratio < <(side_by_side cpu_ms tool tool_earlier)
+        echo "books $scale kavlo-dataset_cpu_ms=$tool_ms on_earlier_book_cpu_ms=$earlier_ms" \
+             "ratio=$ratio"
+    fi
     if [ "$scale" = 100 ]; then
-        echo "titles 2000000 kavlo-dataset_cpu_s=$(awk -v m="$tool_ms" 'BEGIN {printf "%.2f", m / 1000}')" \
+        echo "titles 2000000 kavlo-dataset_cpu_s=$(awk -v m="$titles_ms" 'BEGIN {printf "%.2f", m / 1000}')" \
              "(goal <= 6.5)"
     fi
 done

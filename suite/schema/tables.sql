@@ -205,17 +205,22 @@ CREATE TABLE kavlo_fin.titulo_receber (
     valor_fechamento_cambio NUMERIC(18,6)
 );
 -- The balance sheet's filters (company, settlement, local company) ride in the index after the
--- range it searches, so a title that fails them is never read from the table.
+-- range it searches, so a title that fails them is never read from the table; then the columns
+-- its groups print and join by, so a title it keeps is not read from the table either.
 CREATE INDEX titulo_receber_origem ON kavlo_fin.titulo_receber
-    (origem, data_emissao, codigo_empresa, data_baixa, codigo_empresa_local);
+    (origem, data_emissao, codigo_empresa, data_baixa, codigo_empresa_local, id_especie_cobranca,
+     sequencial_especie_titulo, codigo_empenho, id_contrato, numero_titulo, codigo_cliente,
+     data_vencimento, valor);
 CREATE INDEX titulo_receber_especie ON kavlo_fin.titulo_receber
-    (origem, id_especie_cobranca, data_emissao, codigo_empresa, data_baixa, codigo_empresa_local);
+    (origem, id_especie_cobranca, data_emissao, codigo_empresa, data_baixa, codigo_empresa_local,
+     numero_titulo, codigo_cliente, data_vencimento, valor);
 CREATE TABLE kavlo_fin.relacionamento_titulo_receber (
     id @ID,
     sequencial_titulo_receber INTEGER NOT NULL REFERENCES kavlo_fin.titulo_receber (sequencial_titulo_receber),
     sequencial_nota_saida INTEGER REFERENCES kavlo_mat.nota_saida (sequencial_nota_saida)
 );
-CREATE INDEX relacionamento_titulo_receber_titulo ON kavlo_fin.relacionamento_titulo_receber (sequencial_titulo_receber);
+CREATE INDEX relacionamento_titulo_receber_titulo ON kavlo_fin.relacionamento_titulo_receber
+    (sequencial_titulo_receber, sequencial_nota_saida);
 CREATE TABLE kavlo_fin.recebimento_titulo (
     id_recebimento_titulo INTEGER PRIMARY KEY,
     sequencial_titulo_receber INTEGER REFERENCES kavlo_fin.titulo_receber (sequencial_titulo_receber),
@@ -297,7 +302,8 @@ CREATE TABLE kavlo_fin.titulo_pagar (
     valor_fechamento_cambio NUMERIC(18,6)
 );
 CREATE INDEX titulo_pagar_origem ON kavlo_fin.titulo_pagar
-    (origem, data_emissao, codigo_empresa, data_baixa, codigo_empresa_local);
+    (origem, data_emissao, codigo_empresa, data_baixa, codigo_empresa_local, numero_titulo,
+     codigo_fornecedor, data_vencimento, valor);
 CREATE INDEX titulo_pagar_baixa ON kavlo_fin.titulo_pagar (origem, data_baixa);
 CREATE TABLE kavlo_fin.pagamento_titulo (
     id_pagamento_titulo @ID,

@@ -32,7 +32,7 @@ struct Session
     sqlite3_int64 id = 0;
     std::optional<double> empresa;
     std::string user = "KAVLO";
-    std::map<std::string, sqlite3_stmt *> statements;
+    std::map<std::string, sqlite3_stmt *, std::less<>> statements;
     std::vector<sqlite3_int64> calls; // by position in queryRoutines
     int lockFile = -1;                // holds the session's liveness lock (see sessionAlive)
     // A second, read-only connection to the same files for the routines' own statements: on
@@ -44,7 +44,7 @@ struct Session
     sqlite3 *reader = nullptr;
     bool readerTried = false;
     bool readerReading = false;
-    std::map<std::string, sqlite3_stmt *> readerStatements;
+    std::map<std::string, sqlite3_stmt *, std::less<>> readerStatements;
 
     int busyTimeoutMs = 0;
 
