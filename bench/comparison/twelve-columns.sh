@@ -2,7 +2,7 @@
 # Twelve month-end columns in one comparison against twelve single-date runs of the same dates,
 # as whole kavlo-dataset processes, alternating, with the CPU each side spends (SQLite: the
 # process's own, the database runs inside it; PostgreSQL: the server's, from the postmaster's
-# reaped-children times, so give it a private cluster named by PGDATA).
+# reaped-children times, so give it a private cluster: PGDATA, or the server's data_directory).
 # Books: SQLite in WORK/sqlite-SCALE, PostgreSQL in kavlo_bench_SCALE, made when missing.
 #   nice bench/comparison/twelve-columns.sh [RUNS] [SCALE] [WORK-DIR]
 set -euo pipefail
@@ -52,6 +52,8 @@ dir="$work/sqlite-$scale"
 [ -f "$dir/main.db" ] || "$bin/kavlo-suite" create --sqlite "$dir" --scale "$scale" > /dev/null
 compare sqlite "sqlite:$dir"
 if psql -X -q -d postgres -c 'select 1' > /dev/null 2>&1; then
+    # pg_virtualenv names no PGDATA; the server tells where its postmaster.pid is.
+    PGDATA=${PGDATA:-$(psql -X -qAt -d postgres -c 'show data_directory')}
     db="kavlo_bench_$scale"
     if ! psql -X -qAt -d postgres -c "select 1 from pg_database where datname = '$db'" | grep -q 1; then
         psql -X -q -d postgres -c "create database $db" > /dev/null

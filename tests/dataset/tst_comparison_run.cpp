@@ -15,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-
 using namespace kavlo;
 using namespace kavlo::balance_sheet;
 
@@ -70,11 +69,14 @@ private Q_SLOTS:
     void cleanupTestCase();
     void everyColumnIsItsSingleReport_data();
     void everyColumnIsItsSingleReport();
+    void datasetColumnsAreTheirSingleRows_data() { everyColumnIsItsSingleReport_data(); }
+    void datasetColumnsAreTheirSingleRows();
     void refusedBeforeAnythingRuns();
     void spreadsheetReadBack();
 
 private:
     db::Database &book(const QString &name) { return m_books.database(name); }
+    ComparisonRequest fetchedRequest();
 
     test::GeneratedBooks m_books;
 };
@@ -109,14 +111,12 @@ void TestComparisonRun::everyColumnIsItsSingleReport_data()
     }
 }
 
-void TestComparisonRun::everyColumnIsItsSingleReport()
+// The comparison of the current row of everyColumnIsItsSingleReport_data.
+ComparisonRequest TestComparisonRun::fetchedRequest()
 {
-    QFETCH(QString, bookName);
     QFETCH(int, preset);
     QFETCH(int, months);
     QFETCH(bool, custom);
-    db::Database &database = book(bookName);
-
     ComparisonRequest request = companyOneTheYear();
     request.main.ocultarSaldoZero = false;
     request.others = presetColumns(request.mainPeriod(), ComparisonPreset(preset), months);
@@ -125,6 +125,14 @@ void TestComparisonRun::everyColumnIsItsSingleReport()
         request.others = {{day("01/03/2026"), day("30/06/2026"), day("15/07/2026")},
                           {day("01/01/2025"), day("31/12/2025"), day("31/12/2025")}};
     }
+    return request;
+}
+
+void TestComparisonRun::everyColumnIsItsSingleReport()
+{
+    QFETCH(QString, bookName);
+    db::Database &database = book(bookName);
+    const ComparisonRequest request = fetchedRequest();
     const ComparisonResult result = runComparison(&database, request);
     QCOMPARE(result.columnCount(), request.columnCount());
 
@@ -179,6 +187,40 @@ void TestComparisonRun::everyColumnIsItsSingleReport()
         QCOMPARE(*line.variacao, line.variacao->rounded(2)); // as printed, no residue
     }
     QVERIFY(moved); // the books move between every pair of columns compared here
+}
+
+// kavlo-dataset's aligned columns: every column's rows are the single statement's, value for
+// value and in its order, a base date after the main one's included.
+void TestComparisonRun::datasetColumnsAreTheirSingleRows()
+{
+    QFETCH(QString, bookName);
+    QFETCH(bool, custom);
+    db::Database &database = book(bookName);
+    ComparisonRequest request = fetchedRequest();
+    if (custom) // a base date after the main one's
+        request.others.append({day("01/03/2026"), day("30/06/2026"), day("15/07/2027")});
+    const BalanceSheetParams main = statementParams(request.main);
+    const ComparisonResult result = runComparisonDataset(&database, main, request.others);
+    QCOMPARE(result.columnCount(), request.columnCount());
+
+    db::Query single(&database);
+    for (int column = 0; column < result.columnCount(); ++column) {
+        prepareBalanceSheet(single, statementParams(request.columnRequest(column)));
+        single.open();
+        const BalanceSheetResult &together = result.columns.at(column);
+        QCOMPARE(together.rowCount(), qsizetype(single.rows().size()));
+        const QStringList fields = single.fieldNames();
+        const auto text = [](const QVariant &value) {
+            return value.isValid() && !value.isNull() ? value.toString() : QStringLiteral("~");
+        };
+        for (qsizetype row = 0; row < together.rowCount(); ++row) {
+            for (qsizetype field = 0; field < fields.size(); ++field) {
+                QCOMPARE(text(together.value(row, fields.at(field).toUpper())),
+                         text(single.rows().at(row).at(field)));
+            }
+        }
+        single.close();
+    }
 }
 
 void TestComparisonRun::refusedBeforeAnythingRuns()
