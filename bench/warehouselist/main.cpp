@@ -37,8 +37,8 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     try {
+        // Held for the run: the module's list routines write through the book it took over.
         const std::unique_ptr<db::Database> book = bench::openBook(parser.value(dbOption));
-        db::Database &database = *book;
         balance_sheet::BalanceSheetRequest request;
         for (int code = 1; code <= parser.value(codesOption).toInt(); ++code)
             request.almoxarifados << QString::number(code);
