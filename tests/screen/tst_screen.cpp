@@ -1095,7 +1095,8 @@ void TestScreen::languages_data()
     QTest::addColumn<QStringList>("hints");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("boxes"); // warning, error, information captions; OK
-    // "Comparar com": its label, hint, first and last choices, a summary of three columns.
+    // "Comparar com": its label, hint, first and last choices, a summary of three columns and
+    // the first line of the summary's hint, its dates as D.
     QTest::addColumn<QStringList>("compare");
     QTest::newRow("Portuguese") << 1 << QStringList{"&Visualiza", "&Imprime", "&Sair"}
                                 << QStringList{"Exibir o relatório em vídeo",
@@ -1105,7 +1106,10 @@ void TestScreen::languages_data()
                                 << QStringList{"Comparar com",
                                                "Colunas de outros períodos ao lado do período do "
                                                "relatório",
-                                               "Nenhum", "Personalizado…", "3 colunas"};
+                                               "Nenhum",
+                                               "Personalizado…",
+                                               "3 colunas",
+                                               "1: D a D (base D)"};
     QTest::newRow("Spanish") << 2 << QStringList{"&Ver", "&Imprime", "&Salir"}
                              << QStringList{"Vea el informe en video", "Imprimir el informe",
                                             "Cierre la ventana"}
@@ -1114,14 +1118,17 @@ void TestScreen::languages_data()
                              << QStringList{"Comparar con",
                                             "Columnas de otros períodos al lado del período del "
                                             "informe",
-                                            "Ninguno", "Personalizado…", "3 columnas"};
-    QTest::newRow("English") << 3 << QStringList{"&View", "&Print", "E&xit"}
-                             << QStringList{"View the report on video", "Print the report",
-                                            "Close the window"}
-                             << "Report" << QStringList{"Warning", "Error", "Information", "OK"}
-                             << QStringList{"Compare with",
-                                            "Columns of other periods beside the report's period",
-                                            "None", "Custom…", "3 columns"};
+                                            "Ninguno",
+                                            "Personalizado…",
+                                            "3 columnas",
+                                            "1: D a D (base D)"};
+    QTest::newRow("English")
+        << 3 << QStringList{"&View", "&Print", "E&xit"}
+        << QStringList{"View the report on video", "Print the report", "Close the window"}
+        << "Report" << QStringList{"Warning", "Error", "Information", "OK"}
+        << QStringList{"Compare with", "Columns of other periods beside the report's period",
+                       "None",         "Custom…",
+                       "3 columns",    "1: D to D (base D)"};
 }
 
 void TestScreen::languages()
@@ -1148,9 +1155,12 @@ void TestScreen::languages()
     QCOMPARE(tips, hints);
     QCOMPARE(m_screen->windowTitle(), title);
     QComboBox *choices = m_screen->cbxCompararCom;
+    QString firstColumn = m_screen->Label_ResumoComparacao->toolTip().section(u'\n', 0, 0);
+    firstColumn.replace(QRegularExpression(QStringLiteral("\\d\\d/\\d\\d/\\d{4}")),
+                        QStringLiteral("D"));
     QCOMPARE((QStringList{m_screen->Label_CompararCom->text(), choices->toolTip(),
                           choices->itemText(0), choices->itemText(choices->count() - 1),
-                          m_screen->Label_ResumoComparacao->text()}),
+                          m_screen->Label_ResumoComparacao->text(), firstColumn}),
              compare);
     m_screen->cbxCompararCom->setCurrentIndex(0);
     QCOMPARE((QStringList{i18n::warningCaption(language), i18n::errorCaption(language),

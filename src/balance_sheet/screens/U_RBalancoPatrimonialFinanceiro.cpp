@@ -138,6 +138,9 @@ constexpr i18n::Translation TextosComparacao[] = {
       "Columnas de otros períodos al lado del período del informe",
       "Columns of other periods beside the report's period"}},
 };
+// One line of the summary's hint per column: its number, period and base date.
+constexpr i18n::Translation ColunaResumo = {
+    "ColunaResumo", {"%1: %2 a %3 (base %4)", "%1: %2 a %3 (base %4)", "%1: %2 to %3 (base %4)"}};
 
 ui::DateEdit *dateBox(QWidget *parent, const QString &name, int left, int top)
 {
@@ -384,10 +387,12 @@ void TF_RBalancoPatrimonialFinanceiro::mostraResumoComparacao()
     const balance_sheet::ComparisonRequest comparativo = pedidoComparativo();
     Label_ResumoComparacao->setText(
         TF_ColunasComparacao::resumo(comparativo.columnCount(), siLang_F_Print_Form5->language()));
+    const QStringList formas = i18n::formsOf(ColunaResumo);
+    const QString linha = formas.value(siLang_F_Print_Form5->language() - 1, formas.constFirst());
     QStringList colunas;
     for (int coluna = 0; coluna < comparativo.columnCount(); ++coluna) {
         const balance_sheet::BalanceSheetRequest datas = comparativo.columnRequest(coluna);
-        colunas << QStringLiteral("%1: %2 a %3 (base %4)")
+        colunas << QString(linha)
                        .arg(coluna + 1)
                        .arg(dayText(datas.dataInicial.date()), dayText(datas.dataFinal.date()),
                             dayText(datas.dataBase.date()));
