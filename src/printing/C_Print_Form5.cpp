@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScopeGuard>
@@ -145,14 +146,19 @@ void TF_Print_Form5::ExecutaImprime(QObject *Sender)
 void TF_Print_Form5::executaGuardado(const ClickHandler &handler, QObject *Sender)
 {
     // The field being left finishes its own handling before the report reads it.
-    if (QWidget *focus = focusWidget())
-        focus->clearFocus();
+    const QPointer<QWidget> left = focusWidget();
+    if (left)
+        left->clearFocus();
     if (BotaoClicado)
         throw kavlo::ui::SilentAbort();
     BotaoClicado = true;
     const auto reset = qScopeGuard([this] { BotaoClicado = false; });
     if (handler)
         handler(Sender);
+    // Back in the field the user left for the report; a check that stops the run (it throws)
+    // puts the focus on the field it concerns instead.
+    if (left && left->isVisible() && left->isEnabled())
+        left->setFocus(Qt::OtherFocusReason);
 }
 
 void TF_Print_Form5::B_VisualizaClick(QObject *) {}

@@ -449,6 +449,9 @@ void TestScreen::keyboard()
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("8"));
     QCOMPARE(m_screen->MAlmoxarifado->toPlainText(), QStringLiteral("4\n8"));
     QCOMPARE(m_screen->focusWidget(), m_screen->MAlmoxarifado);
+    // Back from the preview, the user is in the box they left for it.
+    QVERIFY(preview({}));
+    QCOMPARE(m_screen->focusWidget(), m_screen->MAlmoxarifado);
 }
 
 void TestScreen::checksStopTheRun_data()
