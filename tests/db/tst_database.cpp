@@ -38,6 +38,7 @@ private Q_SLOTS:
     void ownLoginFailureKeepsPasswordOut();
     void afterConnectFailureAbortsLogin();
     void connectionHooksPrepareEachNewConnection();
+    void timeLimitCancelsTheRunningStatement_data();
     void timeLimitCancelsTheRunningStatement();
     void cancelWithNothingRunningIsHarmless();
 
@@ -278,15 +279,24 @@ const QString SlowStatement =
     QStringLiteral("with recursive c(n) as (select cast(1 as bigint) union all select n + 1 from c "
                    "where n < 3000000000) select max(n) m from c");
 
+void TestDatabase::timeLimitCancelsTheRunningStatement_data()
+{
+    QTest::addColumn<int>("watch");
+    QTest::newRow("watching thread") << int(db::StatementTimeLimit::Watch::Thread);
+    QTest::newRow("own connection") << int(db::StatementTimeLimit::Watch::OwnConnection);
+}
+
 void TestDatabase::timeLimitCancelsTheRunningStatement()
 {
+    QFETCH(int, watch);
     Database db(QStringLiteral("Data_Base"));
     db.adoptHandle(hostConnection());
     QElapsedTimer clock;
     clock.start();
     bool failed = false;
     {
-        db::StatementTimeLimit limit(db, std::chrono::seconds(1));
+        db::StatementTimeLimit limit(db, std::chrono::seconds(1), std::chrono::seconds(2),
+                                     db::StatementTimeLimit::Watch(watch));
         try {
             Query q(&db);
             q.setSql(SlowStatement);
@@ -318,7 +328,9 @@ void TestDatabase::cancelWithNothingRunningIsHarmless()
         // A limit that never expires, and one destroyed at once, leave nothing behind.
         db::StatementTimeLimit none(db, std::chrono::milliseconds(0));
         db::StatementTimeLimit unused(db, std::chrono::hours(1));
-        QVERIFY(!none.expired() && !unused.expired());
+        db::StatementTimeLimit lent(db, std::chrono::hours(1), std::chrono::seconds(2),
+                                    db::StatementTimeLimit::Watch::OwnConnection);
+        QVERIFY(!none.expired() && !unused.expired() && !lent.expired());
     }
     Query q(&db);
     q.setSql(QStringLiteral("select 8 x from dual"));

@@ -199,7 +199,9 @@ int main(int argc, char *argv[])
         {
             db::Database database(QStringLiteral("Data_Base"));
             database.adoptHandle(connectionName);
-            db::StatementTimeLimit limit(database, std::chrono::seconds(tempoLimite));
+            db::StatementTimeLimit limit(database, std::chrono::seconds(tempoLimite),
+                                         std::chrono::seconds(2),
+                                         db::StatementTimeLimit::Watch::OwnConnection);
             try {
                 QFile stdoutFile;
                 stdoutFile.open(stdout, QIODevice::WriteOnly);

@@ -72,15 +72,36 @@ void StatementCanceller::abandon()
 }
 
 StatementTimeLimit::StatementTimeLimit(Database &database, std::chrono::milliseconds limit,
-                                       std::chrono::milliseconds grace)
-    : m_canceller(database), m_limit(limit), m_grace(grace)
+                                       std::chrono::milliseconds grace, Watch how)
+    : m_canceller(database), m_limit(limit), m_grace(grace),
+      m_deadline(std::chrono::steady_clock::now() + limit)
 {
-    if (m_limit.count() > 0)
-        m_thread = std::thread([this] { watch(); });
+    if (m_limit.count() <= 0)
+        return;
+    if (sqlite3 *sqlite = m_canceller.m_native->sqlite; sqlite && how == Watch::OwnConnection) {
+        // A watching thread would turn the whole process's allocator and SQLite's mutexes to
+        // their slower multi-threaded paths for the run.
+        sqlite3_progress_handler(sqlite, 1000, &StatementTimeLimit::checkDeadline, this);
+        m_handler = true;
+        return;
+    }
+    m_thread = std::thread([this] { watch(); });
+}
+
+int StatementTimeLimit::checkDeadline(void *self)
+{
+    auto *limit = static_cast<StatementTimeLimit *>(self);
+    if (std::chrono::steady_clock::now() < limit->m_deadline)
+        return 0;
+    std::lock_guard lock(limit->m_mutex);
+    limit->m_expired = true;
+    return 1; // every statement after the deadline is stopped too
 }
 
 StatementTimeLimit::~StatementTimeLimit()
 {
+    if (m_handler)
+        sqlite3_progress_handler(m_canceller.m_native->sqlite, 0, nullptr, nullptr);
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;

@@ -32,6 +32,7 @@ public:
     bool cancellable() const;
 
 private:
+    friend class StatementTimeLimit;
     struct Native;
     std::unique_ptr<Native> m_native;
 };
@@ -42,8 +43,15 @@ private:
 class StatementTimeLimit
 {
 public:
+    // How the limit watches. A thread of its own works on every connection. On SQLite the
+    // connection's progress handler does it on the statement's thread, which keeps a
+    // single-threaded tool single-threaded; but a connection has one such handler, so only a
+    // connection the caller owns may lend it (never a host's).
+    enum class Watch { Thread, OwnConnection };
+
     StatementTimeLimit(Database &database, std::chrono::milliseconds limit,
-                       std::chrono::milliseconds grace = std::chrono::seconds(2));
+                       std::chrono::milliseconds grace = std::chrono::seconds(2),
+                       Watch how = Watch::Thread);
     ~StatementTimeLimit();
     StatementTimeLimit(const StatementTimeLimit &) = delete;
     StatementTimeLimit &operator=(const StatementTimeLimit &) = delete;
@@ -54,6 +62,7 @@ public:
 
 private:
     void watch();
+    static int checkDeadline(void *self);
 
     StatementCanceller m_canceller;
     std::chrono::milliseconds m_limit;
@@ -62,6 +71,8 @@ private:
     std::condition_variable m_wake;
     bool m_stop = false;
     bool m_expired = false;
+    std::chrono::steady_clock::time_point m_deadline;
+    bool m_handler = false;
     std::thread m_thread;
 };
 
