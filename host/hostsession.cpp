@@ -15,7 +15,7 @@ using kavlo::db::DatabaseError;
 
 void HostSession::open(const QString &location, const QString &user)
 {
-    kavlo::db::ConnectionSpec target = kavlo::db::ConnectionSpec::parse(location);
+    kavlo::db::ConnectionLocation target = kavlo::db::ConnectionLocation::parse(location);
     if (!user.isEmpty())
         target.user = user;
     if (qEnvironmentVariableIsSet("KAVLO_HOST_PASSWORD"))

@@ -250,7 +250,7 @@ int main(int argc, char *argv[])
             out << literal << sql.mid(copied) << ";" << Qt::endl;
             return 0;
         }
-        db::openConnection(db::ConnectionSpec::parse(parser.value(dbOption)),
+        db::openConnection(db::ConnectionLocation::parse(parser.value(dbOption)),
                            QStringLiteral("bench"));
         db::Database database(QStringLiteral("Data_Base"));
         database.adoptHandle(QStringLiteral("bench"));

@@ -125,7 +125,8 @@ int main(int argc, char *argv[])
     parser.process(app);
     QTextStream out(stdout);
     const QString connection = QStringLiteral("bench-host");
-    db::openConnection(db::ConnectionSpec::parse(parser.value(QStringLiteral("db"))), connection);
+    db::openConnection(db::ConnectionLocation::parse(parser.value(QStringLiteral("db"))),
+                       connection);
 
     module::StartUp();
     module::DBSync(connection.toUtf8().constData());

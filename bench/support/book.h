@@ -13,7 +13,7 @@ namespace kavlo::bench {
 // module's one connection, as the module takes the host's.
 inline std::unique_ptr<db::Database> openBook(const QString &location)
 {
-    db::openConnection(db::ConnectionSpec::parse(location), QStringLiteral("bench"));
+    db::openConnection(db::ConnectionLocation::parse(location), QStringLiteral("bench"));
     auto database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
     database->adoptHandle(QStringLiteral("bench"));
     return database;

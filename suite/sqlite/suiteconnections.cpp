@@ -15,7 +15,7 @@ void installSqliteRoutines()
 {
     db::setConnectionHook(
         QStringLiteral("kavlo-suite-sqlite"),
-        [](QSqlDatabase &connection, const db::ConnectionSpec &target) {
+        [](QSqlDatabase &connection, const db::ConnectionLocation &target) {
             if (target.driver != u"QSQLITE")
                 return;
             sqlite3 *handle = db::sqliteHandle(connection);

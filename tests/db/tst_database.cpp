@@ -234,11 +234,11 @@ void TestDatabase::afterConnectFailureAbortsLogin()
 QTEST_GUILESS_MAIN(TestDatabase)
 void TestDatabase::connectionHooksPrepareEachNewConnection()
 {
-    const db::ConnectionSpec target = db::ConnectionSpec::parse(fixture().location());
+    const db::ConnectionLocation target = db::ConnectionLocation::parse(fixture().location());
     const QString name = QStringLiteral("hooked");
     QStringList ran;
     auto record = [&](const QString &tag) {
-        return [&ran, tag](QSqlDatabase &db, const db::ConnectionSpec &) {
+        return [&ran, tag](QSqlDatabase &db, const db::ConnectionLocation &) {
             // The connection is open and usable when a hook sees it.
             QSqlQuery q(db);
             ran << tag + (q.exec(QStringLiteral("select 1")) ? QString() : QStringLiteral("!"));
@@ -260,7 +260,7 @@ void TestDatabase::connectionHooksPrepareEachNewConnection()
 
     // A hook that refuses leaves no connection behind, and the message names the location.
     db::setConnectionHook(QStringLiteral("test-refuse"),
-                          [](QSqlDatabase &, const db::ConnectionSpec &) {
+                          [](QSqlDatabase &, const db::ConnectionLocation &) {
                               throw db::DatabaseError(QStringLiteral("recusada pelo teste"));
                           });
     try {

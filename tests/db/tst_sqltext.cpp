@@ -404,7 +404,7 @@ void TestSqlText::locations()
     QFETCH(QString, refusal);
     const QString secret = QStringLiteral("SENT");
     try {
-        const ConnectionSpec target = ConnectionSpec::parse(location);
+        const ConnectionLocation target = ConnectionLocation::parse(location);
         QVERIFY2(refusal.isEmpty(), "the location must be refused");
         QCOMPARE(target.displayName(), shown);
         QVERIFY(!target.options.contains(secret));

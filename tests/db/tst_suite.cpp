@@ -541,7 +541,7 @@ void TestSuite::passwordReachesTheServerAsVerifier()
     QVERIFY2(q.value(0).toString().startsWith(QStringLiteral("SCRAM-SHA-256$")),
              qPrintable(q.value(0).toString().left(14)));
 
-    db::ConnectionSpec target = db::ConnectionSpec::parse(fixture().location());
+    db::ConnectionLocation target = db::ConnectionLocation::parse(fixture().location());
     target.user = QStringLiteral("kavlo_scram");
     target.password = password;
     db::openConnection(target, QStringLiteral("scram-login")).close();

@@ -50,8 +50,8 @@ private Q_SLOTS:
         Report report;
         Band *band = report.detail();
         Group *group = report.addGroup(QStringLiteral("group"), QStringLiteral("G"));
-        const FontSpec font = arial(9, true, true);
-        QCOMPARE(font, (FontSpec{QStringLiteral("Arial"), 9, true, true}));
+        const FontStyle font = arial(9, true, true);
+        QCOMPARE(font, (FontStyle{QStringLiteral("Arial"), 9, true, true}));
         QCOMPARE(textHeight(9), kavlo::report::units::textLineHeight(9));
 
         Label *caption = label(band, QStringLiteral("caption"), 1, 2, 30, QStringLiteral("Total:"),

@@ -22,18 +22,18 @@ SmallReport::SmallReport()
     auto *page =
         report.pageFooter()->add<SystemVariable>(QStringLiteral("page"), QRectF(80, 0, 10, 4));
     page->setVariable(SystemVariable::Variable::PageNumber);
-    page->setFont(FontSpec{QStringLiteral("Arial"), 8, false, false});
+    page->setFont(FontStyle{QStringLiteral("Arial"), 8, false, false});
 
     Band *detail = report.detail();
     detail->setHeight(5);
     auto *name = detail->add<DataText>(QStringLiteral("name"), QRectF(0, 0, 40, 4));
     name->setFieldName(QStringLiteral("NAME"));
-    name->setFont(FontSpec{QStringLiteral("Arial"), 8, false, false});
+    name->setFont(FontStyle{QStringLiteral("Arial"), 8, false, false});
     auto *amount = detail->add<DataText>(QStringLiteral("amount"), QRectF(40, 0, 30, 4));
     amount->setFieldName(QStringLiteral("AMOUNT"));
     amount->setAlignment(Qt::AlignRight);
     amount->setDisplayFormat(QStringLiteral("#,0.00;(#,0.00)"));
-    amount->setFont(FontSpec{QStringLiteral("Arial"), 8, false, false});
+    amount->setFont(FontStyle{QStringLiteral("Arial"), 8, false, false});
 }
 
 void SmallReport::addRow(const QString &g, const QVariant &h, const QString &name,

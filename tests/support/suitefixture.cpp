@@ -16,9 +16,9 @@ namespace kavlo::test {
 
 namespace {
 
-db::ConnectionSpec postgresSpec()
+db::ConnectionLocation postgresLocation()
 {
-    return db::ConnectionSpec::parse(qEnvironmentVariable("KAVLO_TEST_PG"));
+    return db::ConnectionLocation::parse(qEnvironmentVariable("KAVLO_TEST_PG"));
 }
 
 QString randomSecret()
@@ -122,15 +122,15 @@ SuiteFixture::SuiteFixture(const QString &backend) : m_backend(backend)
     if (backend == u"sqlite") {
         m_dialect = db::Dialect::Sqlite;
         m_dir = std::make_unique<QTemporaryDir>();
-        db::ConnectionSpec target =
-            db::ConnectionSpec::parse(QStringLiteral("sqlite:") + m_dir->path());
+        db::ConnectionLocation target =
+            db::ConnectionLocation::parse(QStringLiteral("sqlite:") + m_dir->path());
         QSqlDatabase db = db::openConnection(target, m_adminName, db::OpenMode::CreateIfMissing);
         suite::createSuite(db, m_dialect);
         return;
     }
     m_dialect = db::Dialect::PostgreSql;
     m_pgDatabase = QStringLiteral("kavlo_test_") + suffix;
-    const db::ConnectionSpec maintenance = postgresSpec();
+    const db::ConnectionLocation maintenance = postgresLocation();
     {
         QSqlDatabase db = db::openConnection(maintenance, m_adminName + QStringLiteral("-m"));
         // UTF-8 with Unicode letter case whatever the cluster's default: in SQL_ASCII text
@@ -141,7 +141,7 @@ SuiteFixture::SuiteFixture(const QString &backend) : m_backend(backend)
         db.close();
     }
     QSqlDatabase::removeDatabase(m_adminName + QStringLiteral("-m"));
-    db::ConnectionSpec target = maintenance;
+    db::ConnectionLocation target = maintenance;
     target.database = m_pgDatabase;
     QSqlDatabase db = db::openConnection(target, m_adminName);
     suite::createSuite(db, m_dialect);
@@ -158,7 +158,7 @@ SuiteFixture::~SuiteFixture()
     if (!m_pgDatabase.isEmpty()) {
         const QString name = m_adminName + QStringLiteral("-drop");
         try {
-            QSqlDatabase db = db::openConnection(postgresSpec(), name);
+            QSqlDatabase db = db::openConnection(postgresLocation(), name);
             scalarOn(db,
                      QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgDatabase));
             db.close();
@@ -178,7 +178,7 @@ QString SuiteFixture::location() const
 {
     if (m_dialect == db::Dialect::Sqlite)
         return QStringLiteral("sqlite:") + m_dir->path();
-    db::ConnectionSpec target = postgresSpec();
+    db::ConnectionLocation target = postgresLocation();
     QString host = target.host.isEmpty()
                        ? qEnvironmentVariable("PGHOST", QStringLiteral("localhost"))
                        : target.host;
@@ -205,7 +205,7 @@ QString SuiteFixture::openUserConnection(const QString &connectionName, const QS
     }
     QSqlDatabase adminDb = admin();
     suite::grantUser(adminDb, m_dialect, user, password, empresas);
-    db::ConnectionSpec target = db::ConnectionSpec::parse(location());
+    db::ConnectionLocation target = db::ConnectionLocation::parse(location());
     target.user = user;
     target.password = password;
     db::openConnection(target, connectionName);

@@ -194,7 +194,7 @@ int main(int argc, char *argv[])
                       : QList<balance_sheet::ComparisonPeriod>{};
 
         // Like the host: open the connection, then let the module's layer adopt it.
-        db::openConnection(db::ConnectionSpec::parse(parser.value(QStringLiteral("db"))),
+        db::openConnection(db::ConnectionLocation::parse(parser.value(QStringLiteral("db"))),
                            connectionName);
         {
             db::Database database(QStringLiteral("Data_Base"));

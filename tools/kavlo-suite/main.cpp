@@ -102,10 +102,10 @@ int main(int argc, char *argv[])
         if (!seedOk)
             throw UsageError(QStringLiteral("Semente inválida: %1").arg(parser.value(seed)));
 
-        db::ConnectionSpec target =
+        db::ConnectionLocation target =
             parser.isSet(sqlite)
-                ? db::ConnectionSpec::parse(QStringLiteral("sqlite:") + parser.value(sqlite))
-                : db::ConnectionSpec::parse(parser.value(postgres));
+                ? db::ConnectionLocation::parse(QStringLiteral("sqlite:") + parser.value(sqlite))
+                : db::ConnectionLocation::parse(parser.value(postgres));
         const db::Dialect dialect = db::dialectForDriver(target.driver);
         where = QStringLiteral(" (%1 em %2)").arg(command, target.displayName());
         const db::OpenMode mode = command == u"create" && dialect == db::Dialect::Sqlite

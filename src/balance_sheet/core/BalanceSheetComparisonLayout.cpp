@@ -229,7 +229,7 @@ std::unique_ptr<MemoryRowSource> rowsOf(const ComparisonResult &result)
 // The figures of a band in every column: amounts, shares, variation and its percentage, each
 // named after `name` and the column.
 void figures(Band *band, const Geometry &g, const ComparisonResult &result, const QString &prefix,
-             const QString &name, qreal top, const FontSpec &font, const QColor &color = Qt::black)
+             const QString &name, qreal top, const FontStyle &font, const QColor &color = Qt::black)
 {
     auto place = [&](const QString &element, const QString &fieldName, qreal left, qreal width,
                      const QString &format) {
@@ -255,7 +255,7 @@ void figures(Band *band, const Geometry &g, const ComparisonResult &result, cons
 void buildTitles(Band *header, const Geometry &g, const ComparisonResult &result)
 {
     header->setHeight(HeaderHeight);
-    const FontSpec font = arial(g.fontSize, true);
+    const FontStyle font = arial(g.fontSize, true);
     auto title = [&](const QString &name, const QString &text, qreal left, qreal width,
                      Qt::Alignment alignment = Qt::AlignRight) {
         label(header, name, left, TitlesTop, width, text, font, alignment);
@@ -283,8 +283,8 @@ void buildTitles(Band *header, const Geometry &g, const ComparisonResult &result
 
 void buildGroups(Report *report, const Geometry &g, const ComparisonResult &result)
 {
-    const FontSpec plain = arial(g.fontSize);
-    const FontSpec bold = arial(g.fontSize, true);
+    const FontStyle plain = arial(g.fontSize);
+    const FontStyle bold = arial(g.fontSize, true);
     Group *side =
         report->addGroup(QStringLiteral("ppGroup2"), QStringLiteral("CODIGO_GRANDE_GRUPO"));
     side->header()->setHeight(6.085);

@@ -87,7 +87,7 @@ void buildGroups(Report *report)
 
     Band *detail = report->detail();
     detail->setHeight(3.704);
-    const FontSpec plain = arial(7);
+    const FontStyle plain = arial(7);
     field(detail, QStringLiteral("ppDBTextDescricaoGrupo"), QStringLiteral("DESCRICAO_GRUPO"),
           2.646, 0, 30.692, arial(7, true))
         ->setSuppressRepeatedValues(true);
@@ -132,7 +132,7 @@ void BalanceSheetLayout::buildPageFooter(Band *footer, qreal width)
 {
     const qreal right = width - FullWidth;
     footer->setHeight(4.498);
-    const FontSpec font = arial(8);
+    const FontStyle font = arial(8);
     const qreal top = 0.794;
     line(footer, QStringLiteral("ppLineRodape"), 0, 0, width);
     label(footer, QStringLiteral("ppLabelQuenvara"), 2.646, top, 50,

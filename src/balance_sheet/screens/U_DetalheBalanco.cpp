@@ -239,7 +239,7 @@ QString valorCopiado(const std::optional<Decimal> &valor)
 }
 
 Label *rotulo(Band *band, const QString &name, const QRectF &area, const QString &text,
-              const FontSpec &font, Qt::Alignment alignment = Qt::AlignLeft)
+              const FontStyle &font, Qt::Alignment alignment = Qt::AlignLeft)
 {
     return label(band, name, area.x(), area.y(), area.width(), text, font, alignment);
 }

@@ -41,7 +41,7 @@ void removeConnectionHook(const QString &name)
     hooks().removeIf([&](const NamedHook &entry) { return entry.name == name; });
 }
 
-void runConnectionHooks(QSqlDatabase &db, const ConnectionSpec &target)
+void runConnectionHooks(QSqlDatabase &db, const ConnectionLocation &target)
 {
     // A copy: a hook may register or remove hooks without invalidating this loop.
     const QList<NamedHook> current = hooks();

@@ -80,10 +80,10 @@ QString checkedPostgresOptions(const QUrl &url)
 
 } // namespace
 
-ConnectionSpec ConnectionSpec::parse(const QString &location)
+ConnectionLocation ConnectionLocation::parse(const QString &location)
 {
     const QString text = location.trimmed();
-    ConnectionSpec target;
+    ConnectionLocation target;
     if (text.startsWith(u"sqlite:")) {
         target.driver = QStringLiteral("QSQLITE");
         target.database = text.mid(7);
@@ -128,7 +128,7 @@ ConnectionSpec ConnectionSpec::parse(const QString &location)
             .arg(redactLocation(text)));
 }
 
-QString ConnectionSpec::displayName() const
+QString ConnectionLocation::displayName() const
 {
     if (driver == u"QSQLITE")
         return QStringLiteral("sqlite:") + database;
@@ -178,7 +178,7 @@ void prepareSqliteConnection(QSqlDatabase &db, const QString &directory, OpenMod
     }
 }
 
-QSqlDatabase openConnection(const ConnectionSpec &target, const QString &connectionName,
+QSqlDatabase openConnection(const ConnectionLocation &target, const QString &connectionName,
                             OpenMode mode)
 {
     if (!QSqlDatabase::isDriverAvailable(target.driver))

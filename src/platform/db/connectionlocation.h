@@ -13,7 +13,7 @@ namespace kavlo::db {
 // A password never appears here: it comes separately, from the settings or libpq's own files.
 // A PostgreSQL URL takes only the harmless options sslmode, connect_timeout and
 // application_name: anything else (a credential, another host or database) is refused by name.
-struct ConnectionSpec
+struct ConnectionLocation
 {
     QString driver; // QSQLITE, QPSQL or QODBC
     QString database;
@@ -24,7 +24,7 @@ struct ConnectionSpec
     QString options;
 
     // Throws DatabaseError naming the location when it cannot be understood.
-    static ConnectionSpec parse(const QString &location);
+    static ConnectionLocation parse(const QString &location);
     // The location without any secret, for messages.
     QString displayName() const;
 };
@@ -38,7 +38,7 @@ enum class OpenMode { ExistingOnly, CreateIfMissing };
 // Opens a connection registered under `connectionName` and prepares it for the suite: SQLite
 // gets its schema files attached; then every connection hook runs (connectionhooks.h).
 // Throws DatabaseError with the driver's message (never the password) on failure.
-QSqlDatabase openConnection(const ConnectionSpec &target, const QString &connectionName,
+QSqlDatabase openConnection(const ConnectionLocation &target, const QString &connectionName,
                             OpenMode mode = OpenMode::ExistingOnly);
 
 // The schemas of the suite, attached as files "<schema>.db" beside "main.db" in SQLite.

@@ -147,7 +147,7 @@ void Database::open()
 {
     if (m_state != State::NoHandle)
         return;
-    ConnectionSpec target = ConnectionSpec::parse(param(QStringLiteral("SERVER NAME")));
+    ConnectionLocation target = ConnectionLocation::parse(param(QStringLiteral("SERVER NAME")));
     if (hasParam(QStringLiteral("USER NAME")))
         target.user = param(QStringLiteral("USER NAME"));
     target.password = param(QStringLiteral("PASSWORD"));

@@ -46,7 +46,7 @@ void installUnicodeCase()
 {
     setConnectionHook(
         QStringLiteral("kavlo-unicode-case"),
-        [](QSqlDatabase &connection, const ConnectionSpec &) { addUnicodeCase(connection); });
+        [](QSqlDatabase &connection, const ConnectionLocation &) { addUnicodeCase(connection); });
 }
 
 } // namespace kavlo::db

@@ -55,7 +55,7 @@ class ChartPainter
 {
 public:
     ChartPainter(QList<Primitive> &out, const ChartPage &page,
-                 std::function<int(const FontSpec &)> font,
+                 std::function<int(const FontStyle &)> font,
                  std::function<qreal(int, const QString &)> width,
                  std::function<qsizetype(int, const QString &, qreal)> fitting,
                  std::function<qreal(int)> ascent)
@@ -63,18 +63,18 @@ public:
           m_fitting(std::move(fitting)), m_ascent(std::move(ascent))
     {}
 
-    qreal textWidth(const FontSpec &spec, const QString &text) const
+    qreal textWidth(const FontStyle &style, const QString &text) const
     {
-        return m_width(m_font(spec), text);
+        return m_width(m_font(style), text);
     }
 
     // A line of text in the box from `x` `width` mm wide; cut at its end when it does not fit.
-    void text(const QString &element, const FontSpec &spec, const QString &content, qreal x,
+    void text(const QString &element, const FontStyle &style, const QString &content, qreal x,
               qreal top, qreal width, Qt::Alignment alignment, const QColor &color = Qt::black)
     {
         if (content.isEmpty())
             return;
-        const int font = m_font(spec);
+        const int font = m_font(style);
         QString shown = content;
         qreal shownWidth = m_width(font, shown);
         if (shownWidth > width) {
@@ -90,7 +90,7 @@ public:
         p.kind = Primitive::Kind::Text;
         p.font = quint16(font);
         p.color = color.rgba();
-        p.rect = QRectF(x, top, width, units::textLineHeight(spec.pointSize));
+        p.rect = QRectF(x, top, width, units::textLineHeight(style.pointSize));
         p.origin = QPointF(at, top + m_ascent(font));
         p.text = shown;
         add(std::move(p), element);
@@ -127,7 +127,7 @@ private:
 
     QList<Primitive> &m_out;
     QString m_band;
-    std::function<int(const FontSpec &)> m_font;
+    std::function<int(const FontStyle &)> m_font;
     std::function<qreal(int, const QString &)> m_width;
     std::function<qsizetype(int, const QString &, qreal)> m_fitting;
     std::function<qreal(int)> m_ascent;
@@ -135,10 +135,10 @@ private:
 
 namespace {
 
-const FontSpec TitleFont{QStringLiteral("Arial"), 12, true, false};
-const FontSpec SubtitleFont{QStringLiteral("Arial"), 8, false, true};
-const FontSpec ChartTitleFont{QStringLiteral("Arial"), 9, true, false};
-const FontSpec ChartFont{QStringLiteral("Arial"), 7, false, false};
+const FontStyle TitleFont{QStringLiteral("Arial"), 12, true, false};
+const FontStyle SubtitleFont{QStringLiteral("Arial"), 8, false, true};
+const FontStyle ChartTitleFont{QStringLiteral("Arial"), 9, true, false};
+const FontStyle ChartFont{QStringLiteral("Arial"), 7, false, false};
 
 qreal barChartHeight(const BarChart &chart, qreal pitch)
 {
@@ -290,7 +290,8 @@ void LayoutEngine::layOutChartPage(const ChartPage &page)
         bottom -= m_report.pageFooter()->height() + 2;
 
     ChartPainter painter(
-        m_document.m_pages.last(), page, [this](const FontSpec &spec) { return fontIndex(spec); },
+        m_document.m_pages.last(), page,
+        [this](const FontStyle &style) { return fontIndex(style); },
         [this](int font, const QString &text) { return widthOf(font, text); },
         [this](int font, const QString &text, qreal room) {
             return fittingLength(font, text, room);

@@ -2,7 +2,7 @@
 
 namespace kavlo::report {
 
-QFont FontSpec::toFont() const
+QFont FontStyle::toFont() const
 {
     QFont font(family);
     font.setPointSizeF(pointSize);

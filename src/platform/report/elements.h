@@ -12,7 +12,7 @@ namespace kavlo::report {
 
 class Group;
 
-struct FontSpec
+struct FontStyle
 {
     QString family = QStringLiteral("Arial");
     qreal pointSize = 10;
@@ -22,7 +22,7 @@ struct FontSpec
     // The font measured and drawn on every device; hinting off so widths do not depend on
     // the device resolution.
     QFont toFont() const;
-    bool operator==(const FontSpec &) const = default;
+    bool operator==(const FontStyle &) const = default;
 };
 
 // Something placed on a band. Geometry is in millimetres: x from the left margin, y from the
@@ -65,8 +65,8 @@ class TextElement : public Element
 {
     Q_OBJECT
 public:
-    FontSpec font() const { return m_font; }
-    void setFont(const FontSpec &font) { m_font = font; }
+    FontStyle font() const { return m_font; }
+    void setFont(const FontStyle &font) { m_font = font; }
     Qt::Alignment alignment() const { return m_alignment; }
     void setAlignment(Qt::Alignment alignment) { m_alignment = alignment; }
     // An auto-sized text may run past its box; otherwise it is cut at the box's edges.
@@ -77,7 +77,7 @@ protected:
     using Element::Element;
 
 private:
-    FontSpec m_font;
+    FontStyle m_font;
     Qt::Alignment m_alignment = Qt::AlignLeft;
     bool m_autoSize = false;
 };

@@ -45,16 +45,16 @@ LayoutEngine::LayoutEngine(const Report &report)
     m_measureDevice.setDotsPerMeterY(dotsPerMeter);
 }
 
-int LayoutEngine::fontIndex(const FontSpec &wanted)
+int LayoutEngine::fontIndex(const FontStyle &wanted)
 {
-    const qsizetype known = m_fontSpecs.indexOf(wanted);
+    const qsizetype known = m_fontStyles.indexOf(wanted);
     if (known >= 0)
         return int(known);
     const QFont font = wanted.toFont();
-    m_fontSpecs.append(wanted);
+    m_fontStyles.append(wanted);
     m_document.m_fonts.append(font);
     m_metrics.append(QFontMetricsF(font, &m_measureDevice));
-    return int(m_fontSpecs.size() - 1);
+    return int(m_fontStyles.size() - 1);
 }
 
 int LayoutEngine::columnOf(const Element *element, const QString &field) const

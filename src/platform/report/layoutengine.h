@@ -81,7 +81,7 @@ private:
 
     void prepare();
     BandPlan planBand(Band *band);
-    int fontIndex(const FontSpec &wanted);
+    int fontIndex(const FontStyle &wanted);
     int columnOf(const Element *element, const QString &field) const;
 
     void readRow();
@@ -122,7 +122,7 @@ private:
     QLocale m_locale;
     QImage m_measureDevice;
     QList<QFontMetricsF> m_metrics;
-    QList<FontSpec> m_fontSpecs;
+    QList<FontStyle> m_fontStyles;
 
     BandPlan m_header;
     BandPlan m_detail;

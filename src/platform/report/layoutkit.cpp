@@ -25,7 +25,7 @@ PageSetup page(const QString &name, const QSizeF &size, const QMarginsF &margins
 
 template <class T>
 T *textElement(Band *band, const QString &name, qreal left, qreal top, qreal width,
-               const FontSpec &font, Qt::Alignment alignment)
+               const FontStyle &font, Qt::Alignment alignment)
 {
     auto *item = band->add<T>(name, QRectF(left, top, width, textHeight(font.pointSize)));
     item->setFont(font);
@@ -52,9 +52,9 @@ qreal printableWidth(const PageSetup &setup)
     return std::round(width * 1000.0) / 1000.0;
 }
 
-FontSpec arial(qreal pointSize, bool bold, bool italic)
+FontStyle arial(qreal pointSize, bool bold, bool italic)
 {
-    return FontSpec{QStringLiteral("Arial"), pointSize, bold, italic};
+    return FontStyle{QStringLiteral("Arial"), pointSize, bold, italic};
 }
 
 qreal textHeight(qreal pointSize)
@@ -63,7 +63,7 @@ qreal textHeight(qreal pointSize)
 }
 
 Label *label(Band *band, const QString &name, qreal left, qreal top, qreal width,
-             const QString &text, const FontSpec &font, Qt::Alignment alignment)
+             const QString &text, const FontStyle &font, Qt::Alignment alignment)
 {
     auto *item = textElement<Label>(band, name, left, top, width, font, alignment);
     item->setText(text);
@@ -71,7 +71,7 @@ Label *label(Band *band, const QString &name, qreal left, qreal top, qreal width
 }
 
 DataText *field(Band *band, const QString &name, const QString &fieldName, qreal left, qreal top,
-                qreal width, const FontSpec &font, Qt::Alignment alignment, const QString &format)
+                qreal width, const FontStyle &font, Qt::Alignment alignment, const QString &format)
 {
     auto *item = textElement<DataText>(band, name, left, top, width, font, alignment);
     item->setFieldName(fieldName);
@@ -80,7 +80,7 @@ DataText *field(Band *band, const QString &name, const QString &fieldName, qreal
 }
 
 Memo *memo(Band *band, const QString &name, const QString &fieldName, qreal left, qreal top,
-           qreal width, const FontSpec &font)
+           qreal width, const FontStyle &font)
 {
     auto *item = textElement<Memo>(band, name, left, top, width, font, Qt::AlignLeft);
     item->setFieldName(fieldName);
@@ -89,7 +89,7 @@ Memo *memo(Band *band, const QString &name, const QString &fieldName, qreal left
 }
 
 SumVariable *sum(Band *band, const QString &name, const QString &fieldName, Group *reset,
-                 qreal left, qreal top, qreal width, const FontSpec &font)
+                 qreal left, qreal top, qreal width, const FontStyle &font)
 {
     auto *item = textElement<SumVariable>(band, name, left, top, width, font, Qt::AlignRight);
     item->setFieldName(fieldName);
@@ -99,7 +99,7 @@ SumVariable *sum(Band *band, const QString &name, const QString &fieldName, Grou
 }
 
 SystemVariable *systemVariable(Band *band, const QString &name, SystemVariable::Variable variable,
-                               qreal left, qreal top, qreal width, const FontSpec &font,
+                               qreal left, qreal top, qreal width, const FontStyle &font,
                                Qt::Alignment alignment, const QString &format)
 {
     auto *item = textElement<SystemVariable>(band, name, left, top, width, font, alignment);

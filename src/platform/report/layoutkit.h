@@ -25,26 +25,26 @@ PageSetup letterPage(const QMarginsF &margins = DefaultMargins);
 // The width between the left and right margins, in mm.
 qreal printableWidth(const PageSetup &setup);
 
-FontSpec arial(qreal pointSize, bool bold = false, bool italic = false);
+FontStyle arial(qreal pointSize, bool bold = false, bool italic = false);
 // The height of a text box for a font of `pointSize`, as the layouts size them.
 qreal textHeight(qreal pointSize);
 
 // Builders of the common elements. Each box is as tall as a line of its font; positions and
 // widths are in mm, from the left margin and the top of the band.
 Label *label(Band *band, const QString &name, qreal left, qreal top, qreal width,
-             const QString &text, const FontSpec &font, Qt::Alignment alignment = Qt::AlignLeft);
+             const QString &text, const FontStyle &font, Qt::Alignment alignment = Qt::AlignLeft);
 DataText *field(Band *band, const QString &name, const QString &fieldName, qreal left, qreal top,
-                qreal width, const FontSpec &font, Qt::Alignment alignment = Qt::AlignLeft,
+                qreal width, const FontStyle &font, Qt::Alignment alignment = Qt::AlignLeft,
                 const QString &format = QString());
 // A word-wrapped field that makes its band grow.
 Memo *memo(Band *band, const QString &name, const QString &fieldName, qreal left, qreal top,
-           qreal width, const FontSpec &font);
+           qreal width, const FontStyle &font);
 // An amount summed over `fieldName` since `reset` last broke (never, without one), right
 // aligned in the amount format.
 SumVariable *sum(Band *band, const QString &name, const QString &fieldName, Group *reset,
-                 qreal left, qreal top, qreal width, const FontSpec &font);
+                 qreal left, qreal top, qreal width, const FontStyle &font);
 SystemVariable *systemVariable(Band *band, const QString &name, SystemVariable::Variable variable,
-                               qreal left, qreal top, qreal width, const FontSpec &font,
+                               qreal left, qreal top, qreal width, const FontStyle &font,
                                Qt::Alignment alignment = Qt::AlignLeft,
                                const QString &format = QString());
 // A solid line of 0.75 pt along the top of its box.
