@@ -2,6 +2,7 @@
 
 #include "platform/ui/entertabfilter.h"
 #include "platform/ui/handlerguard.h"
+#include "platform/ui/standardglyph.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,7 +25,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget *parent) : TF_Global_Form5(parent)
 
     B_Sair = addToolButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
                            QStringLiteral("Fechar a tela"),
-                           style()->standardIcon(QStyle::SP_DialogCloseButton));
+                           kavlo::ui::standardGlyph(this, QStyle::SP_DialogCloseButton));
     connect(B_Sair, &QToolButton::clicked, this,
             kavlo::ui::guarded(this, [this] { B_SairClick(); }));
 

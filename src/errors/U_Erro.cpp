@@ -10,6 +10,7 @@
 #include "platform/ui/focusreturn.h"
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/moduleapplication.h"
+#include "platform/ui/standardglyph.h"
 
 #include <QAction>
 #include <QApplication>
@@ -144,7 +145,7 @@ TF_Erro::TF_Erro(QWidget *parent) : Guarded<QDialog>(parent)
     Image2 = new QLabel(this);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(40, 24, 53, 57);
-    Image2->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(48, 48));
+    Image2->setPixmap(kavlo::ui::standardGlyph(this, QStyle::SP_MessageBoxCritical).pixmap(48, 48));
     Image2->setAlignment(Qt::AlignCenter);
 
     Memo1 = new QPlainTextEdit(this);

@@ -10,6 +10,7 @@
 #include "platform/reportui/printerdevice.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/handlerguard.h"
+#include "platform/ui/standardglyph.h"
 #include "routines/RotinasBanco.h"
 
 #include <QIcon>
@@ -40,10 +41,11 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     resize(885, 560);
 
     ToolButton1 = addToolDivider(QStringLiteral("ToolButton1"));
-    B_Imprime = addToolButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
-                              QStringLiteral("Imprimir o relatório"),
-                              QIcon::fromTheme(QStringLiteral("document-print"),
-                                               style()->standardIcon(QStyle::SP_FileIcon)));
+    B_Imprime =
+        addToolButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
+                      QStringLiteral("Imprimir o relatório"),
+                      QIcon::fromTheme(QStringLiteral("document-print"),
+                                       kavlo::ui::standardGlyph(this, QStyle::SP_FileIcon)));
     connect(B_Imprime, &QToolButton::clicked, this,
             ui::guarded(this, [this] { B_ImprimeClick(); }));
 

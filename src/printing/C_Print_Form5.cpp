@@ -6,6 +6,7 @@
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/moduleapplication.h"
 #include "platform/ui/silentabort.h"
+#include "platform/ui/standardglyph.h"
 #include "printing/U_Preview.h"
 
 #include <QAction>
@@ -65,10 +66,10 @@ TF_Print_Form5::TF_Print_Form5(QWidget *parent) : TF_Global_Form5(parent)
     setPalette(palette);
 
     B_Visualiza = addToolButton(QStringLiteral("B_Visualiza"), QString(), QString(),
-                                style()->standardIcon(QStyle::SP_FileDialogContentsView));
+                                kavlo::ui::standardGlyph(this, QStyle::SP_FileDialogContentsView));
     B_Imprime = addToolButton(QStringLiteral("B_Imprime"), QString(), QString(), printerGlyph());
     B_Sair = addToolButton(QStringLiteral("B_Sair"), QString(), QString(),
-                           style()->standardIcon(QStyle::SP_DialogCloseButton));
+                           kavlo::ui::standardGlyph(this, QStyle::SP_DialogCloseButton));
     ToolButton1 = addToolDivider(QStringLiteral("ToolButton1"));
     connect(B_Sair, &QToolButton::clicked, this,
             kavlo::ui::guarded(this, [this] { B_SairClick(); }));

@@ -6,13 +6,13 @@
 #include "platform/reportui/pageviewer.h"
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/openlistkeys.h"
+#include "platform/ui/standardglyph.h"
 #include "printing/NumEdit.h"
 
 #include <QAction>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,25 +93,6 @@ QIcon printerGlyph()
 
 namespace {
 
-// The style's standard icons read and decode their image files on every request, and a preview
-// opened on each click asked for eight: kept for the style that drew them.
-QIcon standardGlyph(const QWidget *widget, QStyle::StandardPixmap glyph)
-{
-    static QPointer<QStyle> drawnBy;
-    static QHash<int, QIcon> glyphs;
-    QStyle *style = widget->style();
-    if (style != drawnBy) {
-        glyphs.clear();
-        drawnBy = style;
-        // Not kept past the style, nor past the application that holds it.
-        QObject::connect(style, &QObject::destroyed, [] { glyphs.clear(); });
-    }
-    auto it = glyphs.constFind(glyph);
-    if (it == glyphs.cend())
-        it = glyphs.insert(glyph, style->standardIcon(glyph));
-    return *it;
-}
-
 QToolButton *speedButton(QWidget *parent, const QString &objectName, QStyle::StandardPixmap glyph,
                          const QString &hint)
 {
@@ -119,7 +100,7 @@ QToolButton *speedButton(QWidget *parent, const QString &objectName, QStyle::Sta
     button->setObjectName(objectName);
     button->setAutoRaise(true);
     button->setFixedSize(25, 25);
-    button->setIcon(standardGlyph(parent, glyph));
+    button->setIcon(kavlo::ui::standardGlyph(parent, glyph));
     button->setToolTip(hint);
     // A speed button never takes focus away from the page box.
     button->setFocusPolicy(Qt::NoFocus);
@@ -244,7 +225,7 @@ void TF_Preview::createToolBar()
     };
     B_Sair = bigButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
                        QStringLiteral("Fechar a janela"),
-                       standardGlyph(this, QStyle::SP_DialogCloseButton));
+                       kavlo::ui::standardGlyph(this, QStyle::SP_DialogCloseButton));
     B_Imprime = bigButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
                           QStringLiteral("Imprimir o relatório"), printerGlyph());
     ToolButton7 = ToolBar1->addSeparator();
@@ -266,7 +247,7 @@ void TF_Preview::createToolBar()
     ToolButton8->setObjectName(QStringLiteral("ToolButton8"));
     B_Exporta = bigButton(QStringLiteral("B_Exporta"), QStringLiteral("&Exportar…"),
                           QStringLiteral("Exportar o relatório para PDF, XLSX ou CSV"),
-                          standardGlyph(this, QStyle::SP_DialogSaveButton));
+                          kavlo::ui::standardGlyph(this, QStyle::SP_DialogSaveButton));
     B_Exporta->setFixedSize(75, 50);
 }
 
@@ -348,7 +329,7 @@ void TF_Preview::createSearchBar()
         b->setObjectName(objectName);
         b->setText(text);
         b->setToolTip(hint);
-        b->setIcon(standardGlyph(this, glyph));
+        b->setIcon(kavlo::ui::standardGlyph(this, glyph));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);

@@ -11,6 +11,7 @@
 #include "platform/reportui/exportdialog.h"
 #include "platform/reportui/printerdevice.h"
 #include "platform/ui/handlerguard.h"
+#include "platform/ui/standardglyph.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -261,16 +262,18 @@ TF_DetalheBalanco::TF_DetalheBalanco(const DetalheBalancoPedido &pedido,
     resize(900, 560);
 
     addToolDivider(QStringLiteral("ToolButton1"));
-    B_Imprime = addToolButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
-                              QStringLiteral("Imprimir a relação"),
-                              QIcon::fromTheme(QStringLiteral("document-print"),
-                                               style()->standardIcon(QStyle::SP_FileIcon)));
+    B_Imprime =
+        addToolButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
+                      QStringLiteral("Imprimir a relação"),
+                      QIcon::fromTheme(QStringLiteral("document-print"),
+                                       kavlo::ui::standardGlyph(this, QStyle::SP_FileIcon)));
     connect(B_Imprime, &QToolButton::clicked, this,
             ui::guarded(this, [this] { B_ImprimeClick(); }));
-    B_Exporta = addToolButton(QStringLiteral("B_Exporta"), QStringLiteral("E&xporta"),
-                              QStringLiteral("Exportar a relação (PDF, XLSX ou CSV)"),
-                              QIcon::fromTheme(QStringLiteral("document-save-as"),
-                                               style()->standardIcon(QStyle::SP_DialogSaveButton)));
+    B_Exporta = addToolButton(
+        QStringLiteral("B_Exporta"), QStringLiteral("E&xporta"),
+        QStringLiteral("Exportar a relação (PDF, XLSX ou CSV)"),
+        QIcon::fromTheme(QStringLiteral("document-save-as"),
+                         kavlo::ui::standardGlyph(this, QStyle::SP_DialogSaveButton)));
     connect(B_Exporta, &QToolButton::clicked, this,
             ui::guarded(this, [this] { B_ExportaClick(); }));
 

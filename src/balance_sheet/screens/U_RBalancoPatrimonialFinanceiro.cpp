@@ -28,6 +28,7 @@
 #include "platform/ui/messagepresenter.h"
 #include "platform/ui/nowheel.h"
 #include "platform/ui/silentabort.h"
+#include "platform/ui/standardglyph.h"
 #include "printing/U_Preview.h"
 #include "routines/RotinasBanco.h"
 
@@ -232,7 +233,8 @@ void TF_RBalancoPatrimonialFinanceiro::buildControls()
     Btn_PesquisaAlmoxarifado->setObjectName(QStringLiteral("Btn_PesquisaAlmoxarifado"));
     Btn_PesquisaAlmoxarifado->setGeometry(left + 80 + 4, 120, 20, 20);
     Btn_PesquisaAlmoxarifado->setAutoRaise(true);
-    Btn_PesquisaAlmoxarifado->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    Btn_PesquisaAlmoxarifado->setIcon(
+        kavlo::ui::standardGlyph(this, QStyle::SP_FileDialogContentsView));
     Btn_PesquisaAlmoxarifado->setToolTip(QStringLiteral("Consulta ..."));
     Btn_PesquisaAlmoxarifado->setFocusPolicy(Qt::NoFocus);
     connect(Btn_PesquisaAlmoxarifado, &QToolButton::clicked, this,

@@ -2,6 +2,7 @@
 
 #include "platform/db/formatsettings.h"
 #include "platform/i18n/localizer.h"
+#include "platform/ui/standardglyph.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -32,8 +33,8 @@ QString localized(const char *id, const QString &builtIn)
 DateEdit::DateEdit(QWidget *parent) : QLineEdit(parent)
 {
     setInputMask(QStringLiteral("99/99/9999;_"));
-    QAction *calendar =
-        addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    QAction *calendar = addAction(kavlo::ui::standardGlyph(this, QStyle::SP_ArrowDown),
+                                  QLineEdit::TrailingPosition);
     calendar->setObjectName(QStringLiteral("DateEditCalendar"));
     connect(calendar, &QAction::triggered, this, &DateEdit::showPopup);
     connect(this, &QLineEdit::textChanged, this, [this] {
