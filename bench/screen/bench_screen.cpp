@@ -8,6 +8,8 @@
 // With --count screen or --count floor, callgrind counts the instructions of that side's
 // measured runs only, in every thread (the screen opens its dataset on a thread of its own),
 // warm-ups and the other side left out: a figure the neighbours' load does not move.
+// With --only screen or --only floor, the measured runs are that side's alone, for a sampling
+// profiler (perf) to compare the two sides' profiles.
 #include "balance_sheet/core/BalanceSheetLayout.h"
 #include "balance_sheet/core/BalanceSheetStatement.h"
 #include "balance_sheet/screens/U_RBalancoPatrimonialFinanceiro.h"
@@ -121,6 +123,8 @@ int main(int argc, char *argv[])
           QStringLiteral("7")},
          {QStringLiteral("count"),
           QStringLiteral("The side whose measured runs callgrind counts: screen or floor."),
+          QStringLiteral("SIDE")},
+         {QStringLiteral("only"), QStringLiteral("Measure this side alone: screen or floor."),
           QStringLiteral("SIDE")}});
     parser.process(app);
     QTextStream out(stdout);
@@ -148,9 +152,12 @@ int main(int argc, char *argv[])
     screen->MAlmoxarifado->setPlainText(QStringLiteral("4"));
 
     const QString counted = parser.value(QStringLiteral("count"));
-    if (!counted.isEmpty() && counted != u"screen" && counted != u"floor") {
-        QTextStream(stderr) << "bench_screen: --count takes screen or floor\n";
-        return 2;
+    const QString only = parser.value(QStringLiteral("only"));
+    for (const QString &side : {counted, only}) {
+        if (!side.isEmpty() && side != u"screen" && side != u"floor") {
+            QTextStream(stderr) << "bench_screen: --count and --only take screen or floor\n";
+            return 2;
+        }
     }
     bool measuring = false; // past the warm-up
     FirstPaint firstPaint;
@@ -215,9 +222,9 @@ int main(int argc, char *argv[])
     const int runs = parser.value(QStringLiteral("runs")).toInt();
     QList<double> screenTimes, floorTimes, ratios, screenCpu, floorCpu, cpuRatios;
     for (int i = 0; i < runs; ++i) {
-        const bool screenFirst = i % 2 == 0;
+        const bool screenFirst = only.isEmpty() ? i % 2 == 0 : only == u"screen";
         const auto a = screenFirst ? screenRun() : floorRun();
-        const auto b = screenFirst ? floorRun() : screenRun();
+        const auto b = only.isEmpty() ? (screenFirst ? floorRun() : screenRun()) : a;
         const auto [s, sCpu] = screenFirst ? a : b;
         const auto [f, fCpu] = screenFirst ? b : a;
         screenTimes << s;

@@ -6,6 +6,9 @@
 #include "platform/db/query.h"
 #include "platform/db/statementcatalogue.h"
 #include "platform/db/writetransaction.h"
+#include "platform/decimal/decimalvariant.h"
+
+#include <algorithm>
 
 namespace kavlo::module {
 
@@ -34,6 +37,38 @@ std::optional<Coluna> colunaDoValor(const QVariant &valor)
     default:
         return std::nullopt;
     }
+}
+
+// Whether list `chave` holds exactly these whole numbers, as many times each and nothing else.
+// Other kinds of value are never compared: the list is written again.
+bool clausulaInContem(int chave, const QList<QVariant> &valores)
+{
+    QList<Decimal> esperados;
+    for (const QVariant &valor : valores) {
+        switch (valor.metaType().id()) {
+        case QMetaType::Short:
+        case QMetaType::Int:
+        case QMetaType::UChar:
+            esperados << Decimal(valor.toLongLong());
+            break;
+        default:
+            return false;
+        }
+    }
+    Query query;
+    query.setSql({QStringLiteral("select numero from kavlo.clausula_in where chave = :chave")});
+    query.setInteger(QStringLiteral("chave"), chave);
+    query.open();
+    QList<Decimal> guardados;
+    for (query.first(); !query.eof(); query.next()) {
+        const std::optional<Decimal> numero = decimalOf(query.value(QStringLiteral("numero")));
+        if (!numero)
+            return false;
+        guardados << *numero;
+    }
+    std::sort(esperados.begin(), esperados.end());
+    std::sort(guardados.begin(), guardados.end());
+    return esperados == guardados;
 }
 
 } // namespace
@@ -91,6 +126,10 @@ void SubstituiClausulaIn(int chave, const QList<QVariant> &valores)
     db::Database *database = db::Database::find(QStringLiteral("Data_Base"));
     if (!database)
         throw db::DatabaseError(QStringLiteral("Banco de dados Data_Base não encontrado"));
+    // A write is a transaction and, on SQLite, synced writes to disk; a report run again on the
+    // same warehouses finds its list as it left it.
+    if (clausulaInContem(chave, valores))
+        return;
     // One commit for the whole list: a commit per row made a long list take a minute.
     db::WriteTransaction transaction(*database);
     ExcluiClausulaIn(chave);

@@ -45,6 +45,7 @@ private Q_SLOTS:
     void rejectedKindsWriteNothing();
     void excluiClausulaInOnlyItsList();
     void substituiClausulaInIsAllOrNothing();
+    void substituiClausulaInLeavesAnEqualList();
     void validaPeriodo_data();
     void validaPeriodo();
 
@@ -371,6 +372,51 @@ void TestRoutines::substituiClausulaInIsAllOrNothing()
     QCOMPARE(numbers(), QStringList{"5"});
     QVERIFY2(host.rollback(), qPrintable(host.lastError().text()));
     QCOMPARE(numbers(), (QStringList{"10", "11"}));
+}
+
+void TestRoutines::substituiClausulaInLeavesAnEqualList()
+{
+    // Something that moves whenever the list's rows are written: the connection's count of
+    // changed rows on SQLite, the rows' versions on PostgreSQL.
+    const QString written = backend() == u"sqlite"
+                                ? QStringLiteral("select total_changes()")
+                                : QStringLiteral("select coalesce(string_agg(xmin::text || "
+                                                 "ctid::text, ','), '') from kavlo.clausula_in");
+    auto numbers = [&] {
+        QSqlQuery q(QSqlDatabase::database(m_fixtures.hostConnection(backend()), false));
+        QStringList out;
+        if (q.exec(QStringLiteral("select numero from kavlo.clausula_in where chave = 1 "
+                                  "order by numero"))) {
+            while (q.next())
+                out << QString::number(q.value(0).toInt());
+        }
+        return out;
+    };
+    module::SubstituiClausulaIn(1, {4, 7});
+    const QVariant before = hostScalar(written);
+    module::SubstituiClausulaIn(1, {7, 4}); // the same codes in another order
+    QCOMPARE(hostScalar(written), before);
+    QCOMPARE(numbers(), (QStringList{"4", "7"}));
+
+    // Any difference writes the whole list: a code fewer, a code twice, a number that is no
+    // whole number, another kind of value, an empty list.
+    module::SubstituiClausulaIn(1, {4});
+    QCOMPARE(numbers(), QStringList{"4"});
+    module::SubstituiClausulaIn(1, {4, 4});
+    QCOMPARE(numbers(), (QStringList{"4", "4"}));
+    module::SubstituiClausulaIn(1, {4, 4.0});
+    QCOMPARE(numbers(), (QStringList{"4", "4"}));
+    QVERIFY(hostScalar(written) != before);
+    module::SubstituiClausulaIn(1, {});
+    QCOMPARE(numbers(), QStringList{});
+    const QVariant emptied = hostScalar(written);
+    module::SubstituiClausulaIn(1, {});
+    QCOMPARE(hostScalar(written), emptied);
+
+    // A list of another key is not this one's.
+    module::SubstituiClausulaIn(2, {4});
+    module::SubstituiClausulaIn(1, {4});
+    QCOMPARE(numbers(), QStringList{"4"});
 }
 
 void TestRoutines::validaPeriodo_data()

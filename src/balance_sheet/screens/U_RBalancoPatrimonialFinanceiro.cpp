@@ -488,6 +488,9 @@ QList<TF_RBalancoPatrimonialFinanceiro::Datas> TF_RBalancoPatrimonialFinanceiro:
 void TF_RBalancoPatrimonialFinanceiro::lembraPeriodo(const Datas &datas)
 {
     QList<Datas> ultimos = UltimosPeriodos();
+    // Saving takes a lock file and a synced write: a period run again leaves the list as it is.
+    if (!ultimos.isEmpty() && ultimos.first() == datas)
+        return;
     ultimos.removeAll(datas);
     ultimos.prepend(datas);
     QStringList guardados;
