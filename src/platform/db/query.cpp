@@ -14,9 +14,36 @@
 #include <charconv>
 #include <cmath>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KAVLO_X86_VECTOR_STATE 1
+#endif
+
 namespace kavlo::db {
 
 namespace {
+
+#ifdef KAVLO_X86_VECTOR_STATE
+__attribute__((target("avx"))) void zeroUpperHalves()
+{
+    _mm256_zeroupper();
+}
+#endif
+
+// Listing Qt's SQL drivers leaves the upper halves of the AVX registers in use, and nothing
+// clears them: from then on every SSE instruction of SQLite's engine and of the suite's routines
+// waits on them, which cost about a tenth of a statement's CPU. SQLite runs in this process, so
+// its statements start with them cleared.
+void clearVectorUpperHalves(Dialect dialect)
+{
+#ifdef KAVLO_X86_VECTOR_STATE
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx && dialect == Dialect::Sqlite)
+        zeroUpperHalves();
+#else
+    Q_UNUSED(dialect);
+#endif
+}
 
 QString databaseMessage(const QSqlError &error)
 {
@@ -396,6 +423,7 @@ void Query::run(bool wantRows)
             bool ok = false;
             if (occurrences.isEmpty()) {
                 // Unprepared, so PostgreSQL may take several statements as one unit.
+                clearVectorUpperHalves(dialect);
                 ok = q.exec(statement);
             } else {
                 QString text;
@@ -416,6 +444,7 @@ void Query::run(bool wantRows)
                     throw DatabaseError(databaseMessage(q.lastError()), conditionOf(q.lastError()));
                 for (const QVariant &value : values)
                     q.addBindValue(value);
+                clearVectorUpperHalves(dialect);
                 ok = q.exec();
             }
             if (!ok)
