@@ -1,5 +1,6 @@
 #include "platform/db/query.h"
 
+#include "platform/db/connectionhooks.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/sqlscanner.h"
@@ -13,6 +14,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <memory>
+
+#include <sqlite3.h>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -34,14 +38,12 @@ __attribute__((target("avx"))) void zeroUpperHalves()
 // clears them: from then on every SSE instruction of SQLite's engine and of the suite's routines
 // waits on them, which cost about a tenth of a statement's CPU. SQLite runs in this process, so
 // its statements start with them cleared.
-void clearVectorUpperHalves(Dialect dialect)
+void clearVectorUpperHalves()
 {
 #ifdef KAVLO_X86_VECTOR_STATE
     static const bool avx = __builtin_cpu_supports("avx");
-    if (avx && dialect == Dialect::Sqlite)
+    if (avx)
         zeroUpperHalves();
-#else
-    Q_UNUSED(dialect);
 #endif
 }
 
@@ -145,6 +147,89 @@ QVariant exactNumber(const QVariant &value, QMetaType columnType)
             return decimalVariant(*exact);
     }
     return value;
+}
+
+// ---- SQLite statements on the connection's own handle ----------------------------------------
+//
+// SQLite runs in this process, and QSqlQuery costs it twice over on a large statement: two passes
+// that copy the whole text to rewrite its placeholders, and UTF-16 copies both ways. The handle
+// the driver opened runs the same text directly; rows come back typed as the driver types them.
+
+using SqliteStatement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+[[noreturn]] void throwSqliteError(sqlite3 *handle)
+{
+    const QString message = QString::fromUtf8(sqlite3_errmsg(handle)).trimmed();
+    const QSqlError error(QString(), message, QSqlError::StatementError,
+                          QString::number(sqlite3_extended_errcode(handle)));
+    throw DatabaseError(message, conditionOf(error));
+}
+
+int bindSqlite(sqlite3_stmt *statement, int index, const QVariant &value)
+{
+    if (value.isNull())
+        return sqlite3_bind_null(statement, index);
+    switch (value.typeId()) {
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, index, value.toDouble());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(statement, index, value.toLongLong());
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        return sqlite3_bind_text(statement, index, text.constData(), int(text.size()),
+                                 SQLITE_TRANSIENT);
+    }
+    }
+}
+
+// A column's type as the driver gives it: from its declared type, else from the first row's value.
+QMetaType sqliteColumnType(sqlite3_stmt *statement, int column, bool haveRow)
+{
+    if (const char *declared = sqlite3_column_decltype(statement, column)) {
+        const QString name = QString::fromUtf8(declared).toLower();
+        if (name == u"integer" || name == u"int")
+            return QMetaType::fromType<int>();
+        if (name == u"double" || name == u"float" || name == u"real" || name.startsWith(u"numeric"))
+            return QMetaType::fromType<double>();
+        if (name == u"blob")
+            return QMetaType::fromType<QByteArray>();
+        if (name == u"boolean" || name == u"bool")
+            return QMetaType::fromType<bool>();
+        return QMetaType::fromType<QString>();
+    }
+    switch (haveRow ? sqlite3_column_type(statement, column) : SQLITE_NULL) {
+    case SQLITE_INTEGER:
+        return QMetaType::fromType<int>();
+    case SQLITE_FLOAT:
+        return QMetaType::fromType<double>();
+    case SQLITE_BLOB:
+        return QMetaType::fromType<QByteArray>();
+    case SQLITE_TEXT:
+        return QMetaType::fromType<QString>();
+    default:
+        return QMetaType();
+    }
+}
+
+QVariant sqliteValue(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column);
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB: {
+        const void *data = sqlite3_column_blob(statement, column);
+        return QByteArray(static_cast<const char *>(data), sqlite3_column_bytes(statement, column));
+    }
+    default: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+    }
+    }
 }
 
 } // namespace
@@ -388,6 +473,68 @@ void Query::close()
     m_current = 0;
 }
 
+QString Query::withPlaceholders(const QString &statement, Dialect dialect,
+                                QVariantList &values) const
+{
+    QString text;
+    qsizetype copied = 0;
+    for (const SqlParameter &p : findParameters(statement)) {
+        const Param &param = m_params.value(p.name.toLower());
+        text += QStringView(statement).mid(copied, p.position - copied);
+        if (dialect == Dialect::PostgreSql)
+            text += QStringLiteral("CAST(? AS %1)").arg(postgresType(param.type));
+        else
+            text += QLatin1Char('?');
+        copied = p.position + p.length;
+        values << boundValue(param, dialect);
+    }
+    return text + QStringView(statement).mid(copied);
+}
+
+void Query::runOnSqlite(sqlite3 *handle, const QString &statement, bool wantRows)
+{
+    QVariantList values;
+    const QByteArray text = withPlaceholders(statement, Dialect::Sqlite, values).toUtf8();
+    sqlite3_stmt *prepared = nullptr;
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &prepared, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(prepared);
+        throwSqliteError(handle);
+    }
+    const SqliteStatement owned(prepared, &sqlite3_finalize);
+    for (int i = 0; i < values.size(); ++i) {
+        if (bindSqlite(prepared, i + 1, values[i]) != SQLITE_OK)
+            throwSqliteError(handle);
+    }
+    const int columns = sqlite3_column_count(prepared);
+    if (wantRows && columns == 0)
+        throw DatabaseError(QStringLiteral("A instrução não devolve linhas"));
+    clearVectorUpperHalves();
+    int step = sqlite3_step(prepared);
+    if (!wantRows) {
+        while (step == SQLITE_ROW)
+            step = sqlite3_step(prepared);
+    } else {
+        QList<QMetaType> types;
+        for (int i = 0; i < columns; ++i) {
+            const QString name = QString::fromUtf8(sqlite3_column_name(prepared, i)).remove(u'"');
+            m_fieldNames << name;
+            m_fieldIndex.insert(name.toLower(), i);
+            types << sqliteColumnType(prepared, i, step == SQLITE_ROW);
+        }
+        for (; step == SQLITE_ROW; step = sqlite3_step(prepared)) {
+            QVariantList row;
+            row.reserve(columns);
+            for (int i = 0; i < columns; ++i)
+                row << exactNumber(sqliteValue(prepared, i), types[i]);
+            m_rows.push_back(std::move(row));
+        }
+    }
+    // SQLite evaluates as it steps: an error may come with any row.
+    if (step != SQLITE_DONE)
+        throwSqliteError(handle);
+}
+
 void Query::run(bool wantRows)
 {
     close();
@@ -413,38 +560,27 @@ void Query::run(bool wantRows)
     if (unit && !control.exec(QStringLiteral("SAVEPOINT kavlo_unit")))
         throw DatabaseError(databaseMessage(control.lastError()), conditionOf(control.lastError()));
 
+    sqlite3 *handle = dialect == Dialect::Sqlite ? sqliteHandle(db) : nullptr;
     try {
         for (const QString &statement : statements) {
+            if (handle) {
+                runOnSqlite(handle, statement, wantRows);
+                continue;
+            }
             QSqlQuery q(db);
             q.setForwardOnly(true);
             // PostgreSQL hands numeric over as its text, so no amount passes through a double.
             q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-            const QList<SqlParameter> occurrences = findParameters(statement);
             bool ok = false;
-            if (occurrences.isEmpty()) {
+            if (findParameters(statement).isEmpty()) {
                 // Unprepared, so PostgreSQL may take several statements as one unit.
-                clearVectorUpperHalves(dialect);
                 ok = q.exec(statement);
             } else {
-                QString text;
-                qsizetype copied = 0;
                 QVariantList values;
-                for (const SqlParameter &p : occurrences) {
-                    const Param &param = m_params.value(p.name.toLower());
-                    text += QStringView(statement).mid(copied, p.position - copied);
-                    if (dialect == Dialect::PostgreSql)
-                        text += QStringLiteral("CAST(? AS %1)").arg(postgresType(param.type));
-                    else
-                        text += QLatin1Char('?');
-                    copied = p.position + p.length;
-                    values << boundValue(param, dialect);
-                }
-                text += QStringView(statement).mid(copied);
-                if (!q.prepare(text))
+                if (!q.prepare(withPlaceholders(statement, dialect, values)))
                     throw DatabaseError(databaseMessage(q.lastError()), conditionOf(q.lastError()));
                 for (const QVariant &value : values)
                     q.addBindValue(value);
-                clearVectorUpperHalves(dialect);
                 ok = q.exec();
             }
             if (!ok)

@@ -12,6 +12,8 @@
 
 #include <vector>
 
+struct sqlite3;
+
 namespace kavlo::db {
 
 struct CatalogueStatement;
@@ -110,6 +112,9 @@ private:
 
     void setSource(const QStringList &lines, const CatalogueStatement *statement);
     void run(bool wantRows);
+    void runOnSqlite(sqlite3 *handle, const QString &statement, bool wantRows);
+    // The statement with the driver's placeholders for its parameters, whose values it appends.
+    QString withPlaceholders(const QString &statement, Dialect dialect, QVariantList &values) const;
     QString sourceText() const;
     QVariant boundValue(const Param &param, Dialect dialect) const;
 
