@@ -4,11 +4,13 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/query.h"
 #include "platform/db/statementcatalogue.h"
+#include "platform/decimal/decimalvariant.h"
 #include "tests/support/localzone.h"
 #include "tests/support/suitefixture.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 #include <map>
@@ -36,6 +38,8 @@ private Q_SLOTS:
     void valueOfTheWrongTypeNamed();
     void unboundParameterNamedAndNothingRuns();
     void fieldsByName();
+    void rowsTypedAsTheDriverTypesThem_data();
+    void rowsTypedAsTheDriverTypesThem();
     void emptyTextIsNull();
     void driverMessageCarried();
     void failuresRaiseLikeOracle_data();
@@ -248,6 +252,66 @@ void TestQuery::fieldsByName()
     }
     q.next();
     QVERIFY(q.eof());
+}
+
+void TestQuery::rowsTypedAsTheDriverTypesThem_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("literals") << "select 1 i, -2.25 r, 'a' s, NULL n, x'00ff' b";
+    QTest::newRow("typed by the first row") << "select 1 x union all select 'y' union all "
+                                               "select 2.5";
+    QTest::newRow("first row null") << "select NULL x union all select 2.5";
+    QTest::newRow("declared columns") << "select * from temp.typed_columns order by rowid";
+}
+
+// SQLite's statements skip QSqlQuery; what they give must be what the driver would have given,
+// before amounts become decimals.
+void TestQuery::rowsTypedAsTheDriverTypesThem()
+{
+    QFETCH_GLOBAL(QString, backend);
+    if (backend != u"sqlite")
+        QSKIP("the other databases' rows come through the driver itself");
+    QFETCH(QString, sql);
+    QSqlDatabase host = QSqlDatabase::database(QStringLiteral("host-") + backend);
+    QSqlQuery setup(host);
+    QVERIFY(setup.exec(QStringLiteral(
+        "create temp table if not exists typed_columns (i INTEGER, r REAL, n NUMERIC(15,2), "
+        "s TEXT, b BLOB, f BOOLEAN, d DATE)")));
+    QVERIFY(setup.exec(QStringLiteral("delete from temp.typed_columns")));
+    QVERIFY(setup.exec(QStringLiteral(
+        "insert into temp.typed_columns values (3, 2.25, 'abc', 'texto', x'01', 1, "
+        "'2026-12-31'), (NULL, NULL, 12.5, NULL, NULL, 0, NULL), (4.5, 7, '1e3', 9, 'z', "
+        "'sim', 20261231)")));
+
+    Query ours(m_db);
+    ours.setSql(sql);
+    ours.open();
+    QSqlQuery driver(host);
+    driver.setForwardOnly(true);
+    driver.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    QVERIFY2(driver.exec(sql), qPrintable(driver.lastError().text()));
+    const QSqlRecord record = driver.record();
+    QCOMPARE(ours.fieldNames().size(), record.count());
+    for (int i = 0; i < record.count(); ++i)
+        QCOMPARE(ours.fieldNames().at(i), record.fieldName(i));
+    std::size_t row = 0;
+    for (; driver.next(); ++row) {
+        QVERIFY(row < ours.rows().size());
+        for (int i = 0; i < record.count(); ++i) {
+            const QVariant mine = ours.rows()[row][i];
+            const QVariant theirs = driver.value(i);
+            const QByteArray where =
+                QByteArray::number(qulonglong(row)) + ':' + record.fieldName(i).toUtf8();
+            if (mine.metaType() == QMetaType::fromType<Decimal>()) {
+                QVERIFY2(decimalOf(theirs) == decimalOf(mine), where.constData());
+                continue;
+            }
+            QVERIFY2(mine.metaType() == theirs.metaType(), where.constData());
+            QVERIFY2(mine.isNull() == theirs.isNull(), where.constData());
+            QVERIFY2(mine == theirs, where.constData());
+        }
+    }
+    QCOMPARE(ours.rows().size(), row);
 }
 
 void TestQuery::emptyTextIsNull()
