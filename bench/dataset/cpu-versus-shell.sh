@@ -68,6 +68,16 @@ compare() { # BACKEND SCALE TOOL-COMMAND... -- SHELL-COMMAND...
             "$(awk -v s=$side '$1 == s {print $2}' "$work/runs.txt" | median)" \
             "$(awk -v s=$side -v c=$column '$1 == s {print $c}' "$work/runs.txt" | median)"
     done
+    # A virtual machine's CPU time follows its host's load from one minute to the next: each
+    # pair's ratio, its two runs side by side, moves less than the two medians; the two
+    # minimums are each side's cost with the least disturbance.
+    awk -v c=$column '$1 == "tool" {t = $c} $1 == "shell" && $c > 0 {print t / $c}' \
+        "$work/runs.txt" | median | xargs printf '%s %s cpu ratio: median of pairs %.3f' \
+        "$backend" "$scale"
+    awk -v c=$column '$1 == "tool" && (!t || $c < t) {t = $c}
+        $1 == "shell" && (!s || $c < s) {s = $c}
+        END {printf ", minimum against minimum %.3f (%d / %d ms)\n", t / s, t, s}' \
+        "$work/runs.txt"
 }
 for scale in $scales; do
     dir="$work/sqlite-$scale"
