@@ -496,12 +496,11 @@ void Query::runOnSqlite(sqlite3 *handle, const QString &statement, bool wantRows
     QVariantList values;
     const QByteArray text = withPlaceholders(statement, Dialect::Sqlite, values).toUtf8();
     sqlite3_stmt *prepared = nullptr;
-    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &prepared, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_finalize(prepared);
-        throwSqliteError(handle);
-    }
+    const int prepareResult =
+        sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &prepared, nullptr);
     const SqliteStatement owned(prepared, &sqlite3_finalize);
+    if (prepareResult != SQLITE_OK)
+        throwSqliteError(handle);
     for (int i = 0; i < values.size(); ++i) {
         if (bindSqlite(prepared, i + 1, values[i]) != SQLITE_OK)
             throwSqliteError(handle);
@@ -572,12 +571,13 @@ void Query::run(bool wantRows)
             // PostgreSQL hands numeric over as its text, so no amount passes through a double.
             q.setNumericalPrecisionPolicy(QSql::HighPrecision);
             bool ok = false;
-            if (findParameters(statement).isEmpty()) {
+            QVariantList values;
+            const QString text = withPlaceholders(statement, dialect, values);
+            if (values.isEmpty()) {
                 // Unprepared, so PostgreSQL may take several statements as one unit.
                 ok = q.exec(statement);
             } else {
-                QVariantList values;
-                if (!q.prepare(withPlaceholders(statement, dialect, values)))
+                if (!q.prepare(text))
                     throw DatabaseError(databaseMessage(q.lastError()), conditionOf(q.lastError()));
                 for (const QVariant &value : values)
                     q.addBindValue(value);
