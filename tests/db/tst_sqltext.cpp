@@ -23,6 +23,8 @@ private Q_SLOTS:
     void dayDateTimeIgnoresClockChanges();
     void dayDateTimeText_data();
     void dayDateTimeText();
+    void dayDateTimeIsoText_data();
+    void dayDateTimeIsoText();
 
     void parameters_data();
     void parameters();
@@ -120,6 +122,14 @@ void TestSqlText::dayDateTimeText_data()
     QTest::newRow("ISO is not this form") << "2026-12-31" << false << "";
     QTest::newRow("letters") << "ab/cd/efgh" << false << "";
     QTest::newRow("empty") << "" << false << "";
+    QTest::newRow("blanks around") << " 5/1/2026   08:05 " << true << "05/01/2026 08:05:00";
+    QTest::newRow("time without a blank") << "05/01/2026T08:05" << false << "";
+    QTest::newRow("seconds cut short") << "05/01/2026 08:05:3" << false << "";
+    QTest::newRow("colon left over") << "05/01/2026 08:05:" << false << "";
+    QTest::newRow("hour 24") << "05/01/2026 24:00" << false << "";
+    QTest::newRow("three-digit day") << "105/01/2026" << false << "";
+    QTest::newRow("five-digit year") << "05/01/20261" << false << "";
+    QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("٠٥/٠١/٢٠٢٦") << false << "";
 }
 
 void TestSqlText::dayDateTimeText()
@@ -130,6 +140,42 @@ void TestSqlText::dayDateTimeText()
     const auto parsed = DayDateTime::fromText(text);
     QCOMPARE(parsed.has_value(), valid);
     if (valid)
+        QCOMPARE(parsed->toText(), normal);
+}
+
+void TestSqlText::dayDateTimeIsoText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("normal"); // empty: refused
+    QTest::newRow("date") << "2026-12-31"
+                          << "31/12/2026";
+    QTest::newRow("with a blank") << "2026-12-31 23:59:58"
+                                  << "31/12/2026 23:59:58";
+    QTest::newRow("with a T") << "2026-12-31T08:05"
+                              << "31/12/2026 08:05:00";
+    QTest::newRow("milliseconds") << " 2026-12-31 08:05:03.250 "
+                                  << "31/12/2026 08:05:03";
+    QTest::newRow("digits past the millisecond") << "2026-12-31 08:05:03.2509"
+                                                 << "31/12/2026 08:05:03";
+    QTest::newRow("two blanks before the time") << "2026-12-31  08:05"
+                                                << "";
+    QTest::newRow("dot without digits") << "2026-12-31 08:05:03."
+                                        << "";
+    QTest::newRow("one-digit month") << "2026-1-31"
+                                     << "";
+    QTest::newRow("T alone") << "2026-12-31T"
+                             << "";
+    QTest::newRow("30 February") << "2026-02-30"
+                                 << "";
+}
+
+void TestSqlText::dayDateTimeIsoText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, normal);
+    const auto parsed = DayDateTime::fromIsoText(text);
+    QCOMPARE(parsed.has_value(), !normal.isEmpty());
+    if (parsed)
         QCOMPARE(parsed->toText(), normal);
 }
 

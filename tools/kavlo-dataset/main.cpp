@@ -252,10 +252,18 @@ int main(int argc, char *argv[])
                     db::Query query(&database);
                     balance_sheet::prepareBalanceSheet(query, params);
                     query.open();
-                    out << balance_sheet::balanceSheetColumns().join(QLatin1Char(',')) << '\n';
+                    const QStringList columns = balance_sheet::balanceSheetColumns();
+                    out << columns.join(QLatin1Char(',')) << '\n';
+                    QList<int> at;
+                    for (const QString &column : columns) {
+                        at << query.fieldIndex(column);
+                        if (at.back() < 0)
+                            throw Error(QStringLiteral("Campo \"%1\" não encontrado").arg(column));
+                    }
                     for (query.first(); !query.eof(); query.next()) {
                         QVariantList values;
-                        for (const QString &column : balance_sheet::balanceSheetColumns())
+                        values.reserve(at.size());
+                        for (const int column : at)
                             values << query.value(column);
                         printRow(out, values);
                     }

@@ -1,6 +1,5 @@
 #include "platform/db/daydatetime.h"
 
-#include <QRegularExpression>
 #include <QVariant>
 
 #include <cmath>
@@ -16,12 +15,69 @@ QDate epoch()
     return QDate(1899, 12, 30);
 }
 
-QTime parseTime(const QString &hours, const QString &minutes, const QString &seconds,
-                const QString &msecs)
+// Reads a date's fields by hand: a regular expression costs its compilation in every process
+// that reads one date, and the command-line tools read three.
+class DigitReader
 {
-    const int ms = msecs.isEmpty() ? 0 : msecs.left(3).leftJustified(3, QLatin1Char('0')).toInt();
-    return QTime(hours.toInt(), minutes.toInt(), seconds.isEmpty() ? 0 : seconds.toInt(), ms);
-}
+public:
+    explicit DigitReader(QStringView text) : m_text(text) {}
+
+    // Whether any blank was skipped.
+    bool skipBlanks()
+    {
+        const qsizetype from = m_at;
+        while (m_at < m_text.size() && m_text[m_at].isSpace())
+            ++m_at;
+        return m_at > from;
+    }
+    // Whether only blanks are left; the position stays where it was when others are.
+    bool blanksToEnd()
+    {
+        const qsizetype from = m_at;
+        skipBlanks();
+        if (m_at == m_text.size())
+            return true;
+        m_at = from;
+        return false;
+    }
+    bool take(char16_t c)
+    {
+        if (m_at >= m_text.size() || m_text[m_at] != c)
+            return false;
+        ++m_at;
+        return true;
+    }
+    // A number of least..most ASCII digits, or -1.
+    int number(int least, int most)
+    {
+        int value = 0;
+        int digits = 0;
+        for (; digits < most && isDigit(); ++digits)
+            value = value * 10 + (m_text[m_at++].unicode() - u'0');
+        return digits >= least ? value : -1;
+    }
+    // The first `keep` digits of one or more, padded with zeros to `keep`, or -1.
+    int fraction(int keep)
+    {
+        if (!isDigit())
+            return -1;
+        int value = 0;
+        for (int digits = 0; digits < keep; ++digits)
+            value = value * 10 + (isDigit() ? m_text[m_at++].unicode() - u'0' : 0);
+        while (isDigit())
+            ++m_at;
+        return value;
+    }
+
+private:
+    bool isDigit() const
+    {
+        return m_at < m_text.size() && m_text[m_at] >= u'0' && m_text[m_at] <= u'9';
+    }
+
+    QStringView m_text;
+    qsizetype m_at = 0;
+};
 
 // A calendar day and a time of day as they read, never through local time: a local midnight
 // that a clock change skips would come back an hour later.
@@ -65,17 +121,26 @@ DayDateTime DayDateTime::fromDate(QDate date)
 
 std::optional<DayDateTime> DayDateTime::fromText(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^\s*(\d{1,2})/(\d{1,2})/(\d{4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
-    const auto m = pattern.match(text);
-    if (!m.hasMatch())
+    DigitReader in(text);
+    in.skipBlanks();
+    const int day = in.number(1, 2);
+    const int month = in.take(u'/') ? in.number(1, 2) : -1;
+    const int year = in.take(u'/') ? in.number(4, 4) : -1;
+    if (year < 0)
         return std::nullopt;
-    const QDate date(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    const QDate date(year, month, day);
     if (!date.isValid())
         return std::nullopt;
     QTime time(0, 0);
-    if (m.hasCaptured(4)) {
-        time = parseTime(m.captured(4), m.captured(5), m.captured(6), {});
+    if (!in.blanksToEnd()) {
+        if (!in.skipBlanks())
+            return std::nullopt;
+        const int hours = in.number(1, 2);
+        const int minutes = in.take(u':') ? in.number(2, 2) : -1;
+        const int seconds = in.take(u':') ? in.number(2, 2) : 0;
+        if (minutes < 0 || seconds < 0 || !in.blanksToEnd())
+            return std::nullopt;
+        time = QTime(hours, minutes, seconds);
         if (!time.isValid())
             return std::nullopt;
     }
@@ -84,17 +149,32 @@ std::optional<DayDateTime> DayDateTime::fromText(const QString &text)
 
 std::optional<DayDateTime> DayDateTime::fromIsoText(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^\s*(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d+))?)?)?\s*$)"));
-    const auto m = pattern.match(text);
-    if (!m.hasMatch())
+    DigitReader in(text);
+    in.skipBlanks();
+    const int year = in.number(4, 4);
+    const int month = in.take(u'-') ? in.number(2, 2) : -1;
+    const int day = in.take(u'-') ? in.number(2, 2) : -1;
+    if (year < 0 || month < 0 || day < 0)
         return std::nullopt;
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QDate date(year, month, day);
     if (!date.isValid())
         return std::nullopt;
     QTime time(0, 0);
-    if (m.hasCaptured(4)) {
-        time = parseTime(m.captured(4), m.captured(5), m.captured(6), m.captured(7));
+    if (!in.blanksToEnd()) {
+        if (!in.take(u' ') && !in.take(u'T'))
+            return std::nullopt;
+        const int hours = in.number(2, 2);
+        const int minutes = in.take(u':') ? in.number(2, 2) : -1;
+        int seconds = 0;
+        int msecs = 0;
+        if (in.take(u':')) {
+            seconds = in.number(2, 2);
+            if (in.take(u'.'))
+                msecs = in.fraction(3);
+        }
+        if (hours < 0 || minutes < 0 || seconds < 0 || msecs < 0 || !in.blanksToEnd())
+            return std::nullopt;
+        time = QTime(hours, minutes, seconds, msecs);
         if (!time.isValid())
             return std::nullopt;
     }

@@ -477,16 +477,24 @@ QString Query::withPlaceholders(const QString &statement, Dialect dialect,
                                 QVariantList &values) const
 {
     QString text;
+    text.reserve(statement.size());
     qsizetype copied = 0;
+    // A statement names the same few parameters over and over: each value is made once.
+    QHash<QString, std::pair<QString, QVariant>> made;
     for (const SqlParameter &p : findParameters(statement)) {
-        const Param &param = m_params.value(p.name.toLower());
+        auto it = made.find(p.name);
+        if (it == made.end()) {
+            const Param &param = m_params.value(p.name.toLower());
+            it = made.insert(p.name,
+                             {dialect == Dialect::PostgreSql
+                                  ? QStringLiteral("CAST(? AS %1)").arg(postgresType(param.type))
+                                  : QStringLiteral("?"),
+                              boundValue(param, dialect)});
+        }
         text += QStringView(statement).mid(copied, p.position - copied);
-        if (dialect == Dialect::PostgreSql)
-            text += QStringLiteral("CAST(? AS %1)").arg(postgresType(param.type));
-        else
-            text += QLatin1Char('?');
+        text += it->first;
         copied = p.position + p.length;
-        values << boundValue(param, dialect);
+        values << it->second;
     }
     return text + QStringView(statement).mid(copied);
 }
@@ -652,6 +660,11 @@ Field Query::field(const QString &name) const
         throw DatabaseError(
             QStringLiteral("Não há registro corrente para ler o campo \"%1\"").arg(name));
     return Field(m_fieldNames.at(*it), m_rows[m_current].at(*it));
+}
+
+int Query::fieldIndex(const QString &name) const
+{
+    return m_fieldIndex.value(name.toLower(), -1);
 }
 
 QVariant Query::value(int column) const

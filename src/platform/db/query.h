@@ -96,6 +96,7 @@ public:
 
     QStringList fieldNames() const { return m_fieldNames; }
     bool hasField(const QString &name) const;
+    int fieldIndex(const QString &name) const; // -1 when the rows have no such field
     Field field(const QString &name) const;
     QVariant value(const QString &name) const { return field(name).value(); }
     QVariant value(int column) const;

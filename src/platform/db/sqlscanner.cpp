@@ -1,5 +1,7 @@
 #include "platform/db/sqlscanner.h"
 
+#include <array>
+
 namespace kavlo::db {
 
 namespace {
@@ -37,36 +39,53 @@ QString dollarTag(const QString &sql, qsizetype start)
     return {};
 }
 
+// The characters that may open a quoted literal or identifier, a comment or a dollar quote.
+constexpr std::array<bool, 128> opensSomething = [] {
+    std::array<bool, 128> table{};
+    for (const char c : {'\'', '"', '-', '/', '$'})
+        table[std::size_t(c)] = true;
+    return table;
+}();
+
 } // namespace
 
 QList<SqlSegment> scanSql(const QString &sql)
 {
     QList<SqlSegment> segments;
+    const char16_t *text = QStringView(sql).utf16();
+    const qsizetype size = sql.size();
     qsizetype codeStart = 0;
     qsizetype i = 0;
     auto closeCode = [&](qsizetype at) {
         if (at > codeStart)
             segments.append({codeStart, at, true});
     };
-    while (i < sql.size()) {
-        const QChar c = sql[i];
+    while (i < size) {
+        // Statements run to tens of kilobytes, nearly all of it plain code: skip it in a
+        // tight loop, looking only for what may open something else.
+        while (i < size && !(text[i] < opensSomething.size() && opensSomething[text[i]]))
+            ++i;
+        if (i == size)
+            break;
+        const char16_t c = text[i];
+        const char16_t next = i + 1 < size ? text[i + 1] : u'\0';
         qsizetype end = -1;
         bool comment = false;
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            end = skipQuoted(sql, i, c);
-        } else if (c == QLatin1Char('-') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('-')) {
+        if (c == u'\'' || c == u'"') {
+            end = skipQuoted(sql, i, QChar(c));
+        } else if (c == u'-' && next == u'-') {
             end = sql.indexOf(QLatin1Char('\n'), i);
-            end = end < 0 ? sql.size() : end;
+            end = end < 0 ? size : end;
             comment = true;
-        } else if (c == QLatin1Char('/') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('*')) {
+        } else if (c == u'/' && next == u'*') {
             end = sql.indexOf(QStringLiteral("*/"), i + 2);
-            end = end < 0 ? sql.size() : end + 2;
+            end = end < 0 ? size : end + 2;
             comment = true;
-        } else if (c == QLatin1Char('$') && (i == 0 || !isIdentifierChar(sql[i - 1]))) {
+        } else if (c == u'$' && (i == 0 || !isIdentifierChar(QChar(text[i - 1])))) {
             const QString tag = dollarTag(sql, i);
             if (!tag.isEmpty()) {
                 end = sql.indexOf(tag, i + tag.size());
-                end = end < 0 ? sql.size() : end + tag.size();
+                end = end < 0 ? size : end + tag.size();
             }
         }
         if (end < 0) {
@@ -78,7 +97,7 @@ QList<SqlSegment> scanSql(const QString &sql)
         i = end;
         codeStart = end;
     }
-    closeCode(sql.size());
+    closeCode(size);
     return segments;
 }
 
@@ -101,9 +120,9 @@ QList<SqlParameter> findParameters(const QString &sql)
     for (const SqlSegment &segment : scanSql(sql)) {
         if (!segment.code)
             continue;
-        for (qsizetype i = segment.begin; i < segment.end; ++i) {
-            if (sql[i] != QLatin1Char(':'))
-                continue;
+        const QStringView code = QStringView(sql).first(segment.end);
+        for (qsizetype i = code.indexOf(u':', segment.begin); i >= 0;
+             i = code.indexOf(u':', i + 1)) {
             const bool afterColon = i > segment.begin && sql[i - 1] == QLatin1Char(':');
             const qsizetype next = i + 1;
             if (afterColon || next >= segment.end || sql[next] == QLatin1Char(':') ||
