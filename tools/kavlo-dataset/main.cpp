@@ -13,6 +13,7 @@
 #include "balance_sheet/core/BalanceSheetDetail.h"
 #include "balance_sheet/core/BalanceSheetStatement.h"
 #include "platform/core/error.h"
+#include "platform/db/connectionhooks.h"
 #include "platform/db/connectionlocation.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
@@ -115,6 +116,8 @@ void printRow(QTextStream &out, const QVariantList &values)
 
 int main(int argc, char *argv[])
 {
+    // The statement runs on this thread alone; a time limit watches it from within SQLite.
+    db::useSqliteFromOneThread();
     kavlo::suite::installSqliteRoutines();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kavlo-dataset"));

@@ -7,6 +7,8 @@
 
 #include <utility>
 
+#include <sqlite3.h>
+
 namespace kavlo::db {
 
 namespace {
@@ -57,6 +59,13 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db)
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+bool useSqliteFromOneThread()
+{
+    // A host's other threads may share SQLite: only a whole program of our own may ask this.
+    return sqlite3_config(SQLITE_CONFIG_MULTITHREAD) == SQLITE_OK &&
+           sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
 }
 
 } // namespace kavlo::db

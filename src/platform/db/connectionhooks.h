@@ -27,4 +27,10 @@ void runConnectionHooks(QSqlDatabase &db, const ConnectionLocation &target);
 // The engine's own handle of an open SQLite connection; null for any other driver.
 sqlite3 *sqliteHandle(const QSqlDatabase &db);
 
+// For a command-line program that reaches SQLite from its main thread only: no mutex around
+// each connection's calls and none around every allocation for SQLite's statistics, which
+// nothing reads. Must run before anything starts SQLite (opening a connection or registering
+// an automatic extension does); false, changing nothing, when it comes too late.
+bool useSqliteFromOneThread();
+
 } // namespace kavlo::db
