@@ -203,7 +203,7 @@ int main(int argc, char *argv[])
         layout->setDataSource(&rows);
         const report::Document document = layout->generate();
         floorPages = document.pageCount();
-        QImage image(firstPaint.page.size(), QImage::Format_ARGB32_Premultiplied);
+        QImage image(firstPaint.page.size(), firstPaint.page.format());
         image.setDotsPerMeterX(firstPaint.page.dotsPerMeterX());
         image.setDotsPerMeterY(firstPaint.page.dotsPerMeterY());
         image.fill(Qt::white);

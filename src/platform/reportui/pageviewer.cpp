@@ -246,7 +246,10 @@ QImage PageViewer::drawPage(const QSize &size, int dpi) const
 {
     if (m_page < 0 || m_page >= m_document.pageCount())
         return {};
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    // An opaque page is copied to the window as it is; one with alpha is blended, line by line,
+    // on every paint.
+    QImage image(size, m_pageColor.alpha() == 255 ? QImage::Format_RGB32
+                                                  : QImage::Format_ARGB32_Premultiplied);
     image.setDotsPerMeterX(units::dotsPerMeter(dpi));
     image.setDotsPerMeterY(units::dotsPerMeter(dpi));
     image.fill(m_pageColor);
