@@ -22,6 +22,8 @@ private Q_SLOTS:
     void sweepAgreesWithText();
     void toDoubleAgreesWithText_data();
     void toDoubleAgreesWithText();
+    void sumsAndComparisons_data();
+    void sumsAndComparisons();
 };
 
 namespace {
@@ -111,6 +113,48 @@ void TestDecimal::toDoubleAgreesWithText()
     const auto decimal = Decimal::parse(text.toStdString());
     QVERIFY(decimal);
     QCOMPARE(decimal->toDouble(), std::strtod(decimal->toString().c_str(), nullptr));
+}
+
+void TestDecimal::sumsAndComparisons_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<QString>("sum");
+    QTest::addColumn<int>("order"); // of a against b
+    QTest::newRow("scales differ") << "12.3"
+                                   << "4.56"
+                                   << "16.86" << 1;
+    QTest::newRow("trailing zeros") << "0.10"
+                                    << "0.20"
+                                    << "0.3" << -1;
+    QTest::newRow("same value, other scale") << "1.50"
+                                             << "1.5"
+                                             << "3" << 0;
+    QTest::newRow("cancelling") << "-5756.75"
+                                << "5756.750"
+                                << "0" << -1;
+    QTest::newRow("past 64 bits") << "12345678901234567890123.40"
+                                  << "0.6"
+                                  << "12345678901234567890124" << 1;
+    QTest::newRow("at the 64-bit edge") << "-922337203685477580.8"
+                                        << "-0.2"
+                                        << "-922337203685477581" << -1;
+}
+
+void TestDecimal::sumsAndComparisons()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(QString, sum);
+    QFETCH(int, order);
+    const Decimal x = *Decimal::parse(a.toStdString());
+    const Decimal y = *Decimal::parse(b.toStdString());
+    QCOMPARE(QString::fromStdString((x + y).toString()), sum);
+    QCOMPARE(QString::fromStdString((y + x).toString()), sum);
+    QCOMPARE(x < y, order < 0);
+    QCOMPARE(x == y, order == 0);
+    QCOMPARE(y<x, order> 0);
+    QVERIFY(x + y - y == x);
 }
 
 QTEST_GUILESS_MAIN(TestDecimal)

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace kavlo {
@@ -218,6 +219,17 @@ Decimal Decimal::normalized() const
     Decimal n = *this;
     if (n.m_units == 0)
         n.m_scale = 0;
+    // Amounts fit in 64 bits, where dividing by ten is a multiplication; in 128 bits it is a
+    // call into the compiler's runtime, and sums normalize at every row.
+    if (n.m_units >= INT64_MIN && n.m_units <= INT64_MAX) {
+        auto units = std::int64_t(n.m_units);
+        while (n.m_scale > 0 && units % 10 == 0) {
+            units /= 10;
+            --n.m_scale;
+        }
+        n.m_units = units;
+        return n;
+    }
     while (n.m_scale > 0 && n.m_units % 10 == 0) {
         n.m_units /= 10;
         --n.m_scale;
@@ -232,6 +244,8 @@ Decimal Decimal::operator-() const
 
 void Decimal::align(Decimal &a, Decimal &b)
 {
+    if (a.m_scale == b.m_scale)
+        return;
     a = a.normalized();
     b = b.normalized();
     if (a.m_scale < b.m_scale) {
