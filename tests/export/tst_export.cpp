@@ -79,6 +79,8 @@ private Q_SLOTS:
     void dialogWritesTheChosenFormat_data();
     void dialogWritesTheChosenFormat();
     void dialogTellsWhyAFileWasNotWritten();
+    void proposedNameIsSafe_data();
+    void proposedNameIsSafe();
 };
 
 void TestExport::csvFollowsTheLocale_data()
@@ -348,6 +350,28 @@ void TestExport::dialogTellsWhyAFileWasNotWritten()
     QCOMPARE(exportInteractively(&window, QStringLiteral("lista"), failing), QString());
     QCOMPARE(presenter.texts(), QStringList{QStringLiteral("Não foi possível gravar: sem espaço")});
     QCOMPARE(dirEntries(dir.path()), QStringList());
+}
+
+void TestExport::proposedNameIsSafe_data()
+{
+    QTest::addColumn<QStringList>("parts");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("report, company, date")
+        << QStringList{"Balanço Patrimonial", "KAVLO DEMONSTRAÇÃO LTDA", "2026-12-31"}
+        << "Balanço Patrimonial - KAVLO DEMONSTRAÇÃO LTDA - 2026-12-31";
+    QTest::newRow("separators and reserved characters")
+        << QStringList{"A/B\\C:D*E?F\"G<H>I|J", "x"} << "A B C D E F G H I J - x";
+    QTest::newRow("control characters")
+        << QStringList{"linha\nnova\tcoluna"} << "linha nova coluna";
+    QTest::newRow("no hidden file, no parent") << QStringList{"..", ".oculto", "  "} << "oculto";
+    QTest::newRow("nothing left") << QStringList{"/", ""} << "relatorio";
+}
+
+void TestExport::proposedNameIsSafe()
+{
+    QFETCH(QStringList, parts);
+    QFETCH(QString, name);
+    QCOMPARE(exporting::proposedFileName(parts), name);
 }
 
 QTEST_MAIN(TestExport)

@@ -11,7 +11,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
@@ -98,8 +97,11 @@ QString proposedFileName(const QStringList &parts)
 {
     QStringList kept;
     for (QString part : parts) {
-        part.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]")),
-                     QStringLiteral(" "));
+        // What no file system of the users' takes in a name, and control characters.
+        for (QChar &c : part) {
+            if (c.unicode() < 0x20 || QStringView(u"/\\:*?\"<>|").contains(c))
+                c = u' ';
+        }
         part = part.simplified();
         while (part.startsWith(u'.'))
             part.remove(0, 1); // no hidden file, no ".."
