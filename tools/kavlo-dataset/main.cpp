@@ -258,11 +258,8 @@ int main(int argc, char *argv[])
                     const QStringList columns = balance_sheet::balanceSheetColumns();
                     out << columns.join(QLatin1Char(',')) << '\n';
                     QList<int> at;
-                    for (const QString &column : columns) {
+                    for (const QString &column : columns)
                         at << query.fieldIndex(column);
-                        if (at.back() < 0)
-                            throw Error(QStringLiteral("Campo \"%1\" não encontrado").arg(column));
-                    }
                     for (query.first(); !query.eof(); query.next()) {
                         QVariantList values;
                         values.reserve(at.size());

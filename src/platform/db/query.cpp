@@ -653,18 +653,19 @@ bool Query::hasField(const QString &name) const
 
 Field Query::field(const QString &name) const
 {
-    const auto it = m_fieldIndex.constFind(name.toLower());
-    if (it == m_fieldIndex.cend())
-        throw DatabaseError(QStringLiteral("Campo \"%1\" não encontrado").arg(name));
+    const int column = fieldIndex(name);
     if (eof())
         throw DatabaseError(
             QStringLiteral("Não há registro corrente para ler o campo \"%1\"").arg(name));
-    return Field(m_fieldNames.at(*it), m_rows[m_current].at(*it));
+    return Field(m_fieldNames.at(column), m_rows[m_current].at(column));
 }
 
 int Query::fieldIndex(const QString &name) const
 {
-    return m_fieldIndex.value(name.toLower(), -1);
+    const auto it = m_fieldIndex.constFind(name.toLower());
+    if (it == m_fieldIndex.cend())
+        throw DatabaseError(QStringLiteral("Campo \"%1\" não encontrado").arg(name));
+    return *it;
 }
 
 QVariant Query::value(int column) const

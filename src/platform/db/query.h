@@ -96,7 +96,8 @@ public:
 
     QStringList fieldNames() const { return m_fieldNames; }
     bool hasField(const QString &name) const;
-    int fieldIndex(const QString &name) const; // -1 when the rows have no such field
+    // The column a field is read from, for rows read many times; throws for an unknown field.
+    int fieldIndex(const QString &name) const;
     Field field(const QString &name) const;
     QVariant value(const QString &name) const { return field(name).value(); }
     QVariant value(int column) const;

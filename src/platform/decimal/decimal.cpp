@@ -39,6 +39,14 @@ Units magnitude(Units value)
     return value < 0 ? -value : value;
 }
 
+template <typename Integer> void dropTrailingZeros(Integer &units, int &scale)
+{
+    while (scale > 0 && units % 10 == 0) {
+        units /= 10;
+        --scale;
+    }
+}
+
 } // namespace
 
 std::optional<Decimal> Decimal::parse(std::string_view text)
@@ -223,16 +231,10 @@ Decimal Decimal::normalized() const
     // call into the compiler's runtime, and sums normalize at every row.
     if (n.m_units >= INT64_MIN && n.m_units <= INT64_MAX) {
         auto units = std::int64_t(n.m_units);
-        while (n.m_scale > 0 && units % 10 == 0) {
-            units /= 10;
-            --n.m_scale;
-        }
+        dropTrailingZeros(units, n.m_scale);
         n.m_units = units;
-        return n;
-    }
-    while (n.m_scale > 0 && n.m_units % 10 == 0) {
-        n.m_units /= 10;
-        --n.m_scale;
+    } else {
+        dropTrailingZeros(n.m_units, n.m_scale);
     }
     return n;
 }
