@@ -438,6 +438,12 @@ void TF_Preview::createPopupMenu()
     new kavlo::ui::OpenListKeys(AdrockComboBox1, {Sair1});
 }
 
+void TF_Preview::prepare()
+{
+    ensurePolished();
+    layout()->activate();
+}
+
 void TF_Preview::Execute(kavlo::report::Report *Report)
 {
     ppViewer1->setReport(Report);

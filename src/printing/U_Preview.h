@@ -41,6 +41,10 @@ public:
     // pages as shown.
     void SetExports(const QString &suggestedName, ExportProvider provider);
 
+    // Polishes the hidden window and sizes its controls, work its first show would do: for a
+    // caller with time to spare while the report's data comes.
+    void prepare();
+
     // Binds the report and shows the window modally; returns when it closes.
     void Execute(kavlo::report::Report *Report);
 

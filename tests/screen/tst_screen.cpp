@@ -1499,7 +1499,8 @@ void TestScreen::changedBookIsTold()
 // cursor is busy, the progress window comes, its "Cancelar" ends the statement on the server,
 // nothing is shown or kept of the run, and the screen's next run works. The holdup is released
 // only after the run came back, so the run can only have ended by the cancel; a progress window
-// that never comes releases it too, so the test cannot hang.
+// that never comes releases it too, so the test cannot hang. The preview window is built, hidden,
+// while the statement runs, and goes with the cancelled run.
 void TestScreen::slowRunCancelled_data()
 {
     QTest::addColumn<bool>("comparing"); // "Comparar com" on "Mês anterior": every column's run
@@ -1552,6 +1553,7 @@ void TestScreen::slowRunCancelled()
 
     bool sawWindow = false;
     bool busyCursor = false;
+    bool previewWaiting = false;
     QWidget *other = nullptr;
     QElapsedTimer sinceCancel;
     QTimer watch;
@@ -1565,6 +1567,8 @@ void TestScreen::slowRunCancelled()
             sawWindow = true;
             busyCursor = QApplication::overrideCursor() &&
                          QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+            const auto *waiting = m_screen->findChild<TF_Preview *>();
+            previewWaiting = waiting && !waiting->isVisible();
             auto *cancel = window->findChild<QPushButton *>(QStringLiteral("Cancelar"));
             QVERIFY(cancel);
             sinceCancel.start();
@@ -1580,8 +1584,11 @@ void TestScreen::slowRunCancelled()
     QVERIFY2(!released, "the run ended only when the holdup was released");
     QVERIFY(sawWindow);
     QVERIFY(busyCursor);
+    QVERIFY2(previewWaiting, "the preview is built, unseen, while the statement runs");
     qInfo("the statement ended %lld ms after the click on Cancelar", afterCancel);
     QVERIFY2(!other, "the cancelled run opens neither the preview nor an error dialog");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(!m_screen->findChild<TF_Preview *>(), "the cancelled run's preview is gone");
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QCOMPARE(m_screen->resultado().rowCount(), rowsBefore);
     QCOMPARE(m_screen->resultadoComparativo().columnCount(), 0);

@@ -634,7 +634,7 @@ void TF_RBalancoPatrimonialFinanceiro::mostraNomesAlmoxarifado()
     MNomesAlmoxarifado->verticalScrollBar()->setValue(MAlmoxarifado->verticalScrollBar()->value());
 }
 
-void TF_RBalancoPatrimonialFinanceiro::PreparaRelatorio()
+void TF_RBalancoPatrimonialFinanceiro::PreparaRelatorio(const std::function<void()> &enquantoRoda)
 {
     // A typed text that is no date is told as such, never as a missing date.
     for (ui::DateEdit *box : {Edt_DataInicio, Edt_DataFim, Edt_DataBase}) {
@@ -655,12 +655,13 @@ void TF_RBalancoPatrimonialFinanceiro::PreparaRelatorio()
         throw ui::SilentAbort();
     }
     if (comparacaoEscolhida() != Comparacao::Nenhum) {
-        preparaComparativo(entradas);
+        preparaComparativo(entradas, enquantoRoda);
         return;
     }
     balance_sheet::BalanceSheetResult resultado;
-    ui::runBusy(this, Qr_Relatorio->database(),
-                [&] { resultado = balance_sheet::runBalanceSheet(*Qr_Relatorio, entradas); });
+    ui::runBusy(
+        this, Qr_Relatorio->database(),
+        [&] { resultado = balance_sheet::runBalanceSheet(*Qr_Relatorio, entradas); }, enquantoRoda);
     delete m_relatorioComparativo;
     lembraPeriodo(
         {entradas.dataInicial.date(), entradas.dataFinal.date(), entradas.dataBase.date()});
@@ -674,7 +675,7 @@ void TF_RBalancoPatrimonialFinanceiro::PreparaRelatorio()
 }
 
 void TF_RBalancoPatrimonialFinanceiro::preparaComparativo(
-    const balance_sheet::BalanceSheetRequest &entradas)
+    const balance_sheet::BalanceSheetRequest &entradas, const std::function<void()> &enquantoRoda)
 {
     balance_sheet::ComparisonRequest comparativo = pedidoComparativo();
     comparativo.main = entradas;
@@ -688,7 +689,9 @@ void TF_RBalancoPatrimonialFinanceiro::preparaComparativo(
     }
     db::Database *banco = Qr_Relatorio->database();
     balance_sheet::ComparisonResult resultado;
-    ui::runBusy(this, banco, [&] { resultado = balance_sheet::runComparison(banco, comparativo); });
+    ui::runBusy(
+        this, banco, [&] { resultado = balance_sheet::runComparison(banco, comparativo); },
+        enquantoRoda);
     lembraPeriodo(
         {entradas.dataInicial.date(), entradas.dataFinal.date(), entradas.dataBase.date()});
     delete m_relatorioComparativo;
@@ -709,7 +712,20 @@ report::Report *TF_RBalancoPatrimonialFinanceiro::relatorioAtual() const
 void TF_RBalancoPatrimonialFinanceiro::B_VisualizaClick(QObject *Sender)
 {
     TF_Print_Form5::B_VisualizaClick(Sender);
-    PreparaRelatorio();
+    // The preview window is built while the statement runs, so the user does not wait for it
+    // afterwards; a run that fails or is refused takes it away unseen.
+    QPointer<TF_Preview> janela;
+    const auto release = qScopeGuard([&janela] {
+        if (janela)
+            janela->deleteLater();
+    });
+    std::function<void()> enquantoRoda;
+    if (Sender != B_Imprime)
+        enquantoRoda = [this, &janela] {
+            janela = new TF_Preview(this);
+            janela->prepare();
+        };
+    PreparaRelatorio(enquantoRoda);
     report::Report *relatorio = relatorioAtual();
     const bool comparativo = relatorio != ppReport;
     const balance_sheet::BalanceSheetResult &principal =
@@ -727,15 +743,13 @@ void TF_RBalancoPatrimonialFinanceiro::B_VisualizaClick(QObject *Sender)
         return;
     }
     relatorio->setDeviceType(report::ScreenDeviceType);
-    F_Preview = new TF_Preview(this);
+    if (!janela)
+        janela = new TF_Preview(this);
+    F_Preview = janela;
     F_Preview->SetExports(arquivo, [this, comparativo](const report::Document &document) {
         if (comparativo)
             return balance_sheet::comparisonExports(document, m_comparacao);
         return balance_sheet::balanceSheetExports(document, m_resultado);
-    });
-    const auto release = qScopeGuard([] {
-        if (F_Preview)
-            F_Preview->deleteLater();
     });
     connect(F_Preview->ppViewer1, &report::PageViewer::rowActivated, this,
             ui::guarded(this, [this](const report::RowHit &hit) { ppViewer1RowActivated(hit); }));

@@ -106,8 +106,9 @@ public:
     // Steps of a run up to the laid-out header: checks the entries (a refused one has told the
     // user, focused its box and ends with a silent abort; a value that is no number reaches the
     // error dialog), runs the balance sheet on Qr_Relatorio and fills ppReport from the result.
-    // Preview and print start here.
-    void PreparaRelatorio();
+    // Preview and print start here; `enquantoRoda` runs on this thread while the statement runs
+    // (see ui::runBusy), only when it runs.
+    void PreparaRelatorio(const std::function<void()> &enquantoRoda = {});
     // The last run's result.
     const kavlo::balance_sheet::BalanceSheetResult &resultado() const { return m_resultado; }
     // The last comparative run's; the preview shows it when the run compared.
@@ -143,7 +144,8 @@ private:
     void buildComparisonControl();
     void escolheComparacao(int indice);
     // The comparative run: the columns' checks after the main one's, then every column.
-    void preparaComparativo(const kavlo::balance_sheet::BalanceSheetRequest &entradas);
+    void preparaComparativo(const kavlo::balance_sheet::BalanceSheetRequest &entradas,
+                            const std::function<void()> &enquantoRoda);
     void mostraResumoComparacao();
     // The records request of a line's amount, `campoSaldo` of the hit, run as `pedido`; empty
     // when the line has no records list.

@@ -63,10 +63,14 @@ QDialog *busyWindow(QWidget *parent)
 
 } // namespace
 
-void runBusy(QWidget *parent, db::Database *database, const std::function<void()> &work)
+void runBusy(QWidget *parent, db::Database *database, const std::function<void()> &work,
+             const std::function<void()> &meanwhile)
 {
-    if (!database)
+    if (!database) {
+        if (meanwhile)
+            meanwhile();
         return work();
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     const FocusReturn back;
@@ -84,6 +88,9 @@ void runBusy(QWidget *parent, db::Database *database, const std::function<void()
     QObject::connect(&patience, &QTimer::timeout, &loop, &QEventLoop::quit);
     thread.start();
     patience.start(1000);
+    // A failure here waits for the work (the thread's destructor) and then goes up as it came.
+    if (meanwhile)
+        meanwhile();
     // Until the progress window shows, the user's input waits: nothing may start another
     // statement on the connection the work holds.
     loop.exec(QEventLoop::ExcludeUserInputEvents);

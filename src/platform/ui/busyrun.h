@@ -16,7 +16,10 @@ namespace kavlo::ui {
 // user's input waits meanwhile. The work's failure is rethrown as it came; a run the user
 // cancelled ends in a SilentAbort, whatever the work did after the cancel. Without a database
 // the work runs here, and fails as it would.
-void runBusy(QWidget *parent, db::Database *database, const std::function<void()> &work);
+// `meanwhile` runs here once the work has started, before anything waits: what the caller can
+// make ready without the database (the window the result will show in) costs the user no time.
+void runBusy(QWidget *parent, db::Database *database, const std::function<void()> &work,
+             const std::function<void()> &meanwhile = {});
 
 // The progress window's object name, by which tests and helpers tell it from other modal windows.
 inline constexpr char BusyWindowName[] = "F_ProgressoConsulta";
