@@ -165,6 +165,13 @@ private Q_SLOTS:
                 ink = qGray(first.pixel(x, y)) < 128;
         }
         QVERIFY(ink);
+        // On the view, the dead space around the page keeps the viewport's colour.
+        const QImage shown = f.viewer.grab().toImage();
+        const int dead = f.viewer.deadSpace();
+        QWidget *canvas = f.viewer.widget();
+        QCOMPARE(shown.pixel(canvas->mapTo(&f.viewer, QPoint(dead / 2, dead / 2))),
+                 f.viewer.viewport()->palette().color(f.viewer.viewport()->backgroundRole()).rgb());
+        QCOMPARE(shown.pixel(canvas->mapTo(&f.viewer, QPoint(dead, dead))), first.pixel(0, 0));
         f.viewer.nextPage();
         QVERIFY(f.viewer.pageImage() != first);
     }

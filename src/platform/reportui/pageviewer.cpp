@@ -6,6 +6,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -22,7 +23,12 @@ namespace kavlo::report {
 class PageCanvas : public QWidget
 {
 public:
-    PageCanvas(PageViewer *viewer) : QWidget(viewer), m_viewer(viewer) {}
+    // The canvas paints every pixel of itself, its margins as the viewport paints the dead
+    // space: the viewport need not fill the area under the page first, on every paint.
+    PageCanvas(PageViewer *viewer) : QWidget(viewer), m_viewer(viewer)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
     // The page at `dpi`, `size` pixels; an empty size for no page.
     void setPage(const QSize &size, int dpi, int margin)
@@ -57,13 +63,20 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
         const QImage page = image();
+        QPainter painter(this);
+        const QRect pageArea(QPoint(m_margin, m_margin), page.size());
+        const QWidget *deadSpace = m_viewer->viewport();
+        // A page that is not opaque shows the dead space through it.
+        const QRegion bare = page.hasAlphaChannel() ? QRegion(event->rect())
+                                                    : QRegion(event->rect()).subtracted(pageArea);
+        for (const QRect &area : bare)
+            painter.fillRect(area, deadSpace->palette().brush(deadSpace->backgroundRole()));
         if (page.isNull())
             return;
-        QPainter painter(this);
-        painter.drawImage(QPoint(m_margin, m_margin), page);
+        painter.drawImage(pageArea.topLeft(), page);
         if (!m_highlight.isEmpty()) {
             const QColor mark = palette().color(QPalette::Highlight);
             painter.fillRect(m_highlight.translated(m_margin, m_margin),
