@@ -282,6 +282,11 @@ void TestSqlText::render_data()
                                          << "where a like :p and b = 1"
                                          << "where a like :p ESCAPE '' and b = 1"
                                          << "where a like :p and b = 1";
+    QTest::newRow("rows gathered in key order")
+        << "with l AS @MATERIALIZED (select k from t @KEY_ORDER(k)) select f(l.k) from l"
+        << "with l AS  (select k from t ) select f(l.k) from l"
+        << "with l AS  (select k from t ) select f(l.k) from l"
+        << "with l AS MATERIALIZED (select k from t ORDER BY k) select f(l.k) from l";
     QTest::newRow("derived table alias") << "select * from (select 1 x from dual) @ALIAS(tmp)"
                                          << "select * from (select 1 x from dual) "
                                          << "select * from (select 1 x from dual) tmp"

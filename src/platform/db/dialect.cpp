@@ -164,6 +164,19 @@ QString macroText(const MacroCall &call, Dialect dialect)
             return QString();
         return sqlite ? QStringLiteral(" LIMIT -1 OFFSET 0") : QStringLiteral(" OFFSET 0");
     }
+    if (n == u"MATERIALIZED") {
+        needArgs(0);
+        // SQLite then fills the common table before the query reading it runs, in the order
+        // @KEY_ORDER gives. PostgreSQL folds it into its reader as before; Oracle has no such
+        // word.
+        return sqlite ? QStringLiteral("MATERIALIZED") : QString();
+    }
+    if (n == u"KEY_ORDER") {
+        needArgs(1);
+        // Rows handed to a routine that seeks by their key: in key order its seeks walk the
+        // index forward instead of landing anywhere in a book larger than the caches.
+        return sqlite ? QStringLiteral("ORDER BY %1").arg(call.args[0]) : QString();
+    }
     if (n == u"UPPER" || n == u"LOWER") {
         needArgs(1);
         // SQLite's own folds ASCII letters only; ours follows Unicode, as the others do.

@@ -30,6 +30,9 @@ QString routineName(const QString &oracleName, Dialect dialect);
 //   @SUM(x)             the sum of amounts, in decimal likewise
 //   @ONCE               at the end of a derived table: its columns are computed once per row
 //                       (nothing in Oracle, whose text stays as documented)
+//   @MATERIALIZED       after AS in a common table expression, and @KEY_ORDER(x) at its end:
+//                       SQLite fills it apart, ordered by x, before its reader runs (nothing
+//                       elsewhere)
 //   @MONTH_START(d)     first day of the month of a date
 //   @UPPER(t), @LOWER(t) letter case by Unicode (SQLite's own functions fold ASCII only;
 //                       kavlo::db::installUnicodeCase registers ours on its connections)

@@ -1,11 +1,11 @@
 -- Rules of 102 CLIENTES: open receivables from invoicing issued in the period, each with each
 -- of its invoice links that the invoice situation rule lets through (a receivable linked to two
 -- issued invoices counts twice), with its open amount at the base date, once per row.
-regra_102 AS (
+titulos_102 AS @MATERIALIZED (
     SELECT ec.id_especie_cobranca, ec.descricao, t.sequencial_titulo_receber,
            rel.id AS id_relacionamento, t.numero_titulo, ns.numero AS nota, t.codigo_cliente,
            t.data_emissao, t.data_vencimento, t.valor AS valor_titulo,
-           @@receber_aberto
+           @@receber_titulo
     JOIN kavlo_fin.especie_cobranca ec ON ec.id_especie_cobranca = t.id_especie_cobranca
     @@notas_do_titulo
     WHERE t.origem = 'F'
@@ -13,5 +13,8 @@ regra_102 AS (
       @@t_do_periodo
       @@nota_emitida
       @FOR_LINE AND (:chave_linha IS NULL OR CAST(t.id_especie_cobranca AS VARCHAR(20)) = :chave_linha)
-      @ONCE
+      @KEY_ORDER(titulo_aberto)
+),
+regra_102 AS (
+    @@receber_aberto(titulos_102)
 )

@@ -31,15 +31,18 @@ regra_105_recebimentos AS (
 ),
 -- Rules of 105 COMPENSAÇÕES, line 9999: open receivables against suppliers from purchase
 -- returns, with their open amount once per row.
-regra_105_devolucoes AS (
+titulos_105_devolucoes AS @MATERIALIZED (
     SELECT t.sequencial_titulo_receber, t.numero_titulo, t.codigo_cliente, t.data_emissao,
            t.data_vencimento, t.valor AS valor_titulo,
-           @@receber_aberto
+           @@receber_titulo
     @@especie_titulo
     WHERE t.origem = 'D'
       @@t_aberto
       @@t_do_periodo
       AND @@devolucao_do_titulo
       @FOR_LINE AND (:chave_linha IS NULL OR '9999' = :chave_linha)
-      @ONCE
+      @KEY_ORDER(titulo_aberto)
+),
+regra_105_devolucoes AS (
+    @@receber_aberto(titulos_105_devolucoes)
 )

@@ -1,9 +1,9 @@
 -- Rules of 180 EMPRESTIMOS A RECEBER: open loans granted (contracts of type CL), one row per
 -- receivable with its open amount at the base date, under its ledger account code.
-regra_180 AS (
+titulos_180 AS @MATERIALIZED (
     SELECT t.codigo_empenho, t.sequencial_titulo_receber, t.numero_titulo, t.codigo_cliente,
            ct.numero AS contrato, t.data_emissao, t.data_vencimento, t.valor,
-           @@receber_aberto
+           @@receber_titulo
     @@especie_titulo
     @@contrato_do_titulo
     WHERE t.origem = 'T'
@@ -11,4 +11,8 @@ regra_180 AS (
       @@t_aberto
       @@t_ate_base_da_empresa
       @FOR_LINE AND (:chave_linha IS NULL OR CAST(t.codigo_empenho AS VARCHAR(20)) = :chave_linha)
+      @KEY_ORDER(titulo_aberto)
+),
+regra_180 AS (
+    @@receber_aberto(titulos_180)
 )

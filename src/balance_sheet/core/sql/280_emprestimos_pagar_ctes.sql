@@ -2,11 +2,14 @@
 -- liability budget items.
 -- One row per allocation; the balance sheet sums the allocated parts per ledger account, the
 -- records list shows them.
-regra_280 AS (
+titulos_280 AS @MATERIALIZED (
     @@pagar_alocado_ctes
     @@contrato_do_titulo
     @@pagar_alocado_contas
     WHERE t.origem = 'T'
       AND tc.tipo = 'FO'
       @@pagar_alocado_filtro
+),
+regra_280 AS (
+    @@pagar_aberto(titulos_280)
 )

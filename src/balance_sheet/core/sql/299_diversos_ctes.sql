@@ -2,9 +2,12 @@
 -- items.
 -- One row per allocation; the balance sheet sums the allocated parts per ledger account, the
 -- records list shows them.
-regra_299 AS (
+titulos_299 AS @MATERIALIZED (
     @@pagar_alocado_ctes
     @@pagar_alocado_contas
     WHERE t.origem = 'D'
       @@pagar_alocado_filtro
+),
+regra_299 AS (
+    @@pagar_aberto(titulos_299)
 )

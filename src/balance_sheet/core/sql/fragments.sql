@@ -13,14 +13,23 @@ CAST(NULL AS VARCHAR(100)) AS detalhes_1, CAST(NULL AS VARCHAR(100)) AS detalhes
 @@sem_linha_detalhes =
 CAST(NULL AS VARCHAR(100)) AS linha_detalhes
 
--- A title's open amount at the base date, the suite's routine called once per row, over the
--- titles read as t.
-@@receber_aberto =
-kavlo_fin.pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, :data_base) AS aberto
+-- Titles whose open amount a rule asks for. The rule gathers its rows first, its column list
+-- ending with receber_titulo or pagar_titulo (the title read as t), in the title's key order
+-- where the database keeps one (@KEY_ORDER); receber_aberto or pagar_aberto then give each row
+-- of the rows named $1 the title's open amount at the base date, the suite's routine called
+-- once per row.
+@@receber_titulo =
+t.sequencial_titulo_receber AS titulo_aberto
 FROM kavlo_fin.titulo_receber t
-@@pagar_aberto =
-kavlo_fin.pkg_titulo_pagar.valor_aberto(t.sequencial_titulo_pagar, :data_base) AS aberto
+@@pagar_titulo =
+t.sequencial_titulo_pagar AS titulo_aberto
 FROM kavlo_fin.titulo_pagar t
+@@receber_aberto =
+SELECT r.*, kavlo_fin.pkg_titulo_receber.valor_aberto(r.titulo_aberto, :data_base) AS aberto
+FROM $1 r @ONCE
+@@pagar_aberto =
+SELECT r.*, kavlo_fin.pkg_titulo_pagar.valor_aberto(r.titulo_aberto, :data_base) AS aberto
+FROM $1 r @ONCE
 
 -- Filters on the titles t: not settled by the base date; issued by the base date, of the
 -- chosen company exactly; or of the period, the chosen local company and company (0: all).
@@ -95,7 +104,7 @@ GROUP BY @@colunas_linha
 @@pagar_alocado_ctes =
 SELECT @CONCAT('C', ctb.conta) AS chave, ctb.conta, ctb.descricao, t.sequencial_titulo_pagar,
        ctp.id AS id_custo, t.valor AS valor_titulo, ctp.valor AS rateio,
-       @@pagar_aberto
+       @@pagar_titulo
 @@pagar_alocado_contas =
 LEFT JOIN kavlo_fin.custo_titulo_pagar ctp ON ctp.sequencial_titulo_pagar = t.sequencial_titulo_pagar
 LEFT JOIN kavlo_ger.empenho emp ON emp.codigo_empenho = ctp.codigo_empenho
@@ -106,7 +115,7 @@ LEFT JOIN kavlo_fis.conta_contabil ctb ON ctb.codigo_conta_contabil = emp.codigo
 @@t_ate_base_da_empresa
 AND ge.tipo = 'P'
 @FOR_LINE AND (:chave_linha IS NULL OR @CONCAT('C', ctb.conta) = :chave_linha)
-@ONCE
+@KEY_ORDER(titulo_aberto)
 @@pagar_alocado_linhas =
 @@passivo
        $2 AS codigo_grupo, $3 AS descricao_grupo, $4 AS origem,
