@@ -45,10 +45,12 @@ regra_203 AS (
     FROM kavlo_fin.pagamento_titulo pt
     JOIN kavlo_fin.titulo_pagar tp ON tp.sequencial_titulo_pagar = pt.sequencial_titulo_pagar
     WHERE pt.data <= :data_base
-      AND EXISTS (SELECT 1 FROM kavlo_mat.vencimentos_nota vn
-                  JOIN kavlo_ven.boletim_ocorrencia_dev b ON b.sequencial_nota_entrada = vn.sequencial_nota_entrada
-                  JOIN kavlo_fin.cliente cl ON cl.codigo_cliente = b.codigo_cliente
-                  JOIN kavlo_mat.nota_entrada ne ON ne.sequencial_nota_entrada = vn.sequencial_nota_entrada
-                  WHERE vn.sequencial_titulo_pagar = tp.sequencial_titulo_pagar
-                    AND ne.codigo_empresa = :codigo_empresa)
+      -- The payables of the company's returns, gathered first: the payments of those few
+      -- payables are sought by key instead of every payment being tested.
+      AND tp.sequencial_titulo_pagar IN (
+          SELECT vn.sequencial_titulo_pagar FROM kavlo_mat.vencimentos_nota vn
+          JOIN kavlo_ven.boletim_ocorrencia_dev b ON b.sequencial_nota_entrada = vn.sequencial_nota_entrada
+          JOIN kavlo_fin.cliente cl ON cl.codigo_cliente = b.codigo_cliente
+          JOIN kavlo_mat.nota_entrada ne ON ne.sequencial_nota_entrada = vn.sequencial_nota_entrada
+          WHERE ne.codigo_empresa = :codigo_empresa)
 )
