@@ -2,7 +2,7 @@
 -- liability budget items.
 -- One row per allocation; the balance sheet sums the allocated parts per ledger account, the
 -- records list shows them.
-titulos_280 AS @MATERIALIZED (
+titulos_280 AS (
     @@pagar_alocado_ctes
     @@contrato_do_titulo
     @@pagar_alocado_contas

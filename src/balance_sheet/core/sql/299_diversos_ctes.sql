@@ -7,6 +7,7 @@ titulos_299 AS @MATERIALIZED (
     @@pagar_alocado_contas
     WHERE t.origem = 'D'
       @@pagar_alocado_filtro
+      @KEY_ORDER(titulo_aberto)
 ),
 regra_299 AS (
     @@pagar_aberto(titulos_299)

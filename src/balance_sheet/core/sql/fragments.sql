@@ -115,7 +115,6 @@ LEFT JOIN kavlo_fis.conta_contabil ctb ON ctb.codigo_conta_contabil = emp.codigo
 @@t_ate_base_da_empresa
 AND ge.tipo = 'P'
 @FOR_LINE AND (:chave_linha IS NULL OR @CONCAT('C', ctb.conta) = :chave_linha)
-@KEY_ORDER(titulo_aberto)
 @@pagar_alocado_linhas =
 @@passivo
        $2 AS codigo_grupo, $3 AS descricao_grupo, $4 AS origem,
