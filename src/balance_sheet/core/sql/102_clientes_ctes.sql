@@ -2,9 +2,7 @@
 -- of its invoice links that the invoice situation rule lets through (a receivable linked to two
 -- issued invoices counts twice), with its open amount at the base date, once per row.
 titulos_102 AS @MATERIALIZED (
-    SELECT ec.id_especie_cobranca, ec.descricao, t.sequencial_titulo_receber,
-           rel.id AS id_relacionamento, t.numero_titulo, ns.numero AS nota, t.codigo_cliente,
-           t.data_emissao, t.data_vencimento, t.valor AS valor_titulo,
+    SELECT ec.id_especie_cobranca, ec.descricao, rel.id AS id_relacionamento,
            @@receber_titulo
     JOIN kavlo_fin.especie_cobranca ec ON ec.id_especie_cobranca = t.id_especie_cobranca
     @@notas_do_titulo

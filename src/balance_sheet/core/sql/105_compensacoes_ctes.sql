@@ -32,9 +32,7 @@ regra_105_recebimentos AS (
 -- Rules of 105 COMPENSAÇÕES, line 9999: open receivables against suppliers from purchase
 -- returns, with their open amount once per row.
 titulos_105_devolucoes AS @MATERIALIZED (
-    SELECT t.sequencial_titulo_receber, t.numero_titulo, t.codigo_cliente, t.data_emissao,
-           t.data_vencimento, t.valor AS valor_titulo,
-           @@receber_titulo
+    SELECT @@receber_titulo
     @@especie_titulo
     WHERE t.origem = 'D'
       @@t_aberto

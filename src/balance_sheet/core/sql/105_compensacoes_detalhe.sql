@@ -12,11 +12,12 @@ registros AS (
     JOIN kavlo_fin.cliente cl ON cl.codigo_cliente = r.codigo_cliente
     UNION ALL
     SELECT '9999', 9999, 'DEVOLUÇÕES DE COMPRAS', CAST(NULL AS VARCHAR(100)),
-           @CONCAT('TR ', x.sequencial_titulo_receber), x.sequencial_titulo_receber,
-           x.numero_titulo, cl.nome, x.data_emissao, x.data_vencimento, NULL, NULL,
-           x.valor_titulo, -x.aberto
+           @CONCAT('TR ', x.titulo_aberto), x.titulo_aberto,
+           tr.numero_titulo, cl.nome, tr.data_emissao, tr.data_vencimento, NULL, NULL,
+           tr.valor, -x.aberto
     FROM regra_105_devolucoes x
-    @@cliente_de(x)
+    @@receber_da_regra(x)
+    @@cliente_de(tr)
 ),
 linhas AS (
     SELECT '9998' AS linha_chave, 9998 AS linha_subgrupo, 'RECEBIMENTOS A REGULARIZAR' AS linha_descricao,

@@ -1,8 +1,7 @@
 -- Rules of 180 EMPRESTIMOS A RECEBER: open loans granted (contracts of type CL), one row per
 -- receivable with its open amount at the base date, under its ledger account code.
 titulos_180 AS @MATERIALIZED (
-    SELECT t.codigo_empenho, t.sequencial_titulo_receber, t.numero_titulo, t.codigo_cliente,
-           ct.numero AS contrato, t.data_emissao, t.data_vencimento, t.valor,
+    SELECT t.codigo_empenho, ct.numero AS contrato,
            @@receber_titulo
     @@especie_titulo
     @@contrato_do_titulo

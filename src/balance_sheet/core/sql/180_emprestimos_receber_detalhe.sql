@@ -3,13 +3,14 @@
 registros AS (
     SELECT CAST(ctb.conta AS VARCHAR(20)) AS linha_chave, ctb.conta AS linha_subgrupo,
            ctb.descricao AS linha_descricao, @@sem_linha_detalhes,
-           @CONCAT('TR ', r.sequencial_titulo_receber) AS registro, r.sequencial_titulo_receber AS ordem,
-           r.numero_titulo AS titulo, cl.nome AS cliente, r.contrato AS contrato,
-           r.data_emissao AS emissao, r.data_vencimento AS vencimento, r.valor AS valor_titulo,
+           @CONCAT('TR ', r.titulo_aberto) AS registro, r.titulo_aberto AS ordem,
+           tr.numero_titulo AS titulo, cl.nome AS cliente, r.contrato AS contrato,
+           tr.data_emissao AS emissao, tr.data_vencimento AS vencimento, tr.valor AS valor_titulo,
            r.aberto AS valor
     FROM regra_180 r
     JOIN kavlo_fis.conta_contabil ctb ON ctb.conta = r.codigo_empenho
-    @@cliente_de(r)
+    @@receber_da_regra(r)
+    @@cliente_de(tr)
 ),
 linhas AS (
     @@linhas_com_saldo

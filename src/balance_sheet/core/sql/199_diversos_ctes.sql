@@ -1,9 +1,7 @@
 -- Rules of 199 DIVERSOS, lines 9997: open renegotiated receivables, each with each of its
 -- invoice links that the invoice situation rule lets through, with its open amount once per row.
 titulos_199_renegociados AS @MATERIALIZED (
-    SELECT t.id_especie_cobranca, t.sequencial_titulo_receber, rel.id AS id_relacionamento,
-           t.numero_titulo, ns.numero AS nota, t.codigo_cliente, t.data_emissao,
-           t.data_vencimento, t.valor AS valor_titulo,
+    SELECT t.id_especie_cobranca, rel.id AS id_relacionamento,
            @@receber_titulo
     JOIN kavlo_fin.especie_cobranca ec ON ec.id_especie_cobranca = t.id_especie_cobranca
     @@notas_do_titulo
@@ -20,8 +18,7 @@ regra_199_renegociados AS (
 -- Rules of 199 DIVERSOS, ledger account lines: open sundry receivables other than purchase
 -- returns, under their ledger account, with their open amount once per row.
 titulos_199_diversos AS @MATERIALIZED (
-    SELECT ctb.conta, ctb.descricao, t.sequencial_titulo_receber, t.numero_titulo,
-           t.codigo_cliente, t.data_emissao, t.data_vencimento, t.valor AS valor_titulo,
+    SELECT ctb.conta, ctb.descricao,
            @@receber_titulo
     @@especie_titulo
     JOIN kavlo_fis.conta_contabil ctb ON ctb.conta = t.codigo_empenho

@@ -5,11 +5,12 @@ registros AS (
     @@receber_com_nota_registros(regra_199_renegociados, @CONCAT('O', x.id_especie_cobranca), 9997, 'RENEGOCIACOES (TITULOS CONVERTIDOS)')
     UNION ALL
     SELECT @CONCAT('D', x.conta), x.conta, x.descricao, CAST(NULL AS VARCHAR(100)),
-           @CONCAT('TR ', x.sequencial_titulo_receber), x.sequencial_titulo_receber,
-           x.numero_titulo, NULL, cl.nome, x.data_emissao, x.data_vencimento, x.valor_titulo,
+           @CONCAT('TR ', x.titulo_aberto), x.titulo_aberto,
+           tr.numero_titulo, NULL, cl.nome, tr.data_emissao, tr.data_vencimento, tr.valor,
            x.aberto
     FROM regra_199_diversos x
-    @@cliente_de(x)
+    @@receber_da_regra(x)
+    @@cliente_de(tr)
 ),
 linhas AS (
     SELECT DISTINCT @@colunas_linha

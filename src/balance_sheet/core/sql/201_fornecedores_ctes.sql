@@ -1,9 +1,8 @@
 -- Rules of 201 FORNECEDORES: each allocation to ledger account 57 of an open payable, with the
 -- payable's open amount once per row and the part of it the allocation takes.
 titulos_201 AS @MATERIALIZED (
-    SELECT t.origem, ctb.conta, ctb.descricao, t.sequencial_titulo_pagar, ctp.id AS id_custo,
-           t.numero_titulo, t.codigo_fornecedor, t.data_emissao, t.data_vencimento,
-           t.valor AS valor_titulo, ctp.valor AS rateio,
+    SELECT t.origem, ctb.conta, ctb.descricao, ctp.id AS id_custo, t.valor AS valor_titulo,
+           ctp.valor AS rateio,
            @@pagar_titulo
     JOIN kavlo_fin.custo_titulo_pagar ctp
       ON ctp.sequencial_titulo_pagar = t.sequencial_titulo_pagar AND ctp.codigo_empenho = 57

@@ -17,7 +17,9 @@ CAST(NULL AS VARCHAR(100)) AS linha_detalhes
 -- ending with receber_titulo or pagar_titulo (the title read as t), in the title's key order
 -- where the database keeps one (@KEY_ORDER); receber_aberto or pagar_aberto then give each row
 -- of the rows named $1 the title's open amount at the base date, the suite's routine called
--- once per row.
+-- once per row. The rows carry what the balance sheet sums and the keys; a records list reads
+-- the columns it prints by key (receber_da_regra, pagar_da_regra, nota_da_regra), for its
+-- few rows, rather than every balance sheet gathering and sorting them.
 @@receber_titulo =
 t.sequencial_titulo_receber AS titulo_aberto
 FROM kavlo_fin.titulo_receber t
@@ -30,6 +32,14 @@ FROM $1 r @ONCE
 @@pagar_aberto =
 SELECT r.*, kavlo_fin.pkg_titulo_pagar.valor_aberto(r.titulo_aberto, :data_base) AS aberto
 FROM $1 r @ONCE
+@@receber_da_regra =
+JOIN kavlo_fin.titulo_receber tr ON tr.sequencial_titulo_receber = $1.titulo_aberto
+@@pagar_da_regra =
+JOIN kavlo_fin.titulo_pagar tp ON tp.sequencial_titulo_pagar = $1.titulo_aberto
+-- The invoice of the link the row $1 was gathered with (id_relacionamento), if any.
+@@nota_da_regra =
+LEFT JOIN kavlo_fin.relacionamento_titulo_receber rn ON rn.id = $1.id_relacionamento
+LEFT JOIN kavlo_mat.nota_saida nn ON nn.sequencial_nota_saida = rn.sequencial_nota_saida
 
 -- Filters on the titles t: not settled by the base date; issued by the base date, of the
 -- chosen company exactly; or of the period, the chosen local company and company (0: all).
@@ -102,8 +112,8 @@ GROUP BY @@colunas_linha
 -- title, its cost row, the title's amount, the cost's amount and the open amount): the branch
 -- of group $2, caption $3, origin $4, one line per ledger account; and their records.
 @@pagar_alocado_ctes =
-SELECT @CONCAT('C', ctb.conta) AS chave, ctb.conta, ctb.descricao, t.sequencial_titulo_pagar,
-       ctp.id AS id_custo, t.valor AS valor_titulo, ctp.valor AS rateio,
+SELECT @CONCAT('C', ctb.conta) AS chave, ctb.conta, ctb.descricao, ctp.id AS id_custo,
+       t.valor AS valor_titulo, ctp.valor AS rateio,
        @@pagar_titulo
 @@pagar_alocado_contas =
 LEFT JOIN kavlo_fin.custo_titulo_pagar ctp ON ctp.sequencial_titulo_pagar = t.sequencial_titulo_pagar
@@ -133,14 +143,14 @@ x.conta AS codigo_subgrupo, x.descricao AS descricao_subgrupo,
 registros AS (
     SELECT r.chave AS linha_chave, r.conta AS linha_subgrupo, r.descricao AS linha_descricao,
            @@sem_linha_detalhes,
-           @CONCAT('TP ', r.sequencial_titulo_pagar, ' ', r.id_custo) AS registro,
-           r.sequencial_titulo_pagar AS ordem,
-           t.numero_titulo AS titulo, fo.nome AS fornecedor, t.data_emissao AS emissao,
-           t.data_vencimento AS vencimento, r.valor_titulo AS valor_titulo, r.aberto AS aberto,
+           @CONCAT('TP ', r.titulo_aberto, ' ', r.id_custo) AS registro,
+           r.titulo_aberto AS ordem,
+           tp.numero_titulo AS titulo, fo.nome AS fornecedor, tp.data_emissao AS emissao,
+           tp.data_vencimento AS vencimento, r.valor_titulo AS valor_titulo, r.aberto AS aberto,
            r.rateio AS rateio, @@alocado(r) AS valor
     FROM $1 r
-    JOIN kavlo_fin.titulo_pagar t ON t.sequencial_titulo_pagar = r.sequencial_titulo_pagar
-    LEFT JOIN kavlo_mat.fornecedor fo ON fo.codigo_fornecedor = t.codigo_fornecedor
+    @@pagar_da_regra(r)
+    LEFT JOIN kavlo_mat.fornecedor fo ON fo.codigo_fornecedor = tp.codigo_fornecedor
 ),
 linhas AS (
     @@linhas_dos_registros
@@ -151,10 +161,12 @@ linhas AS (
 @@receber_com_nota_registros =
 SELECT $2 AS linha_chave, $3 AS linha_subgrupo,
        $4 AS linha_descricao, @@sem_linha_detalhes,
-       @CONCAT('TR ', x.sequencial_titulo_receber, ' ', x.id_relacionamento) AS registro,
-       x.sequencial_titulo_receber AS ordem,
-       x.numero_titulo AS titulo, x.nota AS nota, cl.nome AS cliente, x.data_emissao AS emissao,
-       x.data_vencimento AS vencimento, x.valor_titulo AS valor_titulo, x.aberto AS valor
+       @CONCAT('TR ', x.titulo_aberto, ' ', x.id_relacionamento) AS registro,
+       x.titulo_aberto AS ordem,
+       tr.numero_titulo AS titulo, nn.numero AS nota, cl.nome AS cliente, tr.data_emissao AS emissao,
+       tr.data_vencimento AS vencimento, tr.valor AS valor_titulo, x.aberto AS valor
 FROM $1 x
-@@cliente_de(x)
+@@receber_da_regra(x)
+@@nota_da_regra(x)
+@@cliente_de(tr)
 WHERE x.aberto <> 0
