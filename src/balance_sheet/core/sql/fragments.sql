@@ -139,18 +139,23 @@ x.conta AS codigo_subgrupo, x.descricao AS descricao_subgrupo,
 @SUM(x.alocado) AS saldo, -@SUM(x.alocado) AS saldo_computado,
 @@alocado =
 @ROUND(@EXACT($1.aberto * @DIV($1.rateio, $1.valor_titulo)), 2)
+-- A records list's row for the allocation $1 (its payable read as tp by alocacao_titulo).
+@@alocacao_registro =
+@CONCAT('TP ', $1.titulo_aberto, ' ', $1.id_custo) AS registro,
+$1.titulo_aberto AS ordem,
+tp.numero_titulo AS titulo, fo.nome AS fornecedor, tp.data_emissao AS emissao,
+tp.data_vencimento AS vencimento, $1.valor_titulo AS valor_titulo, $1.aberto AS aberto,
+$1.rateio AS rateio, @@alocado($1) AS valor
+@@alocacao_titulo =
+@@pagar_da_regra($1)
+LEFT JOIN kavlo_mat.fornecedor fo ON fo.codigo_fornecedor = tp.codigo_fornecedor
 @@pagar_alocado_registros =
 registros AS (
     SELECT r.chave AS linha_chave, r.conta AS linha_subgrupo, r.descricao AS linha_descricao,
            @@sem_linha_detalhes,
-           @CONCAT('TP ', r.titulo_aberto, ' ', r.id_custo) AS registro,
-           r.titulo_aberto AS ordem,
-           tp.numero_titulo AS titulo, fo.nome AS fornecedor, tp.data_emissao AS emissao,
-           tp.data_vencimento AS vencimento, r.valor_titulo AS valor_titulo, r.aberto AS aberto,
-           r.rateio AS rateio, @@alocado(r) AS valor
+           @@alocacao_registro(r)
     FROM $1 r
-    @@pagar_da_regra(r)
-    LEFT JOIN kavlo_mat.fornecedor fo ON fo.codigo_fornecedor = tp.codigo_fornecedor
+    @@alocacao_titulo(r)
 ),
 linhas AS (
     @@linhas_dos_registros
