@@ -126,7 +126,8 @@ adiantamento_movimento AS (
                                      ON ar.id_adiantamento_fornecedor = af.id_adiantamento_fornecedor
                                    WHERE af.sequencial_titulo_pagar = a.sequencial_titulo_pagar)
                       THEN 1 ELSE 0 END AS ressarcido
-          FROM adiantamento a) c
+          -- Each figure once per advance, though the filter below names some twice.
+          FROM adiantamento a @ONCE) c
     WHERE CASE WHEN c.registrado = 0 THEN c.valor_adiantamento ELSE c.registrado END <> c.compensado_para
       AND ((c.compensado > 0 AND c.ressarcido = 1) OR c.compensado = 0)
 )
