@@ -206,14 +206,14 @@ CREATE TABLE kavlo_fin.titulo_receber (
 );
 -- The balance sheet's filters (company, settlement, local company) ride in the index after the
 -- range it searches, so a title that fails them is never read from the table; then the columns
--- its groups join by and sum, so a title it keeps is not read from the table either. What only
--- the records lists print is read by key, for their own rows, and kept out of these.
+-- its groups print and join by, so a title it keeps is not read from the table either.
 CREATE INDEX titulo_receber_origem ON kavlo_fin.titulo_receber
     (origem, data_emissao, codigo_empresa, data_baixa, codigo_empresa_local, id_especie_cobranca,
-     sequencial_especie_titulo, codigo_empenho, id_contrato, valor);
+     sequencial_especie_titulo, codigo_empenho, id_contrato, numero_titulo, codigo_cliente,
+     data_vencimento, valor);
 CREATE INDEX titulo_receber_especie ON kavlo_fin.titulo_receber
     (origem, id_especie_cobranca, data_emissao, codigo_empresa, data_baixa, codigo_empresa_local,
-     valor);
+     numero_titulo, codigo_cliente, data_vencimento, valor);
 CREATE TABLE kavlo_fin.relacionamento_titulo_receber (
     id @ID,
     sequencial_titulo_receber INTEGER NOT NULL REFERENCES kavlo_fin.titulo_receber (sequencial_titulo_receber),
@@ -302,7 +302,8 @@ CREATE TABLE kavlo_fin.titulo_pagar (
     valor_fechamento_cambio NUMERIC(18,6)
 );
 CREATE INDEX titulo_pagar_origem ON kavlo_fin.titulo_pagar
-    (origem, data_emissao, codigo_empresa, data_baixa, codigo_empresa_local, valor);
+    (origem, data_emissao, codigo_empresa, data_baixa, codigo_empresa_local, numero_titulo,
+     codigo_fornecedor, data_vencimento, valor);
 CREATE INDEX titulo_pagar_baixa ON kavlo_fin.titulo_pagar (origem, data_baixa);
 CREATE TABLE kavlo_fin.pagamento_titulo (
     id_pagamento_titulo @ID,
