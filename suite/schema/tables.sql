@@ -206,7 +206,8 @@ CREATE TABLE kavlo_fin.titulo_receber (
 );
 -- The balance sheet's filters (company, settlement, local company) ride in the index after the
 -- range it searches, so a title that fails them is never read from the table; then the columns
--- its groups print and join by, so a title it keeps is not read from the table either.
+-- its groups join by and sum, so a title it keeps is not read from the table either, and the
+-- printed ones (the records lists read those by key; books without them here were no faster).
 CREATE INDEX titulo_receber_origem ON kavlo_fin.titulo_receber
     (origem, data_emissao, codigo_empresa, data_baixa, codigo_empresa_local, id_especie_cobranca,
      sequencial_especie_titulo, codigo_empenho, id_contrato, numero_titulo, codigo_cliente,
