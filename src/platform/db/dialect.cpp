@@ -177,6 +177,18 @@ QString macroText(const MacroCall &call, Dialect dialect)
         // index forward instead of landing anywhere in a book larger than the caches.
         return sqlite ? QStringLiteral("ORDER BY %1").arg(call.args[0]) : QString();
     }
+    if (n == u"WHOLE") {
+        needArgs(1);
+        // A code bound as a number (Oracle's NUMBER) and compared with an integer key. There
+        // PostgreSQL would cast the key to numeric: no index takes the test and the planner
+        // guesses its rows. An integer matches the same rows, and a fraction or a number no
+        // integer holds matches none, as before.
+        if (dialect != Dialect::PostgreSql)
+            return call.args[0];
+        return QStringLiteral("CASE WHEN %1 = TRUNC(%1) AND %1 BETWEEN -2147483648 AND 2147483647 "
+                              "THEN CAST(%1 AS integer) END")
+            .arg(call.args[0]);
+    }
     if (n == u"UPPER" || n == u"LOWER") {
         needArgs(1);
         // SQLite's own folds ASCII letters only; ours follows Unicode, as the others do.

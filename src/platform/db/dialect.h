@@ -33,6 +33,8 @@ QString routineName(const QString &oracleName, Dialect dialect);
 //   @MATERIALIZED       after AS in a common table expression, and @KEY_ORDER(x) at its end:
 //                       SQLite fills it apart, ordered by x, before its reader runs (nothing
 //                       elsewhere)
+//   @WHOLE(n)           a code bound as a number, compared with an integer key: PostgreSQL
+//                       then tests the key itself (an integer; NULL for a fraction)
 //   @MONTH_START(d)     first day of the month of a date
 //   @UPPER(t), @LOWER(t) letter case by Unicode (SQLite's own functions fold ASCII only;
 //                       kavlo::db::installUnicodeCase registers ours on its connections)

@@ -13,7 +13,7 @@ regra_103 AS (
           JOIN kavlo_ven.produto p ON p.codigo_material = m.codigo_material
           WHERE e.codigo_almoxarifado IN (4, 8)
             AND a.codigo_empresa = CASE WHEN COALESCE(:codigo_empresa, 0) = 0 THEN a.codigo_empresa
-                                        ELSE :codigo_empresa END
+                                        ELSE @WHOLE(:codigo_empresa) END
             AND m.aplicacao_direta <> 1
             @FOR_LINE AND (:chave_linha IS NULL OR CAST(e.codigo_almoxarifado AS VARCHAR(20)) = :chave_linha)
             @ONCE) v

@@ -16,7 +16,7 @@ adiantamento_base AS (
     CROSS JOIN kavlo.config_kavlo cfg
     WHERE tp.origem = 'A'
       AND tp.situacao_aprovacao <> 'R'
-      AND tp.codigo_empresa = CASE WHEN :codigo_empresa = 0 THEN tp.codigo_empresa ELSE :codigo_empresa END
+      AND tp.codigo_empresa = CASE WHEN :codigo_empresa = 0 THEN tp.codigo_empresa ELSE @WHOLE(:codigo_empresa) END
       AND tp.data_baixa BETWEEN :data_inicial AND :data_final
 ),
 -- Travel advances are left out whole, except by the reimbursement source, which tests the

@@ -10,7 +10,7 @@ regra_105_recebimentos AS (
     JOIN kavlo_fin.titulo_receber t ON t.sequencial_titulo_receber = r.sequencial_titulo_receber
     JOIN kavlo_fin.movimento_bancario mb ON mb.sequencial_movimento_bancario = r.sequencial_movimento_bancario
     @@notas_do_titulo
-    WHERE t.codigo_empresa = :codigo_empresa
+    WHERE t.codigo_empresa = @WHOLE(:codigo_empresa)
       AND t.origem IN ('F', 'O')
       AND r.data BETWEEN @MONTH_START(:data_final) AND :data_final
       AND mb.data > :data_final

@@ -10,7 +10,7 @@ regra_203 AS (
     FROM kavlo_ven.boletim_ocorrencia_dev b
     JOIN kavlo_fin.cliente cl ON cl.codigo_cliente = b.codigo_cliente
     JOIN kavlo_mat.nota_entrada ne ON ne.sequencial_nota_entrada = b.sequencial_nota_entrada
-    WHERE ne.codigo_empresa = :codigo_empresa
+    WHERE ne.codigo_empresa = @WHOLE(:codigo_empresa)
       AND ne.data_entrada <= :data_base
     UNION ALL
     SELECT @CONCAT('IT ', it.id_instrucao_titulo), 2,
@@ -25,7 +25,7 @@ regra_203 AS (
     JOIN kavlo_mat.nota_entrada ne ON ne.sequencial_nota_entrada = b.sequencial_nota_entrada
     WHERE it.data <= :data_base
       AND ic.tipo_modificacao IN ('A', 'S')
-      AND ne.codigo_empresa = :codigo_empresa
+      AND ne.codigo_empresa = @WHOLE(:codigo_empresa)
     UNION ALL
     SELECT @CONCAT('PF ', p.sequencial_nota_entrada, ' ', p.id_pagamento_fatura), 3,
            'PAGAMENTO COMPENSADO', ne.numero, NULL, pf.data, -pf.valor_bruto
@@ -35,7 +35,7 @@ regra_203 AS (
     JOIN kavlo_fin.pagamento_fatura pf ON pf.id_pagamento_fatura = p.id_pagamento_fatura
     JOIN kavlo_mat.nota_entrada ne ON ne.sequencial_nota_entrada = p.sequencial_nota_entrada
     WHERE pf.data <= :data_base
-      AND ne.codigo_empresa = :codigo_empresa
+      AND ne.codigo_empresa = @WHOLE(:codigo_empresa)
       AND EXISTS (SELECT 1 FROM kavlo_ven.boletim_ocorrencia_dev b
                   JOIN kavlo_fin.cliente cl ON cl.codigo_cliente = b.codigo_cliente
                   WHERE b.sequencial_nota_entrada = ne.sequencial_nota_entrada)
@@ -52,5 +52,5 @@ regra_203 AS (
           JOIN kavlo_ven.boletim_ocorrencia_dev b ON b.sequencial_nota_entrada = vn.sequencial_nota_entrada
           JOIN kavlo_fin.cliente cl ON cl.codigo_cliente = b.codigo_cliente
           JOIN kavlo_mat.nota_entrada ne ON ne.sequencial_nota_entrada = vn.sequencial_nota_entrada
-          WHERE ne.codigo_empresa = :codigo_empresa)
+          WHERE ne.codigo_empresa = @WHOLE(:codigo_empresa))
 )

@@ -47,12 +47,12 @@ LEFT JOIN kavlo_mat.nota_saida nn ON nn.sequencial_nota_saida = rn.sequencial_no
 AND (t.data_baixa IS NULL OR t.data_baixa > :data_base)
 @@t_ate_base_da_empresa =
 AND t.data_emissao <= :data_base
-AND t.codigo_empresa = :codigo_empresa
+AND t.codigo_empresa = @WHOLE(:codigo_empresa)
 @@t_do_periodo =
 AND t.codigo_empresa_local = CASE WHEN :codigo_empresa_local = 0 THEN t.codigo_empresa_local
-                                  ELSE :codigo_empresa_local END
+                                  ELSE @WHOLE(:codigo_empresa_local) END
 AND t.data_emissao BETWEEN :data_inicial AND :data_final
-AND t.codigo_empresa = CASE WHEN :codigo_empresa = 0 THEN t.codigo_empresa ELSE :codigo_empresa END
+AND t.codigo_empresa = CASE WHEN :codigo_empresa = 0 THEN t.codigo_empresa ELSE @WHOLE(:codigo_empresa) END
 
 -- A receivable's invoice links and their invoices; the invoice situation rule lets through
 -- issued invoices and links without one.
@@ -76,7 +76,7 @@ JOIN kavlo_fin.tipo_contrato tc ON tc.id_tipo_contrato = ct.id_tipo_contrato
 -- Bank accounts cc of the chosen company (0: all), and the bank movement, account and agency
 -- of a bank credit ci.
 @@cc_da_empresa =
-AND cc.codigo_empresa = CASE WHEN :codigo_empresa = 0 THEN cc.codigo_empresa ELSE :codigo_empresa END
+AND cc.codigo_empresa = CASE WHEN :codigo_empresa = 0 THEN cc.codigo_empresa ELSE @WHOLE(:codigo_empresa) END
 @@agencia_da_conta =
 JOIN kavlo_fin.agencia ag ON ag.sequencial_agencia = cc.sequencial_agencia
 @@numero_da_conta =
