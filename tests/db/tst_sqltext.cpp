@@ -288,7 +288,8 @@ void TestSqlText::render_data()
         << "with l AS  (select k from t ) select f(l.k) from l"
         << "with l AS MATERIALIZED (select k from t ORDER BY k) select f(l.k) from l";
     QTest::newRow("whole-number code")
-        << "where t.k = @WHOLE(:c)" << "where t.k = :c"
+        << "where t.k = @WHOLE(:c)"
+        << "where t.k = :c"
         << "where t.k = CASE WHEN :c = TRUNC(:c) AND :c BETWEEN -2147483648 AND 2147483647 THEN "
            "CAST(:c AS integer) END"
         << "where t.k = :c";
