@@ -15,6 +15,5 @@ titulos_201 AS @MATERIALIZED (
       @KEY_ORDER(titulo_aberto)
 ),
 regra_201 AS (
-    SELECT x.*, @@alocado(x) AS alocado
-    FROM (@@pagar_aberto(titulos_201)) x
+    @@pagar_alocado_aberto(titulos_201)
 )

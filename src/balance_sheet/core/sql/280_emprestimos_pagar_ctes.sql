@@ -13,5 +13,5 @@ titulos_280 AS (
       @@pagar_alocado_filtro
 ),
 regra_280 AS (
-    @@pagar_aberto(titulos_280)
+    @@pagar_alocado_aberto(titulos_280)
 )

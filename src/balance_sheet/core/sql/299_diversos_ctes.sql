@@ -10,5 +10,5 @@ titulos_299 AS @MATERIALIZED (
       @KEY_ORDER(titulo_aberto)
 ),
 regra_299 AS (
-    @@pagar_aberto(titulos_299)
+    @@pagar_alocado_aberto(titulos_299)
 )

@@ -109,8 +109,9 @@ FROM registros r
 GROUP BY @@colunas_linha
 
 -- Payables allocated to liability budget items (rules named $1: chave, conta, descricao, the
--- title, its cost row, the title's amount, the cost's amount and the open amount): the branch
--- of group $2, caption $3, origin $4, one line per ledger account; and their records.
+-- title, its cost row, the title's amount, the cost's amount, the open amount and the part
+-- allocated, as pagar_alocado_aberto gives them): the branch of group $2, caption $3, origin
+-- $4, one line per ledger account; and their records.
 @@pagar_alocado_ctes =
 SELECT @CONCAT('C', ctb.conta) AS chave, ctb.conta, ctb.descricao, ctp.id AS id_custo,
        t.valor AS valor_titulo, ctp.valor AS rateio,
@@ -130,8 +131,7 @@ AND ge.tipo = 'P'
        $2 AS codigo_grupo, $3 AS descricao_grupo, $4 AS origem,
        @@saldo_alocado
        @CONCAT('C', x.conta) AS chave_linha
-FROM (SELECT r.conta, r.descricao, @@alocado(r) AS alocado
-      FROM $1 r) x
+FROM $1 x
 GROUP BY x.conta, x.descricao
 @@saldo_alocado =
 x.conta AS codigo_subgrupo, x.descricao AS descricao_subgrupo,
@@ -139,13 +139,17 @@ x.conta AS codigo_subgrupo, x.descricao AS descricao_subgrupo,
 @SUM(x.alocado) AS saldo, -@SUM(x.alocado) AS saldo_computado,
 @@alocado =
 @ROUND(@EXACT($1.aberto * @DIV($1.rateio, $1.valor_titulo)), 2)
+-- The allocations named $1, each with its payable's open amount and the part of it allocated.
+@@pagar_alocado_aberto =
+SELECT x.*, @@alocado(x) AS alocado
+FROM (@@pagar_aberto($1)) x
 -- A records list's row for the allocation $1 (its payable read as tp by alocacao_titulo).
 @@alocacao_registro =
 @CONCAT('TP ', $1.titulo_aberto, ' ', $1.id_custo) AS registro,
 $1.titulo_aberto AS ordem,
 tp.numero_titulo AS titulo, fo.nome AS fornecedor, tp.data_emissao AS emissao,
 tp.data_vencimento AS vencimento, $1.valor_titulo AS valor_titulo, $1.aberto AS aberto,
-$1.rateio AS rateio, @@alocado($1) AS valor
+$1.rateio AS rateio, $1.alocado AS valor
 @@alocacao_titulo =
 @@pagar_da_regra($1)
 LEFT JOIN kavlo_mat.fornecedor fo ON fo.codigo_fornecedor = tp.codigo_fornecedor
